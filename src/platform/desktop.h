@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/analytics.h"
+#include "platform/file_system.h"
+#include "platform/java_bridge.h"
+#include "platform/links.h"
+#include "platform/localization.h"
+#include "platform/paths.h"
+#include "platform/reachability.h"
+#include "platform/settings_store.h"
+#include "platform/web_request.h"
+
+namespace platform {
+
+struct DesktopOptions {
+    std::string assetsDir;  // the packaged asset folder
+    std::string dataDir;    // empty: the user's per-app data folder
+    bool offline = false;   // report no network whatever the interfaces say
+};
+
+// The desktop set of services, built in dependency order.
+struct DesktopServices {
+    std::unique_ptr<Paths> paths;
+    std::unique_ptr<FileSystem> fileSystem;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<WebRequestFactory> webRequests;
+    std::unique_ptr<Reachability> reachability;
+    std::unique_ptr<Analytics> analytics;
+    std::unique_ptr<JavaBridge> javaBridge;
+    std::unique_ptr<Links> links;
+    std::unique_ptr<Localization> localization;
+};
+
+// Creates the data directory on the way. Throws the file-system errors when it cannot.
+DesktopServices CreateDesktopServices(const DesktopOptions& options);
+
+}  // namespace platform

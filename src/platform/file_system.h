@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// File operations with failures mapped to engine errors:
+// a missing file -> engine::FileNotFoundError, a missing folder on the way ->
+// engine::DirectoryNotFoundError, permissions or a read-only medium ->
+// engine::AccessDeniedError, no space -> engine::IoError containing "Disk full.",
+// a malformed path -> engine::ArgumentError, anything else -> engine::IoError.
+class FileSystem {
+  public:
+    virtual ~FileSystem() = default;
+
+    // True for an existing entry that is not a directory.
+    virtual bool Exists(const std::string& path) const = 0;
+    virtual bool DirectoryExists(const std::string& path) const = 0;
+    // Removes a file. A file that is already gone is not an error; a missing folder is.
+    virtual void Delete(const std::string& path) = 0;
+    // Moves `from` onto `to`, which must not exist; an existing `to` is never replaced
+    // (engine::IoError instead).
+    virtual void Rename(const std::string& from, const std::string& to) = 0;
+    // The directory part of `path` ("" when it has none).
+    virtual std::string DirectoryOf(const std::string& path) const = 0;
+    // `dir` + "/" + `name`; an absolute `name` is returned unchanged.
+    virtual std::string Join(const std::string& dir, const std::string& name) const = 0;
+    // A fresh random file name without a folder (letters and digits, plus an extension).
+    virtual std::string RandomFileName() = 0;
+    // Creates `path` and its missing parents; an existing directory is no error.
+    virtual void CreateDirectories(const std::string& path) = 0;
+    // Flushes a file's data (or a directory's entries) to the medium.
+    virtual void FsyncFile(const std::string& path) = 0;
+    virtual void FsyncDirectory(const std::string& path) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+// Handles to Java objects held by the bridge until released. Id 0 is the null handle.
+struct JavaClassHandle {
+    std::uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    friend bool operator==(JavaClassHandle, JavaClassHandle) = default;
+};
+
+struct JavaObjectHandle {
+    std::uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    friend bool operator==(JavaObjectHandle, JavaObjectHandle) = default;
+};
+
+// An argument of a Java call: an object or a Java string.
+using JavaArgument = std::variant<JavaObjectHandle, std::string>;
+
+// A Java exception thrown inside a call surfaces as engine::JavaException whose message
+// starts with the Java class name ("android.content.ActivityNotFoundException: ...").
+// Where there is no Java runtime every call throws engine::NotSupportedError.
+class JavaBridge {
+  public:
+    virtual ~JavaBridge() = default;
+    // `className` in dotted form, e.g. "com.example.ContentOpener".
+    virtual JavaClassHandle FindClass(const std::string& className) = 0;
+    virtual JavaObjectHandle GetStaticObjectField(JavaClassHandle cls,
+                                                  const std::string& fieldName) = 0;
+    // Returns the method's object result, or a null handle for void methods and null results.
+    virtual JavaObjectHandle CallStatic(JavaClassHandle cls, const std::string& methodName,
+                                        const std::vector<JavaArgument>& arguments) = 0;
+    virtual void Release(JavaClassHandle cls) = 0;
+    virtual void Release(JavaObjectHandle object) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#include <algorithm>
+
+#include "engine/errors.h"
+#include "platform/analytics.h"
+#include "platform/localization.h"
+#include "platform/reachability.h"
+#include "platform/web_request.h"
+
+namespace platform {
+
+const char* WebRequestStateName(WebRequestState state) {
+    switch (state) {
+        case WebRequestState::InProgress:
+            return "InProgress";
+        case WebRequestState::Success:
+            return "Success";
+        case WebRequestState::ConnectionError:
+            return "ConnectionError";
+        case WebRequestState::ProtocolError:
+            return "ProtocolError";
+        case WebRequestState::DataProcessingError:
+            return "DataProcessingError";
+    }
+    return "?";
+}
+
+const char* NetworkReachabilityName(NetworkReachability value) {
+    switch (value) {
+        case NetworkReachability::NotReachable:
+            return "NotReachable";
+        case NetworkReachability::ViaCarrier:
+            return "ViaCarrier";
+        case NetworkReachability::ViaLocalNetwork:
+            return "ViaLocalNetwork";
+    }
+    return "?";
+}
+
+void Analytics::ReportUnhandledException(const std::exception& error) {
+    ReportUnhandledException(engine::DescribeError(error), "");
+}
+
+void Analytics::ReportUnhandledException(std::exception_ptr error) {
+    ReportUnhandledException(engine::DescribeError(error), "");
+}
+
+std::uint64_t Localization::AddLocaleChangedListener(LocaleChangedHandler handler) {
+    auto id = nextListenerId_++;
+    listeners_.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void Localization::RemoveLocaleChangedListener(std::uint64_t id) {
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+std::string Localization::MissingTranslation(const std::string& table, const std::string& key) {
+    return "No translation found for '" + key + "' in " + table;
+}
+
+void Localization::RaiseLocaleChanged(const Locale& locale) {
+    // A snapshot: a handler may add or remove listeners.
+    auto snapshot = listeners_;
+    for (auto& [id, handler] : snapshot) {
+        if (handler) handler(locale);
+    }
+}
+
+}  // namespace platform
