@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// Persistent key-value settings. Every set is written to disk before it returns.
+// Persistent key-value settings. Every set is written through to storage before it returns;
+// a write that fails is logged, never thrown, and the value holds for the run.
 class SettingsStore {
   public:
     virtual ~SettingsStore() = default;

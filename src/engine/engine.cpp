@@ -1,0 +1,239 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+
+std::function<void(std::exception_ptr)>& Handler() {
+    static std::function<void(std::exception_ptr)> handler;
+    return handler;
+}
+}  // namespace
+
+void SetUnhandledErrorHandler(std::function<void(std::exception_ptr)> handler) {
+    Handler() = std::move(handler);
+}
+
+void ReportUnhandledError(std::exception_ptr error) {
+    if (!error) return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const OperationCanceled&) {
+        return;  // a cancelled routine is no fault
+    } catch (...) {
+    }
+    try {
+        if (Handler()) {
+            Handler()(error);
+        } else {
+            Log::Exception(error);
+        }
+    } catch (...) {
+        Log::Exception("the unhandled-error handler failed");
+    }
+}
+
+namespace detail {
+std::shared_ptr<const void> RetainComponent(const Component& component) {
+    return component.weak_from_this().lock();
+}
+}  // namespace detail
+
+Engine::Engine(Clock& clock)
+    : clock_(&clock), mainThread_(std::this_thread::get_id()), previous_(g_current) {
+    g_current = this;
+    startReal_ = lastReal_ = clock.Now();
+}
+
+Engine::~Engine() {
+    Shutdown();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) throw NullReferenceError("No engine is running");
+    return *g_current;
+}
+
+Engine* Engine::TryCurrent() { return g_current; }
+
+std::uint64_t Engine::Invoke(std::function<void()> fn, double seconds, Ref<Component> owner) {
+    const bool hasOwner = static_cast<bool>(owner);
+    const auto id = nextInvokeId_++;
+    delayed_.push_back({id, gameTime_ + seconds, frame_, std::move(fn), std::move(owner), hasOwner,
+                        false});
+    return id;
+}
+
+void Engine::CancelInvoke(std::uint64_t id) {
+    for (auto& d : delayed_) {
+        if (d.id == id) d.done = true;
+    }
+}
+
+void Engine::AddSystem(Phase phase, std::function<void()> system) {
+    systems_[static_cast<int>(phase)].push_back(std::move(system));
+}
+
+void Engine::RunSystems(Phase phase) {
+    auto& list = systems_[static_cast<int>(phase)];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        try {
+            list[i]();
+        } catch (...) {
+            Log::Exception(std::current_exception());
+        }
+    }
+}
+
+void Engine::RunDelayedCalls() {
+    if (delayed_.empty()) return;
+    const std::size_t count = delayed_.size();
+    bool anyDone = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (delayed_[i].done) {
+            anyDone = true;
+            continue;
+        }
+        if (delayed_[i].frame >= frame_ || gameTime_ < delayed_[i].due) continue;
+        delayed_[i].done = true;
+        anyDone = true;
+        if (delayed_[i].hasOwner && !delayed_[i].owner) continue;
+        // The call may add delayed calls: move it out before running it.
+        auto fn = std::move(delayed_[i].fn);
+        try {
+            fn();
+        } catch (...) {
+            Log::Exception(std::current_exception());
+        }
+    }
+    if (anyDone) {
+        delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                      [](const Delayed& d) { return d.done; }),
+                       delayed_.end());
+    }
+}
+
+void Engine::RunFrame() {
+    ++frame_;
+    RunSystems(Phase::Events);
+
+    const double now = clock_->Now();
+    const double real = std::max(0.0, now - lastReal_);
+    lastReal_ = now;
+    realTime_ = now - startReal_;
+    unscaledDeltaTime_ = std::min(real, maxDelta_);
+    deltaTime_ = unscaledDeltaTime_ * timeScale_;
+    gameTime_ += deltaTime_;
+
+    RunSystems(Phase::Input);
+    scene_.RunFirstFrames();
+    scene_.RunFrames();
+    RunDelayedCalls();
+    scheduler_.ResumeDue(frame_, gameTime_, realTime_);
+    dispatcher_.RunPending();
+    RunSystems(Phase::Tweens);
+    RunSystems(Phase::Physics);
+    RunSystems(Phase::Layout);
+    RunSystems(Phase::Render);
+    scene_.RunDestruction();
+}
+
+void Engine::Run(std::int64_t maxFrames, double maxSeconds) {
+    const double start = clock_->Now();
+    std::int64_t frames = 0;
+    while (!quit_) {
+        const double frameStart = clock_->Now();
+        RunFrame();
+        ++frames;
+        if (maxFrames > 0 && frames >= maxFrames) break;
+        if (maxSeconds > 0 && clock_->Now() - start >= maxSeconds) break;
+        if (targetFrameRate_ > 0) {
+            const double wait = 1.0 / targetFrameRate_ - (clock_->Now() - frameStart);
+            if (wait > 0) clock_->SleepFor(wait);
+        }
+    }
+}
+
+void Engine::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    Engine* saved = g_current;
+    g_current = this;
+    scheduler_.CancelAll();
+    dispatcher_.RunPending();
+    delayed_.clear();
+    scene_.Clear();
+    for (auto& s : systems_) s.clear();
+    g_current = saved;
+}
+
+// ---- awaitables ----
+
+namespace detail {
+
+bool WaitAwaiter::await_ready() {
+    if (token.IsCancellationRequested()) return true;
+    if (kind == Scheduler::Kind::Until) {
+        try {
+            return predicate();
+        } catch (...) {
+            return false;
+        }
+    }
+    return false;
+}
+
+void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
+    Engine& e = Engine::Current();
+    wait = std::make_shared<Scheduler::Wait>();
+    wait->handle = h;
+    wait->kind = kind;
+    wait->frame = e.FrameCount();
+    if (kind == Scheduler::Kind::GameTime) wait->due = e.SinceStart() + seconds;
+    if (kind == Scheduler::Kind::RealTime) wait->due = e.RealSinceStart() + seconds;
+    wait->predicate = std::move(predicate);
+    e.GetScheduler().Add(wait);
+    if (token.CanBeCanceled()) {
+        std::weak_ptr<Scheduler::Wait> weak = wait;
+        Engine* engine = &e;
+        wait->registration = token.Register([weak, engine] {
+            if (engine->IsMainThread()) {
+                if (auto w = weak.lock()) Scheduler::Cancel(*w);
+            } else {
+                engine->Dispatcher().Post([weak] {
+                    if (auto w = weak.lock()) Scheduler::Cancel(*w);
+                });
+            }
+        });
+    }
+}
+
+void WaitAwaiter::await_resume() {
+    if (wait) wait->registration.Reset();
+    if ((wait && wait->cancelled) || token.IsCancellationRequested()) {
+        throw OperationCanceled("The operation was canceled.");
+    }
+}
+
+}  // namespace detail
+
+detail::WaitAwaiter NextFrame(CancellationToken token) {
+    return {Scheduler::Kind::NextFrame, 0, {}, std::move(token), {}};
+}
+detail::WaitAwaiter Delay(double seconds, CancellationToken token) {
+    return {Scheduler::Kind::GameTime, seconds, {}, std::move(token), {}};
+}
+detail::WaitAwaiter RealDelay(double seconds, CancellationToken token) {
+    return {Scheduler::Kind::RealTime, seconds, {}, std::move(token), {}};
+}
+detail::WaitAwaiter WaitUntil(std::function<bool()> predicate, CancellationToken token) {
+    return {Scheduler::Kind::Until, 0, std::move(predicate), std::move(token), {}};
+}
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/cancellation.h"
+#include "engine/clock.h"
+#include "engine/dispatcher.h"
+#include "engine/scene.h"
+#include "engine/scheduler.h"
+#include "engine/task.h"
+
+namespace engine {
+
+// Points in the frame where systems (input, tweens, physics, layout, render) plug in.
+enum class Phase { Events, Input, Tweens, Physics, Layout, Render, Count };
+
+// One engine per process at a time: owns the scene, the clock reading, the waits, the
+// dispatcher and the delayed calls, and runs the frame loop.
+//
+// Frame order: events; clock; input; first-frame hooks; frame hooks; delayed calls;
+// task resumption; dispatcher; tweens; physics; layout; render; destruction.
+class Engine {
+public:
+    explicit Engine(Clock& clock);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    // The running engine; throws NullReferenceError when there is none.
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    Scene& GetScene() { return scene_; }
+    Scheduler& GetScheduler() { return scheduler_; }
+    MainThreadDispatcher& Dispatcher() { return dispatcher_; }
+    Clock& GetClock() { return *clock_; }
+    bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
+    // Time.
+    double DeltaTime() const { return deltaTime_; }
+    double UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+    double TimeScale() const { return timeScale_; }
+    void SetTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    // Scaled game time since start.
+    double SinceStart() const { return gameTime_; }
+    // Real time since start (not clamped, not scaled).
+    double RealSinceStart() const { return realTime_; }
+    std::int64_t FrameCount() const { return frame_; }
+    int TargetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    void SetMaxDelta(double seconds) { maxDelta_ = seconds; }
+
+    // Calls `fn` after `seconds` of game time; stops if `owner` is gone by then.
+    std::uint64_t Invoke(std::function<void()> fn, double seconds, Ref<Component> owner = {});
+    void CancelInvoke(std::uint64_t id);
+
+    // Systems run at their phase each frame, in the order added.
+    void AddSystem(Phase phase, std::function<void()> system);
+
+    // One frame at the clock's current reading.
+    void RunFrame();
+    // Frames until Quit(), sleeping to the target frame rate; maxFrames/maxSeconds <= 0 = none.
+    void Run(std::int64_t maxFrames = 0, double maxSeconds = 0);
+    void Quit() { quit_ = true; }
+    bool QuitRequested() const { return quit_; }
+
+    // Ends every wait as cancelled and destroys the scene.
+    void Shutdown();
+
+private:
+    struct Delayed {
+        std::uint64_t id;
+        double due;
+        std::int64_t frame;
+        std::function<void()> fn;
+        Ref<Component> owner;
+        bool hasOwner;
+        bool done;
+    };
+    void RunDelayedCalls();
+    void RunSystems(Phase phase);
+
+    Clock* clock_;
+    std::thread::id mainThread_;
+    Scene scene_;
+    Scheduler scheduler_;
+    MainThreadDispatcher dispatcher_;
+    std::vector<std::function<void()>> systems_[static_cast<int>(Phase::Count)];
+    std::vector<Delayed> delayed_;
+    std::uint64_t nextInvokeId_ = 1;
+    double startReal_ = 0;
+    double lastReal_ = 0;
+    double realTime_ = 0;
+    double gameTime_ = 0;
+    double deltaTime_ = 0;
+    double unscaledDeltaTime_ = 0;
+    double timeScale_ = 1;
+    double maxDelta_ = 1.0 / 3.0;
+    std::int64_t frame_ = 0;
+    int targetFrameRate_ = 60;
+    bool quit_ = false;
+    bool shutDown_ = false;
+    Engine* previous_ = nullptr;
+};
+
+// Static reading of the current engine's time, for components.
+struct Time {
+    static double DeltaTime() { return Engine::Current().DeltaTime(); }
+    static double UnscaledDeltaTime() { return Engine::Current().UnscaledDeltaTime(); }
+    static double TimeScale() { return Engine::Current().TimeScale(); }
+    static void SetTimeScale(double s) { Engine::Current().SetTimeScale(s); }
+    static double SinceStart() { return Engine::Current().SinceStart(); }
+    static double RealSinceStart() { return Engine::Current().RealSinceStart(); }
+    static std::int64_t FrameCount() { return Engine::Current().FrameCount(); }
+};
+
+// ---- awaitables ----
+
+namespace detail {
+
+struct WaitAwaiter {
+    Scheduler::Kind kind;
+    double seconds = 0;
+    std::function<bool()> predicate;
+    CancellationToken token;
+    std::shared_ptr<Scheduler::Wait> wait;
+
+    bool await_ready();
+    void await_suspend(std::coroutine_handle<> h);
+    void await_resume();
+};
+
+}  // namespace detail
+
+// Resumes in the task phase of the next frame.
+detail::WaitAwaiter NextFrame(CancellationToken token = {});
+// Game time: stands still while the time scale is 0.
+detail::WaitAwaiter Delay(double seconds, CancellationToken token = {});
+// Real time: runs on whatever the time scale.
+detail::WaitAwaiter RealDelay(double seconds, CancellationToken token = {});
+// Completes at once if the condition already holds, else at the first frame where it does.
+detail::WaitAwaiter WaitUntil(std::function<bool()> predicate, CancellationToken token = {});
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/cancellation.h"
+
+namespace engine {
+
+// Suspended routines waiting for a frame, a time or a condition; resumed by the frame loop.
+class Scheduler {
+public:
+    enum class Kind { NextFrame, GameTime, RealTime, Until };
+
+    struct Wait {
+        std::coroutine_handle<> handle;
+        Kind kind = Kind::NextFrame;
+        double due = 0;
+        std::int64_t frame = 0;
+        std::function<bool()> predicate;
+        bool finished = false;
+        bool cancelled = false;
+        CancellationRegistration registration;
+    };
+
+    void Add(std::shared_ptr<Wait> wait) { waits_.push_back(std::move(wait)); }
+
+    // The resumption phase: resumes every wait created before this frame whose moment has come.
+    void ResumeDue(std::int64_t frame, double gameTime, double realTime);
+    // Resumes every wait as cancelled; used when the engine shuts down.
+    void CancelAll();
+    // Ends a wait at once as cancelled (main thread).
+    static void Cancel(Wait& wait);
+    std::size_t PendingCount() const;
+
+private:
+    std::vector<std::shared_ptr<Wait>> waits_;
+};
+
+}  // namespace engine

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+struct Recorder : Component {
+    std::string label;
+    explicit Recorder(std::string l) : label(std::move(l)) {}
+    void OnCreate() override { g_events->push_back(label + ":create"); }
+    void OnFirstFrame() override { g_events->push_back(label + ":first"); }
+    void OnFrame() override { g_events->push_back(label + ":frame"); }
+    void OnDestroy() override { g_events->push_back(label + ":destroy"); }
+};
+
+struct Inert : Component {};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_events = &events; }
+    void TearDown() override {
+        eng.Shutdown();
+        g_events = nullptr;
+    }
+    void Step(double dt = 1.0 / 60) {
+        clock.Advance(dt);
+        eng.RunFrame();
+    }
+    std::vector<std::string> events;
+    ManualClock clock;
+    Engine eng{clock};
+    Scene& scene = eng.GetScene();
+};
+
+TEST_F(SceneTest, LifecycleOrderAcrossParentAndChildren) {
+    auto& parent = scene.CreateObject("parent");
+    auto& child = scene.CreateObject("child", &parent);
+    scene.BeginCreationBatch();
+    parent.AddComponent<Recorder>("p");
+    child.AddComponent<Recorder>("c");
+    EXPECT_TRUE(events.empty()) << "OnCreate waits for the batch to end";
+    scene.EndCreationBatch();
+    EXPECT_EQ(events, (std::vector<std::string>{"p:create", "c:create"}));
+    events.clear();
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"p:first", "c:first", "p:frame", "c:frame"}));
+    events.clear();
+    scene.Destroy(parent);
+    EXPECT_TRUE(events.empty());
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"p:destroy", "c:destroy"}))
+        << "hooks stop at once; OnDestroy comes at the end of the frame";
+}
+
+struct Spawner : Component {
+    void OnFrame() override {
+        if (!spawned) {
+            spawned = true;
+            Object().GetScene().CreateObject("late").AddComponent<Recorder>("late");
+        }
+    }
+    bool spawned = false;
+};
+
+TEST_F(SceneTest, ObjectCreatedDuringFrameStartsNextFrame) {
+    scene.CreateObject("spawner").AddComponent<Spawner>();
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"late:create"}));
+    events.clear();
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"late:first", "late:frame"}));
+}
+
+TEST_F(SceneTest, RefsReadGoneAfterDestructionAtEndOfFrame) {
+    auto& o = scene.CreateObject("o");
+    auto& child = scene.CreateObject("child", &o);
+    auto& r = child.AddComponent<Recorder>("r");
+    Ref<Recorder> ref(r);
+    Ref<SceneObject> objRef(o);
+    Ref<SceneObject> childRef(child);
+    scene.Destroy(o);
+    EXPECT_TRUE(ref) << "still there until the end of the frame";
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    Step();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(objRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_THROW(ref->label, NullReferenceError);
+    EXPECT_EQ(scene.Find("o"), nullptr);
+}
+
+TEST_F(SceneTest, InactiveObjectsGetNoHooksUntilActivated) {
+    auto& o = scene.CreateObject("o");
+    o.SetActive(false);
+    o.AddComponent<Recorder>("r");
+    Step();
+    EXPECT_TRUE(events.empty());
+    o.SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"r:create"}));
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"r:create", "r:first", "r:frame"}));
+    events.clear();
+    o.SetActive(false);
+    Step();
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(SceneTest, ActiveInHierarchyFollowsParents) {
+    auto& a = scene.CreateObject("a");
+    auto& b = scene.CreateObject("b", &a);
+    auto& c = scene.CreateObject("c");
+    a.SetActive(false);
+    EXPECT_FALSE(b.ActiveInHierarchy());
+    EXPECT_TRUE(b.ActiveSelf());
+    c.SetParent(&b);
+    EXPECT_FALSE(c.ActiveInHierarchy());
+    a.SetActive(true);
+    EXPECT_TRUE(c.ActiveInHierarchy());
+    EXPECT_EQ(c.Path(), "a/b/c");
+    EXPECT_EQ(scene.Find("a/b/c"), &c);
+}
+
+TEST_F(SceneTest, SiblingOrderAndFindFirstInSceneOrder) {
+    auto& root = scene.CreateObject("root");
+    auto& x = scene.CreateObject("x", &root);
+    auto& y = scene.CreateObject("y", &root);
+    auto& rx = x.AddComponent<Recorder>("x");
+    auto& ry = y.AddComponent<Recorder>("y");
+    EXPECT_EQ(scene.FindFirst<Recorder>(), &rx);
+    y.SetSiblingIndex(0);
+    EXPECT_EQ(y.SiblingIndex(), 0);
+    EXPECT_EQ(scene.FindFirst<Recorder>(), &ry);
+    y.SetActive(false);
+    EXPECT_EQ(scene.FindFirst<Recorder>(), &rx);
+    EXPECT_EQ(scene.FindFirst<Recorder>(true), &ry) << "inactive objects on request";
+    EXPECT_EQ(root.GetComponentInChildren<Recorder>(), &rx);
+    EXPECT_EQ(root.GetComponentsInChildren<Recorder>(true).size(), 2u);
+    EXPECT_EQ(x.GetComponents<Recorder>().size(), 1u);
+}
+
+TEST_F(SceneTest, SetParentKeepsWorldPositionOnRequest) {
+    auto& a = scene.CreateObject("a");
+    a.SetLocalPosition({10, 0, 0});
+    auto& b = scene.CreateObject("b");
+    b.SetLocalPosition({3, 4, 0});
+    b.SetParent(&a, true);
+    EXPECT_NEAR(b.LocalPosition().x, -7, 1e-5);
+    EXPECT_NEAR(b.WorldPosition().x, 3, 1e-5);
+    auto& c = scene.CreateObject("c");
+    c.SetLocalPosition({3, 4, 0});
+    c.SetParent(&a, false);
+    EXPECT_NEAR(c.WorldPosition().x, 13, 1e-5);
+    EXPECT_THROW(a.SetParent(&c), ArgumentError);
+}
+
+TEST_F(SceneTest, InertObjectsAreNotInTheFrameList) {
+    for (int i = 0; i < 100; ++i) scene.CreateObject("inert").AddComponent<Inert>();
+    scene.CreateObject("r").AddComponent<Recorder>("r");
+    EXPECT_EQ(scene.FrameComponentCount(), 1u);
+}
+
+struct Thrower : Component {
+    void OnFrame() override { throw ArgumentError("boom in frame"); }
+};
+
+TEST_F(SceneTest, ErrorInHookIsLoggedAndFrameGoesOn) {
+    ScopedLogSink log;
+    scene.CreateObject("t").AddComponent<Thrower>();
+    scene.CreateObject("r").AddComponent<Recorder>("r");
+    Step();
+    Step();
+    EXPECT_TRUE(log->Contains(LogLevel::Exception, "ArgumentError: boom in frame"));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "r:frame"), 2);
+}
+
+TEST_F(SceneTest, DestroyedComponentAloneLeavesItsObject) {
+    auto& o = scene.CreateObject("o");
+    auto& r = o.AddComponent<Recorder>("r");
+    o.AddComponent<Inert>();
+    scene.Destroy(r);
+    Step();
+    EXPECT_EQ(o.GetComponent<Recorder>(), nullptr);
+    EXPECT_NE(o.GetComponent<Inert>(), nullptr);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "r:destroy"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "r:frame"), 0);
+}
+
+TEST_F(SceneTest, LayerRange) {
+    auto& o = scene.CreateObject("o");
+    o.SetLayer(31);
+    EXPECT_EQ(o.Layer(), 31);
+    EXPECT_THROW(o.SetLayer(32), ArgumentError);
+    EXPECT_THROW(o.SetLayer(-1), ArgumentError);
+}
+
+}  // namespace
