@@ -18,7 +18,7 @@ namespace platform {
 namespace {
 
 bool IsDirectory(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -30,8 +30,7 @@ std::string ParentOf(const std::string& path) {
 void CheckPath(const std::string& path, const char* what) {
     if (path.empty()) throw engine::ArgumentError(std::string("Empty path for ") + what);
     if (path.find('\0') != std::string::npos) {
-        throw engine::ArgumentError(std::string("Path for ") + what +
-                                    " contains a null character");
+        throw engine::ArgumentError(std::string("Path for ") + what + " contains a null character");
     }
 }
 
@@ -86,7 +85,7 @@ void ThrowFileError(int errnum, const std::string& operation, const std::string&
 }
 
 bool DesktopFileSystem::Exists(const std::string& path) const {
-    struct stat st{};
+    struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
@@ -126,7 +125,7 @@ void DesktopFileSystem::Rename(const std::string& from, const std::string& to) {
                               "': the destination already exists");
     }
     if (err == ENOENT) {
-        struct stat st{};
+        struct stat st {};
         bool sourceThere = ::lstat(from.c_str(), &st) == 0;
         ThrowFileError(err, "Cannot move", sourceThere ? to : from);
     }

@@ -5,7 +5,7 @@
 namespace platform {
 
 class DesktopFileSystem : public FileSystem {
-public:
+  public:
     bool Exists(const std::string& path) const override;
     bool DirectoryExists(const std::string& path) const override;
     void Delete(const std::string& path) override;

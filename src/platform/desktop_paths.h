@@ -7,7 +7,7 @@
 namespace platform {
 
 class DesktopPaths : public Paths {
-public:
+  public:
     // An empty `dataDir` means the user's per-app data folder. The data folder is created
     // here (engine file errors when that fails).
     DesktopPaths(std::string assetsDir, std::string dataDir);
@@ -18,7 +18,7 @@ public:
     // $XDG_DATA_HOME/addon-installer, else ~/.local/share/addon-installer, else SDL's choice.
     static std::string DefaultDataDir();
 
-private:
+  private:
     std::string assetsDir_;
     std::string dataDir_;
 };

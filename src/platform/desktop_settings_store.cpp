@@ -41,7 +41,7 @@ DesktopSettingsStore::DesktopSettingsStore(std::string dataDir)
 void DesktopSettingsStore::Load() {
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
-        struct stat st{};
+        struct stat st {};
         if (::stat(path_.c_str(), &st) == 0) MoveAside("it cannot be read");
         return;  // first start: no file yet
     }
@@ -78,8 +78,8 @@ void DesktopSettingsStore::MoveAside(const std::string& reason) {
 
 void DesktopSettingsStore::Save(const nlohmann::json& values) {
     DesktopFileSystem fs;
-    const std::string temp = fs.Join(dataDir_, kFileName + std::string(".") +
-                                                   fs.RandomFileName() + ".tmp");
+    const std::string temp =
+        fs.Join(dataDir_, kFileName + std::string(".") + fs.RandomFileName() + ".tmp");
     const std::string text =
         values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -15,7 +15,7 @@ namespace platform {
 // leaves either the old or the new file and never a torn one. A failed write is logged at
 // error level and the value still holds for the rest of the run.
 class DesktopSettingsStore : public SettingsStore {
-public:
+  public:
     explicit DesktopSettingsStore(std::string dataDir);
 
     int GetInt(const std::string& key, int defaultValue) const override;
@@ -28,7 +28,7 @@ public:
 
     static constexpr const char* kFileName = "settings.json";
 
-private:
+  private:
     void Load();
     void MoveAside(const std::string& reason);
     void Save(const nlohmann::json& values);

@@ -9,8 +9,7 @@ namespace platform {
 // `operation` names what was attempted, for the texts that carry it.
 std::exception_ptr FileErrorFromErrno(int errnum, const std::string& operation,
                                       const std::string& path);
-[[noreturn]] void ThrowFileError(int errnum, const std::string& operation,
-                                 const std::string& path);
+[[noreturn]] void ThrowFileError(int errnum, const std::string& operation, const std::string& path);
 
 // The text used for a full medium; the loaders look for "Disk full.".
 std::string DiskFullMessage(const std::string& path);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -13,7 +15,7 @@ namespace platform_test {
 
 // A fresh folder under the system's temp folder, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::random_device rd;
         path_ = std::filesystem::temp_directory_path() /
@@ -30,7 +32,7 @@ public:
     std::string Path() const { return path_.string(); }
     std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -48,7 +50,7 @@ inline std::string ReadFile(const std::string& path) {
 
 // A tmpfs mounted on `dir` for the life of the object; mounting needs root.
 class ScopedTmpfs {
-public:
+  public:
     ScopedTmpfs(const std::string& dir, const std::string& options) : dir_(dir) {
         std::filesystem::create_directories(dir);
         mounted_ = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
@@ -66,7 +68,7 @@ public:
                ::mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
 
-private:
+  private:
     std::string dir_;
     bool mounted_ = false;
 };
@@ -80,5 +82,38 @@ inline void FillUp(const std::string& dir) {
         for (int k = 0; k < 64 && out; ++k) out << chunk;
     }
 }
+
+}  // namespace platform_test
+
+namespace platform_test {
+
+// A folder nobody may write into, holding one file "existing": a read-only tmpfs when root
+// (root passes permission bits), otherwise a folder without write permission.
+class ReadOnlyDir {
+  public:
+    explicit ReadOnlyDir(const std::string& dir) : dir_(dir), mount_(MaybeMount(dir)) {
+        if (mount_) {
+            if (mount_->Mounted()) WriteFile(dir + "/existing", "kept");
+            ready_ = mount_->Mounted() && mount_->RemountReadOnly();
+        } else {
+            std::filesystem::create_directories(dir);
+            WriteFile(dir + "/existing", "kept");
+            ready_ = ::chmod(dir.c_str(), 0555) == 0 && ::access(dir.c_str(), W_OK) != 0;
+        }
+    }
+    ~ReadOnlyDir() {
+        if (!mount_) ::chmod(dir_.c_str(), 0755);
+    }
+    bool Ready() const { return ready_; }
+
+  private:
+    static std::unique_ptr<ScopedTmpfs> MaybeMount(const std::string& dir) {
+        if (::geteuid() != 0) return nullptr;
+        return std::make_unique<ScopedTmpfs>(dir, "size=64k");
+    }
+    std::string dir_;
+    std::unique_ptr<ScopedTmpfs> mount_;
+    bool ready_ = false;
+};
 
 }  // namespace platform_test
