@@ -21,7 +21,8 @@ struct DesktopOptions {
     bool offline = false;   // report no network whatever the interfaces say
 };
 
-// The desktop set of services, built in dependency order.
+// The desktop set of services, built in dependency order. `localization` refers to
+// `settings`: keep them together (destroy in reverse order, as the members are).
 struct DesktopServices {
     std::unique_ptr<Paths> paths;
     std::unique_ptr<FileSystem> fileSystem;

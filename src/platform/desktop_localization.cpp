@@ -1,0 +1,277 @@
+#include "platform/desktop_localization.h"
+
+#include <SDL.h>
+#include <unicode/locdspnm.h>
+#include <unicode/msgfmt.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/errors.h"
+#include "engine/log.h"
+
+namespace platform {
+
+namespace {
+
+std::string EscapePointerToken(const std::string& token) {
+    std::string out;
+    for (char c : token) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
+[[noreturn]] void Bad(const std::string& path, const std::string& pointer,
+                      const std::string& problem) {
+    throw engine::TemplateError(path + ": " + (pointer.empty() ? "/" : pointer) + ": " + problem);
+}
+
+std::string ToUtf8(const icu::UnicodeString& s) {
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+// "pt_BR" and "pt-br" both become "pt-BR".
+std::string NormalizeCode(std::string code) {
+    std::replace(code.begin(), code.end(), '_', '-');
+    auto dash = code.find('-');
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        auto c = static_cast<unsigned char>(code[i]);
+        code[i] = static_cast<char>(dash == std::string::npos || i < dash ? std::tolower(c)
+                                                                          : std::toupper(c));
+    }
+    return code;
+}
+
+std::string LanguageOf(const std::string& code) {
+    return code.substr(0, code.find('-'));
+}
+
+}  // namespace
+
+StringTables LoadStringTables(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Bad(path, "", "cannot be read");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(buffer.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        Bad(path, "", std::string("not valid JSON: ") + e.what());
+    }
+    if (!root.is_object()) Bad(path, "", "expected an object of string tables");
+    StringTables tables;
+    for (const auto& [table, entries] : root.items()) {
+        const std::string tablePointer = "/" + EscapePointerToken(table);
+        if (!entries.is_object()) Bad(path, tablePointer, "expected an object of entries");
+        auto& out = tables[table];
+        for (const auto& [key, text] : entries.items()) {
+            const std::string pointer = tablePointer + "/" + EscapePointerToken(key);
+            if (!text.is_string()) Bad(path, pointer, "expected a text");
+            const auto& pattern = text.get_ref<const std::string&>();
+            UErrorCode status = U_ZERO_ERROR;
+            UParseError parseError{};
+            icu::MessageFormat check(icu::UnicodeString::fromUTF8(pattern), icu::Locale::getRoot(),
+                                     parseError, status);
+            if (U_FAILURE(status)) {
+                Bad(path, pointer,
+                    std::string("not a valid message pattern (") + u_errorName(status) +
+                        " at offset " + std::to_string(parseError.offset) + ")");
+            }
+            out[key] = pattern;
+        }
+    }
+    return tables;
+}
+
+std::vector<std::string> CheckStringTables(const std::string& stringsDir) {
+    std::vector<std::string> problems;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(stringsDir, ec)) {
+        return {stringsDir + ": the strings folder is missing"};
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(stringsDir, ec)) {
+        if (entry.path().extension() != ".json") continue;
+        try {
+            LoadStringTables(entry.path().string());
+        } catch (const engine::Error& e) {
+            problems.push_back(e.what());
+        }
+    }
+    std::sort(problems.begin(), problems.end());
+    return problems;
+}
+
+DesktopLocalization::DesktopLocalization(std::string stringsDir, SettingsStore& settings)
+    : DesktopLocalization(std::move(stringsDir), settings, PreferredSystemLocales) {}
+
+DesktopLocalization::DesktopLocalization(std::string stringsDir, SettingsStore& settings,
+                                         SystemLocales systemLocales)
+    : stringsDir_(std::move(stringsDir)),
+      settings_(settings),
+      systemLocales_(std::move(systemLocales)) {}
+
+engine::Task<void> DesktopLocalization::Initialize() {
+    if (!initialized_) Load();
+    co_return;
+}
+
+void DesktopLocalization::Load() {
+    std::vector<std::pair<std::string, std::string>> files;  // code, path
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(stringsDir_, ec)) {
+        if (entry.path().extension() != ".json" || !entry.is_regular_file(ec)) continue;
+        files.emplace_back(NormalizeCode(entry.path().stem().string()), entry.path().string());
+    }
+    if (ec)
+        engine::Log::Error("Cannot list the string tables in '" + stringsDir_ +
+                           "': " + ec.message());
+    std::sort(files.begin(), files.end());
+    for (const auto& [code, path] : files) {
+        try {
+            tables_[code] = LoadStringTables(path);
+            locales_.push_back(Locale{code, NativeName(code)});
+        } catch (const engine::Error& e) {
+            // A broken table set must not take the others with it.
+            engine::Log::Error(std::string("Skipping locale file: ") + e.what());
+        }
+    }
+    if (locales_.empty()) {
+        engine::Log::Error("No string tables found in '" + stringsDir_ + "'");
+        locales_.push_back(Locale{"en", NativeName("en")});
+        tables_["en"];
+    }
+    const std::string start = PickStartLocale();
+    for (std::size_t i = 0; i < locales_.size(); ++i) {
+        if (locales_[i].code == start) selected_ = i;
+    }
+    initialized_ = true;
+    engine::Log::Info("Locale " + locales_[selected_].code);
+}
+
+std::string DesktopLocalization::PickStartLocale() const {
+    auto has = [&](const std::string& code) {
+        return std::any_of(locales_.begin(), locales_.end(),
+                           [&](const Locale& l) { return l.code == code; });
+    };
+    const std::string remembered = NormalizeCode(settings_.GetString(kSettingsKey, ""));
+    if (!remembered.empty() && has(remembered)) return remembered;
+    const auto preferred = systemLocales_ ? systemLocales_() : std::vector<std::string>{};
+    for (const auto& raw : preferred) {
+        if (has(NormalizeCode(raw))) return NormalizeCode(raw);
+    }
+    for (const auto& raw : preferred) {
+        auto language = LanguageOf(NormalizeCode(raw));
+        if (has(language)) return language;
+        for (const auto& l : locales_) {
+            if (LanguageOf(l.code) == language) return l.code;
+        }
+    }
+    if (has("en")) return "en";
+    return locales_.front().code;
+}
+
+Locale DesktopLocalization::SelectedLocale() const {
+    if (locales_.empty()) return Locale{"en", NativeName("en")};
+    return locales_[selected_];
+}
+
+void DesktopLocalization::SetSelectedLocale(const Locale& locale) {
+    const std::string code = NormalizeCode(locale.code);
+    for (std::size_t i = 0; i < locales_.size(); ++i) {
+        if (locales_[i].code != code) continue;
+        if (i == selected_ && settings_.GetString(kSettingsKey, "") == code) return;
+        const bool changed = i != selected_;
+        selected_ = i;
+        settings_.SetString(kSettingsKey, code);
+        if (changed) RaiseLocaleChanged(locales_[i]);
+        return;
+    }
+    throw engine::ArgumentError("Locale '" + locale.code + "' is not available");
+}
+
+std::string DesktopLocalization::Get(const std::string& table, const std::string& key,
+                                     const LocalizationArguments& arguments) const {
+    if (!initialized_) return MissingTranslation(table, key);
+    const auto& code = locales_[selected_].code;
+    auto localeTables = tables_.find(code);
+    if (localeTables == tables_.end()) return MissingTranslation(table, key);
+    auto t = localeTables->second.find(table);
+    if (t == localeTables->second.end()) return MissingTranslation(table, key);
+    auto entry = t->second.find(key);
+    if (entry == t->second.end()) return MissingTranslation(table, key);
+    return Format(entry->second, code, arguments);
+}
+
+std::string DesktopLocalization::Format(const std::string& pattern, const std::string& localeCode,
+                                        const LocalizationArguments& arguments) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    icu::Locale locale = icu::Locale::forLanguageTag(localeCode, status);
+    if (U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        locale = icu::Locale::getRoot();
+    }
+    icu::MessageFormat format(icu::UnicodeString::fromUTF8(pattern), locale, parseError, status);
+    if (U_FAILURE(status)) {
+        engine::Log::Error("Cannot format '" + pattern + "': " + u_errorName(status));
+        return pattern;
+    }
+    std::vector<icu::UnicodeString> names;
+    std::vector<icu::Formattable> values;
+    names.reserve(arguments.size());
+    values.reserve(arguments.size());
+    for (const auto& [name, value] : arguments) {
+        names.push_back(icu::UnicodeString::fromUTF8(name));
+        values.emplace_back(icu::UnicodeString::fromUTF8(value));
+    }
+    icu::UnicodeString result;
+    format.format(names.data(), values.data(), static_cast<int32_t>(names.size()), result, status);
+    if (U_FAILURE(status)) {
+        engine::Log::Error("Cannot format '" + pattern + "': " + u_errorName(status));
+        return pattern;
+    }
+    return ToUtf8(result);
+}
+
+std::vector<std::string> DesktopLocalization::PreferredSystemLocales() {
+    std::vector<std::string> out;
+    SDL_Locale* list = SDL_GetPreferredLocales();
+    if (!list) return out;
+    for (SDL_Locale* l = list; l->language; ++l) {
+        std::string code = l->language;
+        if (l->country) code += std::string("-") + l->country;
+        out.push_back(code);
+    }
+    SDL_free(list);
+    return out;
+}
+
+std::string DesktopLocalization::NativeName(const std::string& code) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::forLanguageTag(code, status);
+    if (U_FAILURE(status)) return code;
+    UDisplayContext contexts[] = {UDISPCTX_CAPITALIZATION_FOR_UI_LIST_OR_MENU};
+    std::unique_ptr<icu::LocaleDisplayNames> names(
+        icu::LocaleDisplayNames::createInstance(locale, contexts, 1));
+    if (!names) return code;
+    icu::UnicodeString name;
+    names->localeDisplayName(locale, name);
+    auto text = ToUtf8(name);
+    return text.empty() ? code : text;
+}
+
+}  // namespace platform
