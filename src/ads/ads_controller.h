@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "ads/ad_networks_startup.h"
+#include "ads/ad_settings.h"
+#include "ads/ad_waterfalls.h"
+#include "ads/ads_result.h"
+#include "ads/ads_timer.h"
+#include "engine/scene.h"
+
+namespace app {
+
+// The single facade through which the app asks for ads. While a full-screen ad is on screen it
+// stops scaled time and blocks touches with an overlay; after a watched one it refuses
+// full-screen ads for the cool-down.
+class AdsController : public engine::Component {
+  public:
+    using NetworksFactory = std::function<std::unique_ptr<IAdNetworksStartup>()>;
+
+    AdsController() = default;
+    AdsController(std::shared_ptr<const GeneralAdSettings> adSettings,
+                  engine::Ref<engine::SceneObject> blockingImage);
+
+    // The serving controller (the first one created that still lives); reads as gone when
+    // there is none, and using it then throws NullReferenceError.
+    static engine::Ref<AdsController> Instance();
+
+    // Each returns at once; the callback (may be empty) is called exactly once.
+    void ShowInterAd(AdsResultCallback callback);
+    void ShowRewardAd(AdsResultCallback callback);
+    void ShowAppOpenAd(AdsResultCallback callback);
+    void ShowBanner();
+    void HideBanner();
+
+    // The consent callback: the network side fills the waterfalls and starts loading. Runs once;
+    // later calls do nothing.
+    void StartLoadingAds();
+
+    // Chooses the network side for controllers created from now on (composition, tests).
+    // An empty factory means no networks.
+    static void SetNetworksFactory(NetworksFactory factory);
+
+    bool IsAdsShowing() const { return _isAdsShowing; }
+    // False for a controller that found another one serving and stopped.
+    bool IsServing() const { return _isServing; }
+    const AdsTimer* Timer() const { return _timer ? &*_timer : nullptr; }
+    AdWaterfalls Waterfalls();
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+  private:
+    template <class Waterfall>
+    void ShowFullScreen(Waterfall& waterfall, AdsResultCallback callback);
+    void AdsShowStart();
+    void AdsShowEnd(AdsResult result);
+    void SetOverlayBlocking(bool blocking);
+
+    // Authored.
+    std::shared_ptr<const GeneralAdSettings> _adSettings;
+    engine::Ref<engine::SceneObject> _blockingImage;
+
+    AppOpenAdWaterfall _appOpenAdWaterfall;
+    BannerAdWaterfall _bannerAdWaterfall;
+    InterAdWaterfall _interAdWaterfall;
+    RewardAdWaterfall _rewardAdWaterfall;
+    std::optional<AdsTimer> _timer;
+    bool _isAdsShowing = false;
+    bool _isServing = false;
+    bool _isLoadingStarted = false;
+    // Declared last so it goes first: the networks own the sources the waterfalls point at.
+    std::unique_ptr<IAdNetworksStartup> _networks;
+};
+
+}  // namespace app
