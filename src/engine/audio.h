@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/scene.h"
+
+namespace engine {
+
+// A sound file (WAV or OGG). Decoded on first play, into the open device's format.
+class AudioClip {
+  public:
+    explicit AudioClip(std::string path);
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // Decodes now if the device is open. False when the device is closed or the file does
+    // not decode (that is logged once per clip).
+    bool Preload();
+    bool IsDecoded() const { return chunk_ != nullptr; }
+
+  private:
+    friend class Audio;
+    void Release();
+
+    std::string path_;
+    void* chunk_ = nullptr;
+    std::uint64_t generation_ = 0;
+    bool failed_ = false;
+};
+
+// Checks that `path` is a WAV or OGG file and returns its clip, decoded later.
+// FileNotFoundError when it is missing, NotSupportedError when it is something else.
+std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path);
+
+// The process's sound output. It opens on first use; when no device can be opened it says
+// so once in the log and every play does nothing.
+class Audio {
+  public:
+    static bool Open();
+    static bool IsOpen();
+    // Stops everything and closes the device; the next use opens it again.
+    static void Close();
+
+    // 0..1, applied to every channel.
+    static void SetMasterVolume(float volume);
+    static float MasterVolume();
+
+    // Plays `clip` once on a free channel, adding channels when all are busy, so plays
+    // overlap. `volume` 0..1. False when nothing could play.
+    static bool PlayOneShot(AudioClip& clip, float volume = 1.0f);
+    static void StopAll();
+
+    // Channels playing now, and channels allocated.
+    static int PlayingCount();
+    static int ChannelCount();
+};
+
+// The sound player on an object.
+class AudioSource : public Component {
+  public:
+    float volume = 1.0f;
+    bool mute = false;
+
+    // Overlaps whatever already plays; volumeScale multiplies the source's volume.
+    // A missing clip is logged and ignored.
+    void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
+    void PlayOneShot(AudioClip& clip, float volumeScale = 1.0f);
+};
+
+}  // namespace engine
