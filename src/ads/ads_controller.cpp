@@ -100,7 +100,9 @@ void AdsController::ShowFullScreen(Waterfall& waterfall, AdsResultCallback callb
         return;
     }
 
-    std::weak_ptr<engine::Component> self = weak_from_this();
+    // Held until the report, like a routine the controller started: a controller destroyed
+    // mid-show still leaves the show state when the ad ends.
+    std::shared_ptr<engine::Component> self = shared_from_this();
     auto reported = std::make_shared<bool>(false);
     AdsResultCallback end = [self, reported, callback = std::move(callback)](AdsResult result) {
         // Only the first report ends the show: a stray second one must not end a later show.
@@ -113,7 +115,7 @@ void AdsController::ShowFullScreen(Waterfall& waterfall, AdsResultCallback callb
         } catch (...) {
             error = std::current_exception();
         }
-        if (auto owner = self.lock()) static_cast<AdsController&>(*owner).AdsShowEnd(result);
+        static_cast<AdsController&>(*self).AdsShowEnd(result);
         if (error) std::rethrow_exception(error);
     };
 
