@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <unicode/locdspnm.h>
+#include <unicode/messagepattern.h>
 #include <unicode/msgfmt.h>
 #include <unicode/unistr.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "engine/errors.h"
@@ -57,6 +59,47 @@ std::string NormalizeCode(std::string code) {
 
 std::string LanguageOf(const std::string& code) {
     return code.substr(0, code.find('-'));
+}
+
+// Arguments that the pattern uses as numbers (plural, selectordinal, {x, number}); the
+// arguments arrive as texts and these must be handed to ICU as numbers.
+std::set<std::string> NumericArguments(const icu::UnicodeString& pattern) {
+    std::set<std::string> names;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::MessagePattern parsed(pattern, nullptr, status);
+    if (U_FAILURE(status)) return names;
+    const int32_t count = parsed.countParts();
+    for (int32_t i = 0; i + 1 < count; ++i) {
+        const auto& part = parsed.getPart(i);
+        if (part.getType() != UMSGPAT_PART_TYPE_ARG_START) continue;
+        const auto& name = parsed.getPart(i + 1);
+        if (name.getType() != UMSGPAT_PART_TYPE_ARG_NAME) continue;
+        bool numeric = false;
+        switch (part.getArgType()) {
+            case UMSGPAT_ARG_TYPE_PLURAL:
+            case UMSGPAT_ARG_TYPE_SELECTORDINAL:
+                numeric = true;
+                break;
+            case UMSGPAT_ARG_TYPE_SIMPLE:
+                if (i + 2 < count) {
+                    const auto& type = parsed.getPart(i + 2);
+                    numeric = type.getType() == UMSGPAT_PART_TYPE_ARG_TYPE &&
+                              parsed.getSubstring(type) == icu::UnicodeString(u"number");
+                }
+                break;
+            default:
+                break;
+        }
+        if (numeric) names.insert(ToUtf8(parsed.getSubstring(name)));
+    }
+    return names;
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end && *end == '\0';
 }
 
 }  // namespace
@@ -170,11 +213,11 @@ std::string DesktopLocalization::PickStartLocale() const {
     const std::string remembered = NormalizeCode(settings_.GetString(kSettingsKey, ""));
     if (!remembered.empty() && has(remembered)) return remembered;
     const auto preferred = systemLocales_ ? systemLocales_() : std::vector<std::string>{};
+    // Each preferred locale in turn: itself, else another of its language.
     for (const auto& raw : preferred) {
-        if (has(NormalizeCode(raw))) return NormalizeCode(raw);
-    }
-    for (const auto& raw : preferred) {
-        auto language = LanguageOf(NormalizeCode(raw));
+        const auto code = NormalizeCode(raw);
+        if (has(code)) return code;
+        const auto language = LanguageOf(code);
         if (has(language)) return language;
         for (const auto& l : locales_) {
             if (LanguageOf(l.code) == language) return l.code;
@@ -225,18 +268,26 @@ std::string DesktopLocalization::Format(const std::string& pattern, const std::s
         status = U_ZERO_ERROR;
         locale = icu::Locale::getRoot();
     }
-    icu::MessageFormat format(icu::UnicodeString::fromUTF8(pattern), locale, parseError, status);
+    const auto unicodePattern = icu::UnicodeString::fromUTF8(pattern);
+    icu::MessageFormat format(unicodePattern, locale, parseError, status);
     if (U_FAILURE(status)) {
         engine::Log::Error("Cannot format '" + pattern + "': " + u_errorName(status));
         return pattern;
     }
+    const auto numeric =
+        arguments.empty() ? std::set<std::string>{} : NumericArguments(unicodePattern);
     std::vector<icu::UnicodeString> names;
     std::vector<icu::Formattable> values;
     names.reserve(arguments.size());
     values.reserve(arguments.size());
     for (const auto& [name, value] : arguments) {
         names.push_back(icu::UnicodeString::fromUTF8(name));
-        values.emplace_back(icu::UnicodeString::fromUTF8(value));
+        double number = 0;
+        if (numeric.count(name) && ParseNumber(value, number)) {
+            values.emplace_back(number);
+        } else {
+            values.emplace_back(icu::UnicodeString::fromUTF8(value));
+        }
     }
     icu::UnicodeString result;
     format.format(names.data(), values.data(), static_cast<int32_t>(names.size()), result, status);

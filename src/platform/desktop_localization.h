@@ -23,7 +23,7 @@ std::vector<std::string> CheckStringTables(const std::string& stringsDir);
 // String tables from assets/strings/<locale>.json, formatted with ICU MessageFormat.
 // Locales are listed in order of their codes. The start locale is the one remembered under
 // "SelectedLocale", else the system's first preferred one that is available (exact, then by
-// language), else "en", else the first.
+// language, before the next preferred one), else "en", else the first.
 class DesktopLocalization : public Localization {
   public:
     // Preferred locales of the system, best first, as "en", "pt-BR", ...

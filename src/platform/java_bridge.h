@@ -5,6 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/errors.h"
+
 namespace platform {
 
 // Handles to Java objects held by the bridge until released. Id 0 is the null handle.
@@ -26,6 +28,12 @@ using JavaArgument = std::variant<JavaObjectHandle, std::string>;
 // A Java exception thrown inside a call surfaces as engine::JavaException whose message
 // starts with the Java class name ("android.content.ActivityNotFoundException: ...").
 // Where there is no Java runtime every call throws engine::NotSupportedError.
+// The error a bridge raises for a Java exception of class `javaClass`.
+inline engine::JavaException MakeJavaException(const std::string& javaClass,
+                                               const std::string& message) {
+    return engine::JavaException(message.empty() ? javaClass : javaClass + ": " + message);
+}
+
 class JavaBridge {
   public:
     virtual ~JavaBridge() = default;

@@ -117,3 +117,12 @@ class ReadOnlyDir {
 };
 
 }  // namespace platform_test
+
+namespace platform_test {
+
+// tests/platform/data, found from this header's own path.
+inline std::string DataDir() {
+    return (std::filesystem::path(__FILE__).parent_path() / "data").string();
+}
+
+}  // namespace platform_test

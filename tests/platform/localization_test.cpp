@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/errors.h"
+#include "engine/log.h"
+#include "platform/desktop_localization.h"
+#include "platform_test_util.h"
+#include "support/fakes/fake_settings_store.h"
+
+namespace {
+
+using platform::DesktopLocalization;
+using platform::Locale;
+using platform_test::TempDir;
+using platform_test::WriteFile;
+
+const std::string kStrings = platform_test::DataDir() + "/strings";
+
+std::vector<std::string> Codes(const std::vector<Locale>& locales) {
+    std::vector<std::string> codes;
+    for (const auto& l : locales) codes.push_back(l.code);
+    return codes;
+}
+
+void Init(DesktopLocalization& localization) {
+    auto task = localization.Initialize();
+    ASSERT_TRUE(task.IsDone()) << "loading from disk finishes at once";
+    task.Result();
+}
+
+TEST(LocalizationTest, ListsLocalesAfterInitialisationInALiveList) {
+    fakes::FakeSettingsStore settings;
+    DesktopLocalization localization(kStrings, settings, [] { return std::vector<std::string>{}; });
+    const auto& live = localization.AvailableLocales();
+    EXPECT_FALSE(localization.IsInitialized());
+    EXPECT_TRUE(live.empty());
+    EXPECT_EQ(localization.Get("AddonDataTable", "stoneName"),
+              "No translation found for 'stoneName' in AddonDataTable");
+    Init(localization);
+    EXPECT_TRUE(localization.IsInitialized());
+    EXPECT_EQ(Codes(live), (std::vector<std::string>{"en", "ru"}));
+    EXPECT_EQ(live[0].name, "English");
+    EXPECT_EQ(live[1].name, "Русский");
+    Init(localization);  // a second initialisation changes nothing
+    EXPECT_EQ(live.size(), 2u);
+}
+
+TEST(LocalizationTest, StartLocaleIsRememberedElseSystemElseEnglish) {
+    struct Case {
+        const char* name;
+        std::string remembered;
+        std::vector<std::string> system;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"remembered wins", "ru", {"en-US"}, "ru"},
+        {"remembered but unavailable", "de", {"ru-RU"}, "ru"},
+        {"system by language", "", {"ru-RU", "en"}, "ru"},
+        {"system in order", "", {"fr-FR", "en-GB", "ru"}, "en"},
+        {"system with underscores", "", {"ru_UA"}, "ru"},
+        {"nothing matches", "", {"fr", "de"}, "en"},
+        {"no system locales", "", {}, "en"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes::FakeSettingsStore settings;
+        if (!c.remembered.empty()) settings.Preset("SelectedLocale", c.remembered);
+        DesktopLocalization localization(kStrings, settings, [&] { return c.system; });
+        Init(localization);
+        EXPECT_EQ(localization.SelectedLocale().code, c.expected);
+        EXPECT_TRUE(settings.Writes().empty()) << "picking the start locale stores nothing";
+    }
+}
+
+TEST(LocalizationTest, GetFormatsNamedArgumentsInTheSelectedLocale) {
+    fakes::FakeSettingsStore settings;
+    DesktopLocalization localization(kStrings, settings, [] { return std::vector<std::string>{}; });
+    Init(localization);
+    struct Case {
+        const char* locale;
+        const char* table;
+        const char* key;
+        platform::LocalizationArguments args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"en", "AddonDataTable", "stoneName", {}, "Stone Tools"},
+        {"en", "AddonDataTable", "stoneDescription", {}, "Tools made of stone.\nSecond line."},
+        {"en",
+         "ChoosenAddonPopUp",
+         "ChoosenAddon",
+         {{"addonName", "Stone Tools"}},
+         "Do you want to open Stone Tools?"},
+        {"en",
+         "ChoosenAddonPopUp",
+         "ChoosenAddon",
+         {{"addonName", "2024"}},
+         "Do you want to open 2024?"},
+        {"en", "Counts", "Files", {{"count", "1"}}, "1 file"},
+        {"en", "Counts", "Files", {{"count", "3"}}, "3 files"},
+        {"en", "Counts", "Apostrophe", {}, "Don't stop"},
+        {"ru",
+         "ChoosenAddonPopUp",
+         "ChoosenAddon",
+         {{"addonName", "Каменные инструменты"}},
+         "Открыть «Каменные инструменты»?"},
+        {"ru", "Counts", "Files", {{"count", "2"}}, "2 файла"},
+        {"ru", "Counts", "Files", {{"count", "5"}}, "5 файлов"},
+        {"ru", "Counts", "Files", {{"count", "21"}}, "21 файл"},
+        {"ru",
+         "AddonDataTable",
+         "stoneDescription",
+         {},
+         "No translation found for 'stoneDescription' in AddonDataTable"},
+        {"en",
+         "NoSuchTable",
+         "stoneName",
+         {},
+         "No translation found for 'stoneName' in NoSuchTable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.key);
+        localization.SetSelectedLocale(Locale{c.locale, ""});
+        EXPECT_EQ(localization.Get(c.table, c.key, c.args), c.expected);
+    }
+}
+
+TEST(LocalizationTest, ChangingTheLocaleIsRememberedAndAnnounced) {
+    TempDir dir;
+    fakes::FakeSettingsStore settings;
+    DesktopLocalization localization(kStrings, settings, [] { return std::vector<std::string>{}; });
+    Init(localization);
+    std::vector<std::string> announced;
+    auto id = localization.AddLocaleChangedListener(
+        [&](const Locale& l) { announced.push_back(l.code); });
+    localization.SetSelectedLocale(localization.AvailableLocales()[1]);
+    EXPECT_EQ(localization.Get("AddonDataTable", "stoneName"), "Каменные инструменты");
+    EXPECT_EQ(settings.GetString("SelectedLocale", ""), "ru");
+    localization.SetSelectedLocale(Locale{"ru", ""});  // no change, no event
+    EXPECT_THROW(localization.SetSelectedLocale(Locale{"de", ""}), engine::ArgumentError);
+    EXPECT_EQ(localization.SelectedLocale().code, "ru");
+    localization.RemoveLocaleChangedListener(id);
+    localization.SetSelectedLocale(Locale{"en", ""});
+    EXPECT_EQ(announced, std::vector<std::string>{"ru"});
+
+    // The next start picks the remembered one.
+    DesktopLocalization next(kStrings, settings, [] { return std::vector<std::string>{"ru"}; });
+    Init(next);
+    EXPECT_EQ(next.SelectedLocale().code, "en");
+}
+
+TEST(LocalizationTest, BadLocaleFilesAreSkippedAndNamed) {
+    TempDir dir;
+    std::filesystem::copy_file(kStrings + "/en.json", dir / "en.json");
+    struct Case {
+        const char* file;
+        const char* content;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"de.json", R"({"Table": {"Key": 5}})", "de.json: /Table/Key: expected a text"},
+        {"fr.json", R"({"Table": ["x"]})", "fr.json: /Table: expected an object"},
+        {"it.json", R"({"Table": {"Key": "{broken"}})", "it.json: /Table/Key: not a valid message"},
+        {"pl.json", "{", "pl.json: /: not valid JSON"},
+    };
+    for (const auto& c : cases) WriteFile(dir / c.file, c.content);
+
+    auto problems = platform::CheckStringTables(dir.Path());
+    ASSERT_EQ(problems.size(), std::size(cases));
+    for (const auto& c : cases) {
+        EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
+            return p.find(c.fragment) != std::string::npos;
+        })) << c.fragment;
+    }
+
+    engine::ScopedLogSink log;
+    fakes::FakeSettingsStore settings;
+    DesktopLocalization localization(dir.Path(), settings,
+                                     [] { return std::vector<std::string>{}; });
+    Init(localization);
+    EXPECT_EQ(Codes(localization.AvailableLocales()), std::vector<std::string>{"en"});
+    for (const auto& c : cases) EXPECT_TRUE(log->Contains(engine::LogLevel::Error, c.fragment));
+    EXPECT_TRUE(platform::CheckStringTables(kStrings).empty());
+}
+
+TEST(LocalizationTest, NoStringsAtAllStillAnswers) {
+    TempDir dir;
+    engine::ScopedLogSink log;
+    fakes::FakeSettingsStore settings;
+    DesktopLocalization localization(dir / "missing", settings,
+                                     [] { return std::vector<std::string>{"ru"}; });
+    Init(localization);
+    EXPECT_EQ(localization.SelectedLocale().code, "en");
+    EXPECT_EQ(localization.Get("T", "k"), "No translation found for 'k' in T");
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "No string tables found"));
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+#include "support/fakes/fake_reachability.h"
