@@ -1,5 +1,9 @@
 #include "ads/ad_settings.h"
 
+#include <cmath>
+
+#include "engine/errors.h"
+
 namespace app {
 
 const AdmobKeys& AdmobKeys::TestKeys() {
@@ -11,6 +15,46 @@ const AdmobKeys& AdmobKeys::TestKeys() {
         .AppOpenAdId = "ca-app-pub-3940256099942544/9257395921",
     };
     return keys;
+}
+
+void AdmobKeys::Describe(engine::TypeDescription<AdmobKeys>& d) {
+    d.Field("BannerAdId", &AdmobKeys::BannerAdId)
+        .Field("InterstitialAdId", &AdmobKeys::InterstitialAdId)
+        .Field("RewardedAdId", &AdmobKeys::RewardedAdId)
+        .Field("NativeAdId", &AdmobKeys::NativeAdId)
+        .Field("AppOpenAdId", &AdmobKeys::AppOpenAdId);
+}
+
+void AdmobParameters::Describe(engine::TypeDescription<AdmobParameters>& d) {
+    d.Field("Keys", &AdmobParameters::Keys)
+        .Field("NativePoolSize", &AdmobParameters::NativePoolSize)
+        .Field("NativeDisablerLayer", &AdmobParameters::NativeDisablerLayer);
+}
+
+void SecondaryAdsParameters::Describe(engine::TypeDescription<SecondaryAdsParameters>& d) {
+    d.Field("GameId", &SecondaryAdsParameters::GameId);
+}
+
+void ApplovinParameters::Describe(engine::TypeDescription<ApplovinParameters>& d) {
+    d.Field("SdkKey", &ApplovinParameters::SdkKey)
+        .Field("BannerAdUnitId", &ApplovinParameters::BannerAdUnitId)
+        .Field("InterstitialAdUnitId", &ApplovinParameters::InterstitialAdUnitId)
+        .Field("RewardedAdUnitId", &ApplovinParameters::RewardedAdUnitId)
+        .Field("AppOpenAdUnitId", &ApplovinParameters::AppOpenAdUnitId);
+}
+
+void GeneralAdSettings::OnLoaded() {
+    if (!std::isfinite(AdCoolDown) || AdCoolDown < 0.0f) {
+        throw engine::ArgumentError("AdCoolDown must be a number of seconds not below 0");
+    }
+}
+
+void GeneralAdSettings::Describe(engine::TypeDescription<GeneralAdSettings>& d) {
+    d.Field("IsTestAds", &GeneralAdSettings::IsTestAds)
+        .Field("AdCoolDown", &GeneralAdSettings::AdCoolDown)
+        .Field("ApplovinSettings", &GeneralAdSettings::ApplovinSettings)
+        .Field("AdmobSettings", &GeneralAdSettings::AdmobSettings)
+        .Field("SecondaryAdsSettings", &GeneralAdSettings::SecondaryAdsSettings);
 }
 
 }  // namespace app

@@ -27,7 +27,7 @@ void SetTimeScale(double scale) {
 }  // namespace
 
 AdsController::AdsController(std::shared_ptr<const GeneralAdSettings> adSettings,
-                             engine::Ref<engine::SceneObject> blockingImage)
+                             engine::Ref<engine::CanvasGroup> blockingImage)
     : _adSettings(std::move(adSettings)), _blockingImage(std::move(blockingImage)) {}
 
 engine::Ref<AdsController> AdsController::Instance() {
@@ -49,11 +49,17 @@ void AdsController::OnCreate() {
     if (!_adSettings) throw engine::NullReferenceError("AdsController has no ad settings");
     _timer.emplace(_adSettings->AdCoolDown);
     if (!_blockingImage) engine::Log::Error("AdsController has no blocking overlay");
+    SetOverlayBlocking(false);  // touches pass through until an ad is shown
 
     if (Factory()) {
         _networks = Factory()();
         if (_networks) _networks->Start(*this, *_adSettings);
     }
+}
+
+void AdsController::Describe(engine::TypeDescription<AdsController>& d) {
+    d.Field("adSettings", &AdsController::_adSettings)
+        .Field("blockingImage", &AdsController::_blockingImage);
 }
 
 void AdsController::OnDestroy() {
@@ -144,7 +150,7 @@ void AdsController::AdsShowEnd(AdsResult result) {
 }
 
 void AdsController::SetOverlayBlocking(bool blocking) {
-    if (auto* overlay = _blockingImage.Get()) overlay->SetActive(blocking);
+    if (auto* overlay = _blockingImage.Get()) overlay->SetBlocksRaycasts(blocking);
 }
 
 }  // namespace app

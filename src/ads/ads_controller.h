@@ -10,6 +10,8 @@
 #include "ads/ads_result.h"
 #include "ads/ads_timer.h"
 #include "engine/scene.h"
+#include "engine/type_registry.h"
+#include "engine/ui/canvas_group.h"
 
 namespace app {
 
@@ -22,7 +24,7 @@ class AdsController : public engine::Component {
 
     AdsController() = default;
     AdsController(std::shared_ptr<const GeneralAdSettings> adSettings,
-                  engine::Ref<engine::SceneObject> blockingImage);
+                  engine::Ref<engine::CanvasGroup> blockingImage);
 
     // The serving controller (the first one created that still lives); reads as gone when
     // there is none, and using it then throws NullReferenceError.
@@ -52,6 +54,8 @@ class AdsController : public engine::Component {
     void OnCreate() override;
     void OnDestroy() override;
 
+    static void Describe(engine::TypeDescription<AdsController>& d);
+
   private:
     template <class Waterfall>
     void ShowFullScreen(Waterfall& waterfall, AdsResultCallback callback);
@@ -59,9 +63,10 @@ class AdsController : public engine::Component {
     void AdsShowEnd(AdsResult result);
     void SetOverlayBlocking(bool blocking);
 
-    // Authored.
+    // Authored. The overlay is a full-screen group above every page; only its blocks-touches
+    // flag is changed, never its alpha.
     std::shared_ptr<const GeneralAdSettings> _adSettings;
-    engine::Ref<engine::SceneObject> _blockingImage;
+    engine::Ref<engine::CanvasGroup> _blockingImage;
 
     AppOpenAdWaterfall _appOpenAdWaterfall;
     BannerAdWaterfall _bannerAdWaterfall;

@@ -82,7 +82,7 @@ TEST_F(AdsControllerTest, InstanceIsTheServingController) {
 TEST_F(AdsControllerTest, SecondControllerDoesNothingAndTheFirstKeepsServing) {
     auto& first = Create();
     auto& other = eng.GetScene().CreateObject("Ads2").AddComponent<AdsController>(
-        settings, engine::Ref<engine::SceneObject>(overlay));
+        settings, engine::Ref<engine::CanvasGroup>(overlay));
     EXPECT_EQ(AdsController::Instance().Get(), &first);
     EXPECT_FALSE(other.IsServing());
     EXPECT_EQ(other.Timer(), nullptr) << "builds nothing";
@@ -130,6 +130,19 @@ TEST_F(AdsControllerTest, EmptyWaterfallsAnswerNotReadyEnteringAndLeavingTheShow
         EXPECT_TRUE(c.Timer()->IsTimerEnd()) << "NotReady starts no cool-down";
     }
     EXPECT_EQ(admobInter.showCalls + admobReward.showCalls + admobAppOpen.showCalls, 0);
+}
+
+TEST_F(AdsControllerTest, OverlayBlocksExactlyWhileShowingAndKeepsItsAlpha) {
+    auto& c = Create();
+    EXPECT_FALSE(OverlayBlocks())
+        << "an authored group blocks by default; the controller clears it";
+    overlay->SetAlpha(0.4f);
+    admobInter.loaded = true;
+    c.ShowInterAd({});
+    EXPECT_TRUE(OverlayBlocks());
+    admobInter.Finish(AdsResult::Watched);
+    EXPECT_FALSE(OverlayBlocks());
+    EXPECT_FLOAT_EQ(overlay->Alpha(), 0.4f);
 }
 
 TEST_F(AdsControllerShowTest, EveryRequestIsRefusedWhileAShowHasNotReported) {

@@ -30,11 +30,10 @@ class AdsControllerTest : public ::testing::Test {
     }
 
     AdsController& Create(bool fill = true) {
-        overlay = &eng.GetScene().CreateObject("Blocker");
-        overlay->SetActive(false);
+        overlay = &eng.GetScene().CreateObject("Blocker").AddComponent<engine::CanvasGroup>();
         auto& object = eng.GetScene().CreateObject("Ads");
         auto& controller =
-            object.AddComponent<AdsController>(settings, engine::Ref<engine::SceneObject>(overlay));
+            object.AddComponent<AdsController>(settings, engine::Ref<engine::CanvasGroup>(overlay));
         if (fill) controller.StartLoadingAds();
         return controller;
     }
@@ -54,7 +53,7 @@ class AdsControllerTest : public ::testing::Test {
         admobAppOpen = FakeAppOpenAd();
     }
 
-    bool OverlayBlocks() const { return overlay->ActiveSelf(); }
+    bool OverlayBlocks() const { return overlay->BlocksRaycasts(); }
 
     engine::ManualClock clock;
     engine::Engine eng{clock};
@@ -65,7 +64,7 @@ class AdsControllerTest : public ::testing::Test {
     FakeRewardAd admobReward, secondReward;
     FakeAppOpenAd admobAppOpen;
     FakeBannerAd admobBanner{"admob"}, secondBanner{"second"};
-    engine::SceneObject* overlay = nullptr;
+    engine::CanvasGroup* overlay = nullptr;
 };
 
 }  // namespace app::testing

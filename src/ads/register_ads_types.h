@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/type_registry.h"
+
+namespace app {
+
+// The ads folder's components and data assets, by the names authored data uses.
+void RegisterAdsTypes(engine::TypeRegistry& registry);
+
+}  // namespace app
