@@ -1,6 +1,7 @@
 #include "ads/ad_settings.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/errors.h"
 
@@ -45,7 +46,9 @@ void ApplovinParameters::Describe(engine::TypeDescription<ApplovinParameters>& d
 
 void GeneralAdSettings::OnLoaded() {
     if (!std::isfinite(AdCoolDown) || AdCoolDown < 0.0f) {
-        throw engine::ArgumentError("AdCoolDown must be a number of seconds not below 0");
+        throw engine::TemplateError(AssetPath() +
+                                    ": /AdCoolDown: expected seconds not below 0, got " +
+                                    std::to_string(AdCoolDown));
     }
 }
 
