@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assets.h"
 #include "engine/errors.h"
 #include "engine/log.h"
+#include "engine/type_registry.h"
 
 namespace engine {
 
@@ -89,6 +91,10 @@ std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path) {
     const bool ogg = got >= 4 && std::memcmp(header, "OggS", 4) == 0;
     if (!wav && !ogg) throw NotSupportedError("Not a WAV or OGG sound: '" + path + "'.");
     return std::make_shared<AudioClip>(path);
+}
+
+void RegisterAudioAssets(AssetLibrary& assets) {
+    assets.RegisterLoader<AudioClip>(&LoadAudioClip);
 }
 
 // ---- Audio ----
@@ -201,6 +207,10 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale) {
     if (!IsLive() || mute) return;
     Audio::PlayOneShot(clip, volume * volumeScale);
+}
+
+void AudioSource::Describe(TypeDescription<AudioSource>& d) {
+    d.Field("volume", &AudioSource::volume).Field("mute", &AudioSource::mute);
 }
 
 }  // namespace engine

@@ -8,6 +8,10 @@
 
 namespace engine {
 
+class AssetLibrary;
+template <class T>
+class TypeDescription;
+
 // A sound file (WAV or OGG). Decoded on first play, into the open device's format.
 class AudioClip {
   public:
@@ -35,6 +39,9 @@ class AudioClip {
 // Checks that `path` is a WAV or OGG file and returns its clip, decoded later.
 // FileNotFoundError when it is missing, NotSupportedError when it is something else.
 std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path);
+
+// Lets `assets` make AudioClip fields (sound paths) with LoadAudioClip.
+void RegisterAudioAssets(AssetLibrary& assets);
 
 // The process's sound output. It opens on first use; when no device can be opened it says
 // so once in the log and every play does nothing.
@@ -69,6 +76,9 @@ class AudioSource : public Component {
     // A missing clip is logged and ignored.
     void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
     void PlayOneShot(AudioClip& clip, float volumeScale = 1.0f);
+
+    // Authored as "volume" and "mute".
+    static void Describe(TypeDescription<AudioSource>& d);
 };
 
 }  // namespace engine

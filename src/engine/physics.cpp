@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
+#include "engine/type_registry.h"
 
 namespace engine {
 

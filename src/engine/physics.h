@@ -16,6 +16,9 @@ namespace engine {
 class Engine;
 class PhysicsWorld;
 class RigidBody;
+class TypeRegistry;
+template <class T>
+class TypeDescription;
 
 // A world-axis-aligned box.
 struct Bounds {
@@ -76,6 +79,9 @@ class BoxCollider : public Collider {
     void SetCenter(const glm::vec3& c) { center = c; }
     // Covers the local rectangle [min, max] in x and y, keeping centre z and depth.
     void FitRect(const glm::vec2& min, const glm::vec2& max);
+
+    // Authored as "size", "center", "isTrigger", "enabled".
+    static void Describe(TypeDescription<BoxCollider>& d);
 };
 
 // Bits of RigidBody::constraints.
@@ -104,6 +110,11 @@ class RigidBody : public Component {
     std::uint32_t constraints = FreezeNone;
 
     bool IsFrozen(RigidBodyConstraint c) const { return (constraints & c) == c; }
+    // Replaces the constraints with the union of `list`.
+    void SetConstraints(std::vector<RigidBodyConstraint> list);
+
+    // Authored as "useGravity" and "constraints" (a list of names, e.g. ["FreezeAll"]).
+    static void Describe(TypeDescription<RigidBody>& d);
 };
 
 // Overlap reports for one scene. Each step compares the world boxes of every switched-on
@@ -189,6 +200,9 @@ class PhysicsWorld {
     std::uint32_t stamp_ = 0;
     bool stepping_ = false;
 };
+
+// BoxCollider, RigidBody, AudioSource, the constraint names and the AudioClip loader.
+void RegisterPhysicsAudioTypes(TypeRegistry& registry);
 
 // Creates the world of the engine's scene, owned by the engine and stepped in its physics
 // phase every frame.
