@@ -1,0 +1,130 @@
+#include "engine/render.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <array>
+
+namespace engine {
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::uint32_t BigEndian32(const unsigned char* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           std::uint32_t(p[3]);
+}
+
+// PNG keeps its size in the IHDR chunk right after the signature.
+bool PngSize(SDL_RWops* rw, int& w, int& h) {
+    std::array<unsigned char, 24> head{};
+    if (SDL_RWseek(rw, 0, RW_SEEK_SET) < 0) return false;
+    if (SDL_RWread(rw, head.data(), 1, head.size()) != head.size()) return false;
+    if (head[12] != 'I' || head[13] != 'H' || head[14] != 'D' || head[15] != 'R') return false;
+    const auto pw = BigEndian32(&head[16]);
+    const auto ph = BigEndian32(&head[20]);
+    if (pw == 0 || ph == 0 || pw > 0x7fffffff || ph > 0x7fffffff) return false;
+    w = static_cast<int>(pw);
+    h = static_cast<int>(ph);
+    return true;
+}
+
+// JPEG: walk the marker segments to the first start-of-frame.
+bool JpegSize(SDL_RWops* rw, int& w, int& h) {
+    if (SDL_RWseek(rw, 2, RW_SEEK_SET) < 0) return false;
+    for (int guard = 0; guard < 4096; ++guard) {
+        unsigned char marker[2];
+        if (SDL_RWread(rw, marker, 1, 2) != 2) return false;
+        if (marker[0] != 0xFF) return false;
+        const unsigned char m = marker[1];
+        if (m == 0xFF) {  // fill byte
+            SDL_RWseek(rw, -1, RW_SEEK_CUR);
+            continue;
+        }
+        if (m == 0xD8 || (m >= 0xD0 && m <= 0xD7) || m == 0x01) continue;
+        unsigned char len[2];
+        if (SDL_RWread(rw, len, 1, 2) != 2) return false;
+        const int length = (len[0] << 8) | len[1];
+        if (length < 2) return false;
+        const bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (sof) {
+            unsigned char frame[5];
+            if (SDL_RWread(rw, frame, 1, 5) != 5) return false;
+            h = (frame[1] << 8) | frame[2];
+            w = (frame[3] << 8) | frame[4];
+            return w > 0 && h > 0;
+        }
+        if (SDL_RWseek(rw, length - 2, RW_SEEK_CUR) < 0) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<Color> ParseColor(const std::string& text) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
+    float parts[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+        const int hi = HexDigit(text[1 + i * 2]);
+        const int lo = HexDigit(text[2 + i * 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        parts[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    return Color{parts[0], parts[1], parts[2], parts[3]};
+}
+
+RectF RectF::Intersect(const RectF& o) const {
+    const float x0 = std::max(x, o.x);
+    const float y0 = std::max(y, o.y);
+    const float x1 = std::min(x + w, o.x + o.w);
+    const float y1 = std::min(y + h, o.y + o.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+int Texture2D::Width() const {
+    EnsureSize();
+    return width_;
+}
+
+int Texture2D::Height() const {
+    EnsureSize();
+    return height_;
+}
+
+void Texture2D::EnsureSize() const {
+    if (width_ >= 0) return;
+    width_ = height_ = 0;
+    SDL_RWops* rw = SDL_RWFromFile(path_.c_str(), "rb");
+    if (!rw) return;
+    int w = 0, h = 0;
+    bool known = false;
+    if (IMG_isPNG(rw)) {
+        known = PngSize(rw, w, h);
+    } else if (IMG_isJPG(rw)) {
+        known = JpegSize(rw, w, h);
+    }
+    if (!known) {
+        // Other formats: let the decoder read the whole image once.
+        SDL_RWseek(rw, 0, RW_SEEK_SET);
+        if (SDL_Surface* s = IMG_Load_RW(rw, 0)) {
+            w = s->w;
+            h = s->h;
+            known = true;
+            SDL_FreeSurface(s);
+        }
+    }
+    SDL_RWclose(rw);
+    if (known) {
+        width_ = w;
+        height_ = h;
+    }
+}
+
+}  // namespace engine
