@@ -118,11 +118,15 @@ StringTables LoadStringTables(const std::string& path) {
     if (!root.is_object()) Bad(path, "", "expected an object of string tables");
     StringTables tables;
     for (const auto& [table, entries] : root.items()) {
-        const std::string tablePointer = "/" + EscapePointerToken(table);
+        std::string tablePointer(1, '/');
+        tablePointer += EscapePointerToken(table);
         if (!entries.is_object()) Bad(path, tablePointer, "expected an object of entries");
         auto& out = tables[table];
         for (const auto& [key, text] : entries.items()) {
-            const std::string pointer = tablePointer + "/" + EscapePointerToken(key);
+            // Appended piece by piece: gcc 12 misreads the chained operator+ (-Wrestrict).
+            std::string pointer = tablePointer;
+            pointer += '/';
+            pointer += EscapePointerToken(key);
             if (!text.is_string()) Bad(path, pointer, "expected a text");
             const auto& pattern = text.get_ref<const std::string&>();
             UErrorCode status = U_ZERO_ERROR;
