@@ -19,6 +19,7 @@ class Template;
 
 // The readable (demangled) name of a type, e.g. "app::PageOpener".
 std::string DemangledName(const std::type_info& type);
+std::string DemangledName(std::type_index type);
 template <class T>
 std::string TypeNameOf() {
     return DemangledName(typeid(T));

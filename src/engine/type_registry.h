@@ -116,6 +116,8 @@ class ParseContext {
     const ObjectScope* Objects() const { return objects_; }
 
     [[noreturn]] void Fail(const std::string& problem) const;
+    // For compilers that come back to a place they have seen.
+    void SetPointer(std::string pointer) { pointer_ = std::move(pointer); }
 
     // Descends one key or index for the life of the scope.
     class Scope {
@@ -224,6 +226,26 @@ class TypeDescription {
         return *this;
     }
 
+    // A field written through a setter, e.g. Property("sizeDelta", &RectTransform::SetSizeDelta),
+    // for types that must react to the value.
+    template <class V, class C>
+    requires std::is_base_of_v<C, T> TypeDescription& Property(std::string name,
+                                                               void (C::*setter)(V)) {
+        using M = std::remove_cvref_t<V>;
+        FieldInfo info;
+        info.name = std::move(name);
+        info.compile = [setter](const nlohmann::json& value, ParseContext& context) -> FieldApply {
+            detail::Setter<M> set = detail::CompileValue<M>(value, context);
+            return [setter, set = std::move(set)](void* target, const ApplyContext& a) {
+                M v{};
+                set(v, a);
+                (static_cast<T*>(target)->*setter)(std::move(v));
+            };
+        };
+        table_.Add(std::move(info));
+        return *this;
+    }
+
     const FieldTable& Table() const { return table_; }
     FieldTable Release() { return std::move(table_); }
 
@@ -243,6 +265,8 @@ struct DescribeAccess {
     }
 };
 
+// A registered component type. Its constructor must have no side effects: one detached
+// instance is made for type tests while templates compile.
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
