@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/page.h"
+#include "app/page_animator.h"
+#include "app/page_provider.h"
+#include "engine/container.h"
+#include "engine/scene.h"
+#include "engine/ui/rect_transform.h"
+#include "platform/reachability.h"
+
+namespace app {
+
+// The navigator: creates the next page, slides the current one out and the new one in,
+// holds a short time-based lock, and knows the backward step of every page.
+class PageOpener : public engine::Component {
+  public:
+    void Inject(engine::Container& container) override;
+    void OnFirstFrame() override;
+
+    void Open(Page pageName);
+    void Return(Page pageName);
+    void OpenIfHasConnection(Page page);
+    void ReturnToLastPageFromSettings();
+    void AndroidBackButtonHandler();
+    void StopOpening() { _isOpening = false; }
+
+    Page CurrentPage() const { return _currentPage; }
+    Page PageToReturnFromSettings() const { return _pageToReturnFromSettings; }
+    bool IsOpening() const { return _isOpening; }
+    float OpeningTime() const { return _openingTime; }
+    // The root object of the current page, if any.
+    engine::SceneObject* CurrentPageObject() const;
+
+  private:
+    void Navigate(Page pageName, bool forward);
+
+    PageProvider* _pageProvider = nullptr;
+    PageAnimator* _pageAnimator = nullptr;
+    engine::Container* _diContainer = nullptr;
+    platform::Reachability* _reachability = nullptr;
+    engine::Ref<engine::RectTransform> _currentPageRect;
+    Page _currentPage = Page::Null;
+    Page _pageToReturnFromSettings = Page::Null;
+    bool _isOpening = false;
+    float _openingTime = 0;
+};
+
+// A button that opens an authored page.
+class OpenPageOnClick : public engine::Component {
+  public:
+    void Inject(engine::Container& container) override;
+    void OnCreate() override;
+
+    static void Describe(engine::TypeDescription<OpenPageOnClick>& d) {
+        d.Field("pageToOpen", &OpenPageOnClick::_pageToOpen);
+    }
+
+  private:
+    Page _pageToOpen = Page::Null;
+    PageOpener* _pageOpener = nullptr;
+};
+
+// Installers of the scene context: each binds the one instance found in the scene.
+class PageAnimatorInstaller : public engine::SceneInstaller<PageAnimator> {};
+class PageOpenerInstaller : public engine::SceneInstaller<PageOpener> {};
+class PageProviderInstaller : public engine::SceneInstaller<PageProvider> {};
+
+}  // namespace app
