@@ -1,0 +1,118 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/ui/events.h"
+
+namespace engine {
+
+class Graphic;
+class RectTransform;
+
+// A tap target: click listeners run when a press is released over it without a drag.
+// The target graphic (by default the first graphic on the same object) is tinted with
+// the pressed colour while pressed and with the disabled colour while not interactable.
+class Button : public Component, public IPointerClickHandler {
+  public:
+    // Listeners run in the order added; an error in one is logged and the rest still run.
+    void AddListener(std::function<void()> listener);
+    void RemoveAllListeners() { listeners_.clear(); }
+    std::size_t ListenerCount() const { return listeners_.size(); }
+
+    bool Interactable() const { return interactable_; }
+    void SetInteractable(bool on);
+    // Interactable, active and enabled, and no canvas group above forbids it.
+    bool IsInteractable() const;
+    bool IsPressed() const { return pressed_; }
+
+    Graphic* TargetGraphic() const;
+    void SetTargetGraphic(Ref<Graphic> g);
+    Color NormalColor() const { return normal_; }
+    Color PressedColor() const { return pressedColor_; }
+    Color DisabledColor() const { return disabled_; }
+    void SetNormalColor(Color c) {
+        normal_ = c;
+        ApplyTint();
+    }
+    void SetPressedColor(Color c) {
+        pressedColor_ = c;
+        ApplyTint();
+    }
+    void SetDisabledColor(Color c) {
+        disabled_ = c;
+        ApplyTint();
+    }
+
+    // Runs the listeners as a click would (when interactable).
+    void Click();
+
+    void OnCreate() override {
+        created_ = true;
+        ApplyTint();
+    }
+    void OnPointerDown(const PointerEvent&) override;
+    void OnPointerUp(const PointerEvent&) override;
+    void OnPointerClick(const PointerEvent&) override;
+
+  private:
+    void ApplyTint();
+
+    std::vector<std::function<void()>> listeners_;
+    Ref<Graphic> target_;
+    bool hasTarget_ = false;
+    bool created_ = false;
+    bool interactable_ = true;
+    bool pressed_ = false;
+    Color normal_ = Color::White();
+    Color pressedColor_{0.784f, 0.784f, 0.784f, 1.0f};
+    Color disabled_{0.784f, 0.784f, 0.784f, 0.5f};
+};
+
+// A horizontal value between a minimum and a maximum (0..1 by default), shown by a fill
+// rectangle (its right anchor follows the value) and a knob (both its anchors do). A press
+// or drag on the slider moves the value to the pointer.
+class Slider : public Component, public IPointerClickHandler, public IDragHandler {
+  public:
+    float Value() const { return value_; }
+    // Clamped to the range; listeners run when the value changes.
+    void SetValue(float v);
+    void SetValueWithoutNotify(float v);
+    float MinValue() const { return min_; }
+    float MaxValue() const { return max_; }
+    void SetRange(float min, float max);
+    float NormalizedValue() const;
+    void SetNormalizedValue(float n);
+
+    void AddListener(std::function<void(float)> listener);
+    bool Interactable() const { return interactable_; }
+    void SetInteractable(bool on) { interactable_ = on; }
+
+    RectTransform* FillRect() const { return fill_.Get(); }
+    RectTransform* HandleRect() const { return handle_.Get(); }
+    void SetFillRect(Ref<RectTransform> r);
+    void SetHandleRect(Ref<RectTransform> r);
+
+    void OnCreate() override { UpdateVisuals(); }
+    void OnPointerDown(const PointerEvent& e) override;
+    void OnInitializePotentialDrag(const PointerEvent&) override {}
+    void OnDrag(const PointerEvent& e) override;
+
+  private:
+    void Set(float v, bool notify);
+    void UpdateVisuals();
+    void MoveTo(glm::vec2 screenPixels);
+    bool CanTakeInput() const;
+
+    float value_ = 0;
+    float min_ = 0;
+    float max_ = 1;
+    bool interactable_ = true;
+    Ref<RectTransform> fill_;
+    Ref<RectTransform> handle_;
+    std::vector<std::function<void(float)>> listeners_;
+};
+
+}  // namespace engine

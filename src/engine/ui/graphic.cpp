@@ -1,0 +1,66 @@
+#include "engine/ui/graphic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+Color Graphic::DrawColor(float alpha) const {
+    return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a * alpha};
+}
+
+RectTransform* Graphic::GetRectTransform() const {
+    return GetComponent<RectTransform>();
+}
+
+void Image::SetFillAmount(float amount) {
+    fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+}
+
+glm::vec2 Image::PreferredSize() const {
+    if (!sprite_ || sprite_->pixelsPerUnit <= 0) return {0, 0};
+    // 100 reference pixels per unit, as sprites are authored.
+    return glm::vec2(sprite_->rect.w, sprite_->rect.h) * (100.0f / sprite_->pixelsPerUnit);
+}
+
+void Image::SetNativeSize() {
+    if (!sprite_) return;
+    if (auto* rt = GetRectTransform()) {
+        const glm::vec2 size = PreferredSize();
+        rt->SetSizeWithCurrentAnchors(Axis::Horizontal, size.x);
+        rt->SetSizeWithCurrentAnchors(Axis::Vertical, size.y);
+    }
+}
+
+void Image::Draw(Renderer& renderer, const GraphicDrawArgs& args) const {
+    if (fillAmount_ <= 0.0f) return;
+    ImageDraw d;
+    d.sprite = sprite_.get();
+    d.dest = args.dest;
+    d.color = DrawColor(args.alpha);
+    d.fillAmount = fillAmount_;
+    d.preserveAspect = preserveAspect_;
+    d.sliced = sliced_ && sprite_ != nullptr;
+    d.cornerRadius = sprite_ ? 0.0f : cornerRadius_ * args.pixelsPerUnit;
+    d.clip = args.clip;
+    renderer.DrawImage(d);
+}
+
+void Text::Draw(Renderer& renderer, const GraphicDrawArgs& args) const {
+    if (text_.empty()) return;
+    TextDraw d;
+    d.font = font_.get();
+    d.text = text_;
+    d.size = std::max(1, static_cast<int>(std::lround(fontSize_ * args.pixelsPerUnit)));
+    d.color = DrawColor(args.alpha);
+    d.dest = args.dest;
+    d.halign = halign_;
+    d.valign = valign_;
+    d.wrap = wrap_;
+    d.clip = args.clip;
+    renderer.DrawText(d);
+}
+
+}  // namespace engine

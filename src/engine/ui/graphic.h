@@ -1,0 +1,116 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/render.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+class RectTransform;
+
+// What a graphic needs to draw itself this frame.
+struct GraphicDrawArgs {
+    RectF dest;                  // screen pixels, top-left origin
+    float alpha = 1.0f;          // product of the canvas groups above
+    float pixelsPerUnit = 1.0f;  // screen pixels per interface unit (the canvas scale)
+    std::optional<RectF> clip;   // from masks and scroll viewports
+};
+
+// Something drawn in an interface rectangle. Raycast targets take part in hit testing
+// (they block touches to what lies behind them, even when fully transparent).
+class Graphic : public Component {
+  public:
+    Color GetColor() const { return color_; }
+    void SetColor(Color c) { color_ = c; }
+    float Alpha() const { return color_.a; }
+    void SetAlpha(float a) { color_.a = a; }
+    bool RaycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+
+    // A multiplier applied on top of the colour when drawing (buttons' state tints), so
+    // tweens on the colour and state tints do not fight.
+    Color Tint() const { return tint_; }
+    void SetTint(Color c) { tint_ = c; }
+
+    // The colour as drawn: colour x tint, alpha x `alpha`.
+    Color DrawColor(float alpha) const;
+
+    RectTransform* GetRectTransform() const;
+
+    virtual void Draw(Renderer& renderer, const GraphicDrawArgs& args) const = 0;
+    // Natural size in interface units for layout (0 when it has none).
+    virtual glm::vec2 PreferredSize() const { return {0, 0}; }
+
+  protected:
+    Color color_ = Color::White();
+    Color tint_ = Color::White();
+    bool raycastTarget_ = true;
+};
+
+// A sprite (or a plain, optionally rounded rectangle) filling its rectangle.
+class Image : public Graphic {
+  public:
+    const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
+    void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    bool PreserveAspect() const { return preserveAspect_; }
+    void SetPreserveAspect(bool on) { preserveAspect_ = on; }
+    // Horizontal fill from the left, clamped to 0..1 (NaN counts as 0).
+    float FillAmount() const { return fillAmount_; }
+    void SetFillAmount(float amount);
+    // Nine-slice drawing with the sprite's borders.
+    bool Sliced() const { return sliced_; }
+    void SetSliced(bool on) { sliced_ = on; }
+    // For plain rectangles, in interface units; negative counts as 0.
+    float CornerRadius() const { return cornerRadius_; }
+    void SetCornerRadius(float r) { cornerRadius_ = r > 0 ? r : 0; }
+
+    // Size delta = the sprite's size in interface units (no effect without a sprite).
+    void SetNativeSize();
+
+    void Draw(Renderer& renderer, const GraphicDrawArgs& args) const override;
+    glm::vec2 PreferredSize() const override;
+
+  private:
+    std::shared_ptr<Sprite> sprite_;
+    bool preserveAspect_ = false;
+    float fillAmount_ = 1.0f;
+    bool sliced_ = false;
+    float cornerRadius_ = 0;
+};
+
+// A UTF-8 text laid out in its rectangle; what does not fit is clipped.
+class Text : public Graphic {
+  public:
+    Text() { color_ = {0.196f, 0.196f, 0.196f, 1.0f}; }
+
+    const std::string& GetText() const { return text_; }
+    void SetText(std::string text) { text_ = std::move(text); }
+    const std::shared_ptr<Font>& GetFont() const { return font_; }
+    void SetFont(std::shared_ptr<Font> font) { font_ = std::move(font); }
+    // In interface units; at least 1.
+    int FontSize() const { return fontSize_; }
+    void SetFontSize(int size) { fontSize_ = size < 1 ? 1 : size; }
+    HAlign HorizontalAlignment() const { return halign_; }
+    void SetHorizontalAlignment(HAlign a) { halign_ = a; }
+    VAlign VerticalAlignment() const { return valign_; }
+    void SetVerticalAlignment(VAlign a) { valign_ = a; }
+    bool Wrap() const { return wrap_; }
+    void SetWrap(bool on) { wrap_ = on; }
+
+    void Draw(Renderer& renderer, const GraphicDrawArgs& args) const override;
+
+  private:
+    std::string text_;
+    std::shared_ptr<Font> font_;
+    int fontSize_ = 32;
+    HAlign halign_ = HAlign::Left;
+    VAlign valign_ = VAlign::Top;
+    bool wrap_ = true;
+};
+
+}  // namespace engine

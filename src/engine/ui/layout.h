@@ -1,0 +1,154 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/scene.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+// Where children sit inside a layout group's free space.
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+// Minimum, preferred and flexible size of an interface object along one axis.
+struct LayoutSizes {
+    float min = 0;
+    float preferred = 0;
+    float flexible = 0;
+};
+
+// The layout sizes of an object along `axis` (0 horizontal, 1 vertical): the largest of
+// its graphics' natural sizes and its layout group's totals, overridden by the values set
+// on its LayoutElement.
+LayoutSizes LayoutSizesOf(const RectTransform& rect, int axis);
+
+// Overrides the layout sizes of its object (a negative value leaves that size alone), or
+// takes the object out of its parent's layout.
+class LayoutElement : public Component {
+  public:
+    bool IgnoreLayout() const { return ignoreLayout_; }
+    void SetIgnoreLayout(bool on) { ignoreLayout_ = on; }
+    float MinWidth() const { return minWidth_; }
+    float MinHeight() const { return minHeight_; }
+    float PreferredWidth() const { return preferredWidth_; }
+    float PreferredHeight() const { return preferredHeight_; }
+    float FlexibleWidth() const { return flexibleWidth_; }
+    float FlexibleHeight() const { return flexibleHeight_; }
+    void SetMinWidth(float v) { minWidth_ = v; }
+    void SetMinHeight(float v) { minHeight_ = v; }
+    void SetPreferredWidth(float v) { preferredWidth_ = v; }
+    void SetPreferredHeight(float v) { preferredHeight_ = v; }
+    void SetFlexibleWidth(float v) { flexibleWidth_ = v; }
+    void SetFlexibleHeight(float v) { flexibleHeight_ = v; }
+
+  private:
+    bool ignoreLayout_ = false;
+    float minWidth_ = -1, minHeight_ = -1;
+    float preferredWidth_ = -1, preferredHeight_ = -1;
+    float flexibleWidth_ = -1, flexibleHeight_ = -1;
+};
+
+// Inner margins of a layout group, in interface units.
+struct Padding {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    int Horizontal() const { return left + right; }
+    int Vertical() const { return top + bottom; }
+    bool operator==(const Padding&) const = default;
+};
+
+// Arranges the active children of its object (those with a RectTransform and not ignoring
+// layout) every layout pass. Children are anchored to the top-left corner of the group.
+class LayoutGroup : public Component {
+  public:
+    const Padding& GetPadding() const { return padding_; }
+    void SetPadding(const Padding& p) { padding_ = p; }
+    TextAnchor ChildAlignment() const { return childAlignment_; }
+    void SetChildAlignment(TextAnchor a) { childAlignment_ = a; }
+
+    // The children this group arranges, in sibling order.
+    std::vector<RectTransform*> LayoutChildren() const;
+    // The group's own minimum, preferred and flexible size along `axis`.
+    virtual LayoutSizes Totals(int axis) const = 0;
+    // Places the children inside `ownRect` (the group's rectangle, in its local units).
+    virtual void Arrange(const Rect& ownRect) = 0;
+
+  protected:
+    // Offset of a block of `required` units (padding excluded) inside `available` units.
+    float StartOffset(int axis, float available, float required) const;
+    float AlignmentOnAxis(int axis) const;
+
+    Padding padding_;
+    TextAnchor childAlignment_ = TextAnchor::UpperLeft;
+};
+
+// Lines the children up in a row or a column with spacing. Along the main axis a child
+// keeps its own size unless the group controls child sizes (then it gets its layout sizes,
+// shared out by flexibility); "force expand" gives each child a flexible share of the
+// free space. Across, a controlled child fills the inner size.
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+  public:
+    float Spacing() const { return spacing_; }
+    void SetSpacing(float s) { spacing_ = s; }
+    bool ChildControlWidth() const { return controlWidth_; }
+    bool ChildControlHeight() const { return controlHeight_; }
+    bool ChildForceExpandWidth() const { return expandWidth_; }
+    bool ChildForceExpandHeight() const { return expandHeight_; }
+    void SetChildControlWidth(bool on) { controlWidth_ = on; }
+    void SetChildControlHeight(bool on) { controlHeight_ = on; }
+    void SetChildForceExpandWidth(bool on) { expandWidth_ = on; }
+    void SetChildForceExpandHeight(bool on) { expandHeight_ = on; }
+
+    LayoutSizes Totals(int axis) const override;
+    void Arrange(const Rect& ownRect) override;
+
+  protected:
+    explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
+
+  private:
+    LayoutSizes ChildSizes(const RectTransform& child, int axis) const;
+    LayoutSizes TotalsOf(const std::vector<RectTransform*>& children, int axis) const;
+    void ArrangeAxis(const std::vector<RectTransform*>& children, const Rect& ownRect, int axis);
+
+    bool vertical_;
+    float spacing_ = 0;
+    bool controlWidth_ = false;
+    bool controlHeight_ = false;
+    bool expandWidth_ = false;
+    bool expandHeight_ = false;
+};
+
+class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+  public:
+    HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
+};
+
+class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+  public:
+    VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
+};
+
+// Sizes its own rectangle to its layout sizes (e.g. a list's content to fit its rows).
+class ContentSizeFitter : public Component {
+  public:
+    enum class FitMode { Unconstrained, MinSize, PreferredSize };
+    FitMode HorizontalFit() const { return horizontal_; }
+    FitMode VerticalFit() const { return vertical_; }
+    void SetHorizontalFit(FitMode m) { horizontal_ = m; }
+    void SetVerticalFit(FitMode m) { vertical_ = m; }
+
+  private:
+    FitMode horizontal_ = FitMode::Unconstrained;
+    FitMode vertical_ = FitMode::Unconstrained;
+};
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/scene.h"
+
+namespace engine {
+
+// Clips everything below it to its own rectangle, for drawing and for touches.
+class Mask : public Component {
+  public:
+    // Whether the graphic on the mask's own object is drawn.
+    bool ShowMaskGraphic() const { return showMaskGraphic_; }
+    void SetShowMaskGraphic(bool on) { showMaskGraphic_ = on; }
+
+  private:
+    bool showMaskGraphic_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,281 @@
+#include "engine/ui/rect_transform.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/screen.h"
+
+namespace engine {
+
+RectTransform& CreateUiObject(Scene& scene, std::string name, SceneObject* parent) {
+    auto& o = scene.CreateObject(std::move(name), parent);
+    return o.AddComponent<RectTransform>();
+}
+
+RectTransform* RectTransform::ParentRectTransform() const {
+    SceneObject* p = Object().Parent();
+    return p ? p->GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::ParentRect() const {
+    const RectTransform* p = ParentRectTransform();
+    return p ? p->GetRect() : Rect{};
+}
+
+Rect RectTransform::RectIn(const Rect& parentRect) const {
+    const glm::vec2 size = parentRect.Size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+Rect RectTransform::GetRect() const {
+    return RectIn(ParentRect());
+}
+
+glm::vec2 RectTransform::ReferencePoint(const Rect& parentRect) const {
+    return parentRect.Min() + parentRect.Size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+}
+
+void RectTransform::WriteLocal(glm::vec2 v) const {
+    const glm::vec3& lp = Object().LocalPosition();
+    if (lp.x != v.x || lp.y != v.y) Object().SetLocalPosition({v.x, v.y, lp.z});
+    written_ = v;
+    synced_ = true;
+}
+
+void RectTransform::SyncIn(const Rect& parentRect) const {
+    const glm::vec2 ref = ReferencePoint(parentRect);
+    const glm::vec2 current(Object().LocalPosition());
+    // A local position we did not write came from a direct move: it wins. Before the first
+    // sync, a non-zero local position means the object was placed before it had a rect.
+    const bool movedDirectly = synced_ ? current != written_ : current != glm::vec2(0.0f);
+    if (movedDirectly) {
+        anchored_ = current - ref;
+        written_ = current;
+        synced_ = true;
+    } else {
+        WriteLocal(ref + anchored_);
+    }
+}
+
+void RectTransform::Sync() const {
+    SyncIn(ParentRect());
+}
+
+void RectTransform::SyncHierarchy() const {
+    std::vector<const RectTransform*> chain;
+    for (const RectTransform* r = this; r; r = r->ParentRectTransform()) chain.push_back(r);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Sync();
+}
+
+glm::vec2 RectTransform::AnchoredPosition() const {
+    Sync();
+    return anchored_;
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 v) {
+    const Rect pr = ParentRect();
+    anchored_ = v;
+    WriteLocal(ReferencePoint(pr) + v);
+}
+
+void RectTransform::SetAnchorMin(glm::vec2 v) {
+    SetAnchors(v, anchorMax_);
+}
+void RectTransform::SetAnchorMax(glm::vec2 v) {
+    SetAnchors(anchorMin_, v);
+}
+
+void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+    const Rect pr = ParentRect();
+    SyncIn(pr);
+    anchorMin_ = min;
+    anchorMax_ = max;
+    WriteLocal(ReferencePoint(pr) + anchored_);
+}
+
+void RectTransform::SetPivot(glm::vec2 v) {
+    const Rect pr = ParentRect();
+    SyncIn(pr);
+    pivot_ = v;
+    WriteLocal(ReferencePoint(pr) + anchored_);
+}
+
+void RectTransform::SetSizeDelta(glm::vec2 v) {
+    Sync();
+    sizeDelta_ = v;
+}
+
+glm::vec2 RectTransform::OffsetMin() const {
+    return AnchoredPosition() - sizeDelta_ * pivot_;
+}
+
+glm::vec2 RectTransform::OffsetMax() const {
+    return AnchoredPosition() + sizeDelta_ * (glm::vec2(1.0f) - pivot_);
+}
+
+void RectTransform::SetOffsetMin(glm::vec2 v) {
+    const glm::vec2 offset = v - OffsetMin();
+    sizeDelta_ -= offset;
+    SetAnchoredPosition(anchored_ + offset * (glm::vec2(1.0f) - pivot_));
+}
+
+void RectTransform::SetOffsetMax(glm::vec2 v) {
+    const glm::vec2 offset = v - OffsetMax();
+    sizeDelta_ += offset;
+    SetAnchoredPosition(anchored_ + offset * pivot_);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    const int i = static_cast<int>(axis);
+    const Rect pr = ParentRect();
+    SyncIn(pr);
+    sizeDelta_[i] = size - pr.Size()[i] * (anchorMax_[i] - anchorMin_[i]);
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(RectEdge edge, float inset, float size) {
+    const int axis = (edge == RectEdge::Top || edge == RectEdge::Bottom) ? 1 : 0;
+    const bool end = edge == RectEdge::Top || edge == RectEdge::Right;
+    const float anchor = end ? 1.0f : 0.0f;
+    const Rect pr = ParentRect();
+    SyncIn(pr);
+    anchorMin_[axis] = anchor;
+    anchorMax_[axis] = anchor;
+    sizeDelta_[axis] = size;
+    anchored_[axis] = end ? -inset - size * (1.0f - pivot_[axis]) : inset + size * pivot_[axis];
+    WriteLocal(ReferencePoint(pr) + anchored_);
+}
+
+void RectTransform::DriveAlongAxis(const Rect& parentRect, int axis, float pos, float size,
+                                   bool setSize) {
+    SyncIn(parentRect);
+    anchorMin_ = anchorMax_ = glm::vec2(0.0f, 1.0f);
+    if (setSize) sizeDelta_[axis] = size;
+    const float s = sizeDelta_[axis];
+    anchored_[axis] = axis == 0 ? pos + s * pivot_[axis] : -pos - s * (1.0f - pivot_[axis]);
+    WriteLocal(ReferencePoint(parentRect) + anchored_);
+}
+
+void RectTransform::SetSizeIn(const Rect& parentRect, int axis, float size) {
+    sizeDelta_[axis] = size - parentRect.Size()[axis] * (anchorMax_[axis] - anchorMin_[axis]);
+}
+
+glm::vec3 RectTransform::LocalPosition() const {
+    return Object().LocalPosition();
+}
+
+void RectTransform::SetLocalPosition(const glm::vec3& p) {
+    const Rect pr = ParentRect();
+    Object().SetLocalPosition(p);
+    SyncIn(pr);
+}
+
+std::array<glm::vec3, 4> RectTransform::GetLocalCorners() const {
+    const Rect r = GetRect();
+    return {glm::vec3(r.XMin(), r.YMin(), 0), glm::vec3(r.XMin(), r.YMax(), 0),
+            glm::vec3(r.XMax(), r.YMax(), 0), glm::vec3(r.XMax(), r.YMin(), 0)};
+}
+
+std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
+    SyncHierarchy();
+    auto corners = GetLocalCorners();
+    const glm::mat4 m = Object().WorldMatrix();
+    for (auto& c : corners) c = glm::vec3(m * glm::vec4(c, 1.0f));
+    return corners;
+}
+
+glm::mat4 RectTransform::LocalToScreenMatrix() const {
+    SyncHierarchy();
+    glm::mat4 m(1.0f);
+    for (const SceneObject* o = &Object(); o; o = o->Parent()) {
+        m = o->LocalMatrix() * m;
+        // A root canvas maps straight to the screen, whatever its own parents do.
+        if (auto* rt = o->GetComponent<RectTransform>()) {
+            if (Canvas* c = rt->GetParts().canvas; c && c->IsRootCanvas()) break;
+        }
+    }
+    return m;
+}
+
+namespace {
+
+float ScreenHeightFor(const SceneObject& o) {
+    if (Canvas* c = Canvas::RootCanvasOf(o)) return c->ScreenSize().y;
+    if (Screen* s = Screen::TryCurrent()) return static_cast<float>(s->Height());
+    return 0.0f;
+}
+
+}  // namespace
+
+RectF RectTransform::ScreenRect() const {
+    const glm::mat4 m = LocalToScreenMatrix();
+    const auto corners = GetLocalCorners();
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const auto& c : corners) {
+        const glm::vec2 p(m * glm::vec4(c, 1.0f));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const float h = ScreenHeightFor(Object());
+    return {lo.x, h - hi.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+glm::vec2 RectTransform::ScreenCenter() const {
+    const RectF r = ScreenRect();
+    return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+}
+
+bool RectTransform::ScreenPointToLocal(glm::vec2 screenPixels, glm::vec2& local) const {
+    const glm::mat4 m = LocalToScreenMatrix();
+    if (glm::abs(glm::determinant(m)) < 1e-12f) return false;
+    const float h = ScreenHeightFor(Object());
+    const glm::vec4 p = glm::inverse(m) * glm::vec4(screenPixels.x, h - screenPixels.y, 0, 1);
+    local = glm::vec2(p);
+    return true;
+}
+
+const RectTransform::Parts& RectTransform::GetParts() const {
+    const auto& components = Object().Components();
+    bool valid = partsValid_ && partsKey_.size() == components.size();
+    for (std::size_t i = 0; valid && i < components.size(); ++i) {
+        // Owner comparison: no locking, and a freed component's block cannot be reused
+        // while we hold a weak reference to it.
+        valid =
+            !partsKey_[i].owner_before(components[i]) && !components[i].owner_before(partsKey_[i]);
+        if (valid && !components[i]->IsAlive()) valid = false;
+    }
+    if (valid) {
+        parts_.clipsChildren = clipRequests_ > 0;
+        return parts_;
+    }
+    Parts p;
+    partsKey_.clear();
+    for (const auto& c : components) {
+        partsKey_.push_back(c);
+        if (!c->IsAlive()) continue;
+        Component* raw = c.get();
+        if (!p.canvas) p.canvas = dynamic_cast<Canvas*>(raw);
+        if (!p.group) p.group = dynamic_cast<CanvasGroup*>(raw);
+        if (!p.mask) p.mask = dynamic_cast<Mask*>(raw);
+        if (!p.layoutGroup) p.layoutGroup = dynamic_cast<LayoutGroup*>(raw);
+        if (!p.layoutElement) p.layoutElement = dynamic_cast<LayoutElement*>(raw);
+        if (!p.fitter) p.fitter = dynamic_cast<ContentSizeFitter*>(raw);
+        if (auto* g = dynamic_cast<Graphic*>(raw)) p.graphics.push_back(g);
+    }
+    p.clipsChildren = clipRequests_ > 0;
+    parts_ = std::move(p);
+    partsValid_ = true;
+    return parts_;
+}
+
+void RectTransform::SetClipsChildren(bool clips) {
+    clipRequests_ = std::max(0, clipRequests_ + (clips ? 1 : -1));
+}
+
+}  // namespace engine

@@ -1,0 +1,344 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/events.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+namespace {
+
+UiSystem* g_ui = nullptr;
+
+bool Overlaps(const RectF& a, const RectF& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+RectF IntersectRects(const RectF& a, const RectF& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+RectF ToScreen(const glm::mat4& m, const Rect& r, float screenHeight) {
+    const glm::vec4 corners[4] = {{r.XMin(), r.YMin(), 0, 1},
+                                  {r.XMin(), r.YMax(), 0, 1},
+                                  {r.XMax(), r.YMax(), 0, 1},
+                                  {r.XMax(), r.YMin(), 0, 1}};
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const auto& c : corners) {
+        const glm::vec2 p(m * c);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo.x, screenHeight - hi.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+// The nearest object from `from` upwards with an active, enabled component of type I.
+template <class I>
+std::shared_ptr<SceneObject> HandlerObject(SceneObject* from) {
+    for (SceneObject* o = from; o; o = o->Parent()) {
+        if (!o->IsLive()) continue;
+        for (const auto& c : o->Components()) {
+            if (c->IsActiveAndEnabled() && dynamic_cast<I*>(c.get())) return o->shared_from_this();
+        }
+    }
+    return nullptr;
+}
+
+// Calls `fn` on every active, enabled component of type I on `object`.
+template <class I, class Fn>
+void Deliver(const std::shared_ptr<SceneObject>& object, const char* what, Fn&& fn) {
+    if (!object || !object->IsLive()) return;
+    const auto components = object->Components();
+    for (const auto& c : components) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (auto* handler = dynamic_cast<I*>(c.get())) Scene::Guard(what, [&] { fn(*handler); });
+    }
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine, Renderer* renderer)
+    : engine_(&engine), renderer_(renderer), alive_(std::make_shared<bool>(true)), previous_(g_ui) {
+    g_ui = this;
+    FollowRenderer();
+    std::weak_ptr<bool> token = alive_;
+    engine.AddSystem(Phase::Input, [this, token] {
+        if (!token.expired()) ProcessInput();
+    });
+    engine.AddSystem(Phase::Layout, [this, token] {
+        if (!token.expired()) Layout();
+    });
+    engine.AddSystem(Phase::Render, [this, token] {
+        if (!token.expired()) Render();
+    });
+}
+
+UiSystem::~UiSystem() {
+    alive_.reset();
+    if (g_ui == this) g_ui = previous_;
+}
+
+UiSystem& UiSystem::Current() {
+    if (!g_ui) throw NullReferenceError("No interface system is running");
+    return *g_ui;
+}
+
+UiSystem* UiSystem::TryCurrent() {
+    return g_ui;
+}
+
+void UiSystem::FollowRenderer() {
+    if (!renderer_) return;
+    const glm::ivec2 size = renderer_->OutputSize();
+    if (size.x > 0 && size.y > 0 && (size.x != screen_.Width() || size.y != screen_.Height())) {
+        screen_.SetSize(size.x, size.y);
+    }
+}
+
+std::vector<Canvas*> UiSystem::RootCanvases() const {
+    std::vector<std::pair<std::vector<int>, Canvas*>> keyed;
+    for (Canvas* c : Canvas::CanvasesOf(engine_->GetScene())) {
+        if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
+        std::vector<int> path;
+        for (const SceneObject* o = &c->Object(); o; o = o->Parent()) {
+            path.push_back(o->SiblingIndex());
+        }
+        std::reverse(path.begin(), path.end());
+        keyed.emplace_back(std::move(path), c);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.second->SortingOrder() != b.second->SortingOrder())
+            return a.second->SortingOrder() < b.second->SortingOrder();
+        return a.first < b.first;
+    });
+    std::vector<Canvas*> out;
+    for (auto& k : keyed) out.push_back(k.second);
+    return out;
+}
+
+void UiSystem::Layout() {
+    FollowRenderer();
+    items_.clear();
+    stats_ = {};
+    const glm::vec2 size = screen_.Size();
+    for (Canvas* canvas : RootCanvases()) {
+        canvas->ApplyScreen(size);
+        RectTransform& rt = canvas->GetRectTransform();
+        const RectTransform* parent = rt.ParentRectTransform();
+        const Rect parentRect = parent ? parent->GetRect() : Rect{};
+        WalkState state;
+        state.clip = {0, 0, size.x, size.y};
+        Walk(canvas->Object(), rt, glm::mat4(1.0f), parentRect, state, true, false, size.y);
+    }
+}
+
+void UiSystem::Walk(SceneObject& o, RectTransform& rt, const glm::mat4& parentToScreen,
+                    const Rect& parentRect, WalkState st, bool rootCanvas, bool inLayoutGroup,
+                    float screenHeight) {
+    ++stats_.visited;
+    rt.SyncIn(parentRect);
+    const RectTransform::Parts& parts = rt.GetParts();
+    if (const ContentSizeFitter* f = parts.fitter; f && f->Enabled()) {
+        for (int axis = 0; axis < 2; ++axis) {
+            const auto mode = axis == 0 ? f->HorizontalFit() : f->VerticalFit();
+            if (mode == ContentSizeFitter::FitMode::Unconstrained) continue;
+            const LayoutSizes s = LayoutSizesOf(rt, axis);
+            rt.SetSizeIn(parentRect, axis,
+                         mode == ContentSizeFitter::FitMode::MinSize ? s.min : s.preferred);
+        }
+    }
+    const Rect own = rt.RectIn(parentRect);
+    const glm::mat4 m = rootCanvas ? o.LocalMatrix() : parentToScreen * o.LocalMatrix();
+    const RectF screen = ToScreen(m, own, screenHeight);
+
+    if (const CanvasGroup* g = parts.group; g && g->Enabled()) {
+        st.alpha *= g->Alpha();
+        if (!g->BlocksRaycasts()) st.raycast = false;
+    }
+    const bool visible = Overlaps(screen, st.clip);
+    if (!visible && inLayoutGroup) {
+        // A cell of a list outside the view: its contents are not laid out or drawn.
+        ++stats_.culled;
+        return;
+    }
+    LayoutGroup* group =
+        parts.layoutGroup && parts.layoutGroup->Enabled() ? parts.layoutGroup : nullptr;
+    if (group) group->Arrange(own);
+
+    const bool hideOwnGraphic =
+        parts.mask && parts.mask->Enabled() && !parts.mask->ShowMaskGraphic();
+    const float pixelsPerUnit = glm::length(glm::vec3(m[0]));
+    for (Graphic* g : parts.graphics) {
+        if (!g->Enabled()) continue;
+        if (!visible) {
+            ++stats_.culled;
+            continue;
+        }
+        items_.push_back({g, screen, st.clipped ? std::optional<RectF>(st.clip) : std::nullopt,
+                          st.alpha, pixelsPerUnit, st.raycast && g->RaycastTarget(),
+                          !hideOwnGraphic});
+    }
+
+    if ((parts.mask && parts.mask->Enabled()) || parts.clipsChildren) {
+        st.clip = IntersectRects(st.clip, screen);
+        st.clipped = true;
+    }
+    const auto& children = o.Children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        SceneObject& child = *children[i];
+        if (!child.ActiveInHierarchy()) continue;
+        RectTransform* crt = child.GetComponent<RectTransform>();
+        if (!crt) continue;
+        Walk(child, *crt, m, own, st, false, group != nullptr, screenHeight);
+    }
+}
+
+void UiSystem::Render() {
+    if (!renderer_) return;
+    renderer_->BeginFrame(clear_);
+    std::size_t drawn = 0;
+    for (const Item& item : items_) {
+        if (!item.draw || item.alpha <= 0.0f) continue;
+        // Destroyed since layout (by a later pass of this frame): not drawn.
+        if (!item.graphic->IsActiveAndEnabled()) continue;
+        GraphicDrawArgs args{item.rect, item.alpha, item.pixelsPerUnit, item.clip};
+        Scene::Guard("Draw", [&] { item.graphic->Draw(*renderer_, args); });
+        ++drawn;
+    }
+    stats_.drawn = drawn;
+    renderer_->EndFrame();
+}
+
+const UiSystem::Item* UiSystem::HitItem(glm::vec2 p) const {
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        if (!it->raycast || !it->graphic->IsActiveAndEnabled()) continue;
+        if (it->clip && !it->clip->Contains(p)) continue;
+        if (it->rect.Contains(p)) return &*it;
+    }
+    return nullptr;
+}
+
+SceneObject* UiSystem::Raycast(glm::vec2 p) {
+    Layout();
+    const Item* hit = HitItem(p);
+    return hit ? &hit->graphic->Object() : nullptr;
+}
+
+std::vector<SceneObject*> UiSystem::RaycastAll(glm::vec2 p) {
+    Layout();
+    std::vector<SceneObject*> out;
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        if (!it->raycast || !it->graphic->IsActiveAndEnabled()) continue;
+        if (it->clip && !it->clip->Contains(p)) continue;
+        if (it->rect.Contains(p)) out.push_back(&it->graphic->Object());
+    }
+    return out;
+}
+
+SceneObject* UiSystem::PressedObject() const {
+    if (!press_.active) return nullptr;
+    auto o = press_.clickObject.lock();
+    return o && o->IsLive() ? o.get() : nullptr;
+}
+
+void UiSystem::ProcessInput() {
+    input_.BeginFrame();
+    FollowRenderer();
+    // Copy: a handler may feed the input service.
+    const auto events = input_.FramePointerEvents();
+    for (const PointerInput& e : events) {
+        switch (e.action) {
+            case PointerAction::Down:
+                PointerDown(e.position);
+                break;
+            case PointerAction::Move:
+                PointerMove(e.position);
+                break;
+            case PointerAction::Up:
+                PointerUp(e.position);
+                break;
+        }
+    }
+}
+
+void UiSystem::PointerDown(glm::vec2 p) {
+    if (press_.active) PointerUp(press_.lastPosition);
+    Layout();
+    const Item* hit = HitItem(p);
+    SceneObject* target = hit ? &hit->graphic->Object() : nullptr;
+    press_ = {};
+    press_.active = true;
+    press_.eligibleForClick = true;
+    press_.pressPosition = press_.lastPosition = p;
+    auto clickObject = HandlerObject<IPointerClickHandler>(target);
+    auto dragObject = HandlerObject<IDragHandler>(target);
+    press_.clickObject = clickObject;
+    press_.dragObject = dragObject;
+    const PointerEvent event{p, p, glm::vec2(0.0f)};
+    Deliver<IDragHandler>(dragObject, "OnInitializePotentialDrag",
+                          [&](IDragHandler& h) { h.OnInitializePotentialDrag(event); });
+    Deliver<IPointerClickHandler>(clickObject, "OnPointerDown",
+                                  [&](IPointerClickHandler& h) { h.OnPointerDown(event); });
+}
+
+void UiSystem::PointerMove(glm::vec2 p) {
+    if (!press_.active) return;
+    const PointerEvent event{p, press_.pressPosition, p - press_.lastPosition};
+    press_.lastPosition = p;
+    if (press_.dragging) {
+        Deliver<IDragHandler>(press_.dragObject.lock(), "OnDrag",
+                              [&](IDragHandler& h) { h.OnDrag(event); });
+        return;
+    }
+    if (glm::length(p - press_.pressPosition) <= dragThreshold_) return;
+    // Moved too far for a tap: the press ends and, if something can be dragged, a drag
+    // begins.
+    press_.eligibleForClick = false;
+    if (!press_.released) {
+        press_.released = true;
+        Deliver<IPointerClickHandler>(press_.clickObject.lock(), "OnPointerUp",
+                                      [&](IPointerClickHandler& h) { h.OnPointerUp(event); });
+    }
+    auto dragObject = press_.dragObject.lock();
+    if (!dragObject || !dragObject->IsLive()) return;
+    press_.dragging = true;
+    Deliver<IDragHandler>(dragObject, "OnBeginDrag",
+                          [&](IDragHandler& h) { h.OnBeginDrag(event); });
+    Deliver<IDragHandler>(dragObject, "OnDrag", [&](IDragHandler& h) { h.OnDrag(event); });
+}
+
+void UiSystem::PointerUp(glm::vec2 p) {
+    if (!press_.active) return;
+    if (p != press_.lastPosition) PointerMove(p);
+    const PointerEvent event{p, press_.pressPosition, glm::vec2(0.0f)};
+    Press press = press_;
+    press_ = {};
+    if (press.dragging) {
+        Deliver<IDragHandler>(press.dragObject.lock(), "OnEndDrag",
+                              [&](IDragHandler& h) { h.OnEndDrag(event); });
+    }
+    auto clickObject = press.clickObject.lock();
+    if (!press.released) {
+        Deliver<IPointerClickHandler>(clickObject, "OnPointerUp",
+                                      [&](IPointerClickHandler& h) { h.OnPointerUp(event); });
+    }
+    if (!press.eligibleForClick || !clickObject || !clickObject->IsLive()) return;
+    Layout();
+    const Item* hit = HitItem(p);
+    auto upObject = HandlerObject<IPointerClickHandler>(hit ? &hit->graphic->Object() : nullptr);
+    if (upObject != clickObject) return;
+    Deliver<IPointerClickHandler>(clickObject, "OnPointerClick",
+                                  [&](IPointerClickHandler& h) { h.OnPointerClick(event); });
+}
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/engine.h"
+#include "engine/render.h"
+#include "engine/ui/input.h"
+#include "engine/ui/screen.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+class RectTransform;
+struct Rect;
+
+// The interface layer of one engine: owns the input service and the screen, and plugs
+// three passes into the frame loop:
+// - Phase::Input: applies the queued input events and dispatches the pointer (hit test
+//   front to back through raycast-target graphics; press, click on release over the
+//   pressed object unless dragged beyond the threshold; drags to the nearest handler);
+// - Phase::Layout: fits root canvases to the screen, syncs rectangles, runs size fitters
+//   and layout groups, and collects what is visible (clipped and off-screen graphics are
+//   skipped; a layout group's child that lies wholly outside the clip is skipped with its
+//   subtree, which keeps long lists cheap);
+// - Phase::Render: BeginFrame, the collected draws in order, EndFrame (nothing without a
+//   renderer).
+// The passes stop running when the system is destroyed; keep it alive while the engine
+// runs frames.
+class UiSystem {
+  public:
+    explicit UiSystem(Engine& engine, Renderer* renderer = nullptr);
+    ~UiSystem();
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    static UiSystem& Current();
+    static UiSystem* TryCurrent();
+
+    Engine& GetEngine() const { return *engine_; }
+    Input& GetInput() { return input_; }
+    Screen& GetScreen() { return screen_; }
+    Renderer* GetRenderer() const { return renderer_; }
+    // The screen follows the renderer's output size while there is a renderer.
+    void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Color ClearColor() const { return clear_; }
+    void SetClearColor(Color c) { clear_ = c; }
+    // Screen pixels a press may move before it becomes a drag (and stops being a click).
+    float DragThreshold() const { return dragThreshold_; }
+    void SetDragThreshold(float pixels) { dragThreshold_ = pixels < 0 ? 0 : pixels; }
+
+    // ---- the passes (run by the engine; public for tools and tests) ----
+    void ProcessInput();
+    void Layout();
+    void Render();
+
+    // Root canvases in draw order (sorting order, then scene order).
+    std::vector<Canvas*> RootCanvases() const;
+    // The topmost raycast-target graphic's object at a screen point (pixels, top-left
+    // origin), after a fresh layout; nullptr when the point hits nothing.
+    SceneObject* Raycast(glm::vec2 screenPixels);
+    // All hit objects, front to back.
+    std::vector<SceneObject*> RaycastAll(glm::vec2 screenPixels);
+    // The object whose click handlers hold the current press, if any.
+    SceneObject* PressedObject() const;
+    bool IsDragging() const { return press_.dragging; }
+
+    struct Stats {
+        std::size_t visited = 0;  // objects walked by the last layout
+        std::size_t drawn = 0;    // graphics drawn by the last render
+        std::size_t culled = 0;   // graphics or subtrees skipped as outside the clip
+    };
+    const Stats& LastStats() const { return stats_; }
+
+  private:
+    struct Item {
+        Graphic* graphic;
+        RectF rect;
+        std::optional<RectF> clip;
+        float alpha;
+        float pixelsPerUnit;
+        bool raycast;
+        bool draw;
+    };
+    struct WalkState {
+        RectF clip;
+        bool clipped = false;
+        float alpha = 1.0f;
+        bool raycast = true;
+    };
+    struct Press {
+        bool active = false;
+        bool dragging = false;
+        bool eligibleForClick = false;
+        bool released = false;
+        glm::vec2 pressPosition{0.0f};
+        glm::vec2 lastPosition{0.0f};
+        std::weak_ptr<SceneObject> clickObject;
+        std::weak_ptr<SceneObject> dragObject;
+    };
+
+    void FollowRenderer();
+    void Walk(SceneObject& object, RectTransform& rect, const glm::mat4& parentToScreen,
+              const Rect& parentRect, WalkState state, bool rootCanvas, bool inLayoutGroup,
+              float screenHeight);
+    const Item* HitItem(glm::vec2 p) const;
+    void PointerDown(glm::vec2 p);
+    void PointerMove(glm::vec2 p);
+    void PointerUp(glm::vec2 p);
+
+    Engine* engine_;
+    Renderer* renderer_;
+    Input input_;
+    Screen screen_;
+    Color clear_ = Color::Black();
+    float dragThreshold_ = 10.0f;
+    std::vector<Item> items_;
+    Stats stats_;
+    Press press_;
+    std::shared_ptr<bool> alive_;
+    UiSystem* previous_ = nullptr;
+};
+
+}  // namespace engine
