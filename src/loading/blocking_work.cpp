@@ -1,0 +1,43 @@
+#include "loading/blocking_work.h"
+
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <thread>
+
+#include "engine/engine.h"
+
+namespace app {
+
+namespace {
+
+struct Job {
+    std::atomic<bool> done{false};
+    std::exception_ptr error;
+    std::thread thread;
+};
+
+}  // namespace
+
+engine::Task<void> RunOffMainThread(std::function<void()> work) {
+    auto job = std::make_shared<Job>();
+    job->thread = std::thread([job = job.get(), work = std::move(work)] {
+        try {
+            work();
+        } catch (...) {
+            job->error = std::current_exception();
+        }
+        job->done.store(true, std::memory_order_release);
+    });
+    std::exception_ptr waitError;
+    try {
+        co_await engine::WaitUntil([job] { return job->done.load(std::memory_order_acquire); });
+    } catch (...) {
+        waitError = std::current_exception();
+    }
+    job->thread.join();
+    if (waitError) std::rethrow_exception(waitError);
+    if (job->error) std::rethrow_exception(job->error);
+}
+
+}  // namespace app

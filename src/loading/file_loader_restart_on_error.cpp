@@ -1,0 +1,95 @@
+#include "loading/file_loader_restart_on_error.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/engine.h"
+
+namespace app {
+
+struct FileLoaderRestartOnError::State {
+    IFileLoader* fileLoader;
+    std::int32_t maxCooldown;
+    LoaderEvent<float> onProgressUpdate;
+    bool isLoading = false;
+};
+
+namespace {
+
+class LoadingScope {
+  public:
+    explicit LoadingScope(bool& flag) : _flag(flag) { _flag = true; }
+    ~LoadingScope() { _flag = false; }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+  private:
+    bool& _flag;
+};
+
+}  // namespace
+
+FileLoaderRestartOnError::FileLoaderRestartOnError(IFileLoader& fileLoader,
+                                                   std::int32_t maxCooldown)
+    : _fileLoader(fileLoader), _state(std::make_shared<State>()) {
+    _state->fileLoader = &fileLoader;
+    _state->maxCooldown = maxCooldown;
+    std::weak_ptr<State> weak = _state;
+    _progressSubscription = _fileLoader.AddOnProgressUpdate([weak](float progress) {
+        if (auto state = weak.lock()) state->onProgressUpdate.Raise(progress);
+    });
+}
+
+FileLoaderRestartOnError::~FileLoaderRestartOnError() {
+    _fileLoader.RemoveOnProgressUpdate(_progressSubscription);
+}
+
+FileLoaderRestartOnError::HandlerId FileLoaderRestartOnError::AddOnProgressUpdate(
+    ProgressHandler handler) {
+    return _state->onProgressUpdate.Subscribe(std::move(handler));
+}
+void FileLoaderRestartOnError::RemoveOnProgressUpdate(HandlerId id) {
+    _state->onProgressUpdate.Unsubscribe(id);
+}
+bool FileLoaderRestartOnError::IsLoading() const {
+    return _state->isLoading;
+}
+bool FileLoaderRestartOnError::IsLoaded() const {
+    return _fileLoader.IsLoaded();
+}
+bool FileLoaderRestartOnError::IsOverwriteFile() const {
+    return _fileLoader.IsOverwriteFile();
+}
+void FileLoaderRestartOnError::SetIsOverwriteFile(bool value) {
+    _fileLoader.SetIsOverwriteFile(value);
+}
+std::string FileLoaderRestartOnError::PathToFile() const {
+    return _fileLoader.PathToFile();
+}
+
+engine::Task<LoadResult> FileLoaderRestartOnError::Load(engine::CancellationToken token) {
+    if (_state->isLoading) return engine::FromResult(LoadResult::InProgress);
+    return LoadWhileError(_state, std::move(token));
+}
+
+engine::Task<LoadResult> FileLoaderRestartOnError::LoadWhileError(std::shared_ptr<State> state,
+                                                                  engine::CancellationToken token) {
+    if (state->isLoading) co_return LoadResult::InProgress;
+    LoadingScope loading(state->isLoading);
+    LoadResult result = co_await state->fileLoader->Load(token);
+    std::int32_t cooldownBeforeNextRequest = 1;
+    while (result != LoadResult::Success && result != LoadResult::Cancel) {
+        co_await engine::RealDelay(cooldownBeforeNextRequest, token);
+        cooldownBeforeNextRequest = UpCooldown(*state, cooldownBeforeNextRequest);
+        result = co_await state->fileLoader->Load(token);
+    }
+    co_return result;
+}
+
+std::int32_t FileLoaderRestartOnError::UpCooldown(const State& state, std::int32_t cooldown) {
+    // Doubled in 64 bits: a large maximum must not wrap the wait negative.
+    const std::int64_t doubled = 2 * static_cast<std::int64_t>(cooldown);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(doubled, state.maxCooldown));
+}
+
+}  // namespace app

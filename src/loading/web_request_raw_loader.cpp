@@ -1,0 +1,192 @@
+#include "loading/web_request_raw_loader.h"
+
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "engine/engine.h"
+#include "engine/errors.h"
+#include "loading/blocking_work.h"
+#include "platform/file_system.h"
+#include "platform/web_request.h"
+
+namespace app {
+
+struct WebRequestRawLoader::State {
+    platform::FileSystem* fileSystem;
+    platform::WebRequestFactory* requests;
+    float preventProgress = -1.0f;
+    LoaderEvent<float> onProgressUpdate;
+    bool isLoading = false;
+    // The finished transfer's file is being synced and moved into place.
+    bool isFinishing = false;
+};
+
+namespace {
+
+using State = WebRequestRawLoader::State;
+
+// Sets a flag for the life of the object.
+class FlagScope {
+  public:
+    explicit FlagScope(bool& flag) : _flag(flag) { _flag = true; }
+    ~FlagScope() { _flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+  private:
+    bool& _flag;
+};
+
+// Ends a transfer however it ends: not loading, no progress raised yet.
+class TransferScope {
+  public:
+    explicit TransferScope(State& state) : _state(state) { _state.isLoading = true; }
+    ~TransferScope() {
+        _state.isLoading = false;
+        _state.preventProgress = -1.0f;
+    }
+    TransferScope(const TransferScope&) = delete;
+    TransferScope& operator=(const TransferScope&) = delete;
+
+  private:
+    State& _state;
+};
+
+bool Approximately(float a, float b) {
+    const float tolerance = std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)),
+                                     8.0f * std::numeric_limits<float>::denorm_min());
+    return std::fabs(b - a) < tolerance;
+}
+
+void InvokeOnProgressUpdateIfProgressChanged(State& state, float progress) {
+    if (Approximately(progress, state.preventProgress)) return;
+    state.onProgressUpdate.Raise(progress);
+    state.preventProgress = progress;
+}
+
+engine::Task<std::unique_ptr<platform::WebRequest>> LoadInternal(std::shared_ptr<State> state,
+                                                                 std::string urlToDownloadFrom,
+                                                                 std::string filePathToWrite,
+                                                                 engine::CancellationToken token) {
+    TransferScope transfer(*state);
+    auto request = state->requests->CreateGet(urlToDownloadFrom);
+    try {
+        request->SetFileSink(filePathToWrite, true);
+        request->Send();
+        while (request->State() == platform::WebRequestState::InProgress) {
+            InvokeOnProgressUpdateIfProgressChanged(*state, request->DownloadProgress());
+            co_await engine::NextFrame();
+            token.ThrowIfCancellationRequested();
+        }
+    } catch (const engine::OperationCanceled&) {
+        request->Abort();
+        throw;
+    }
+    co_return std::move(request);
+}
+
+// fsync the finished file, rename it onto the target unless one has appeared, fsync the
+// directory. A rename refused because the target now exists leaves that target alone.
+engine::Task<void> MoveIntoPlace(std::shared_ptr<State> state, std::string tempPath,
+                                 std::string targetPath, std::string directory,
+                                 engine::CancellationToken token) {
+    platform::FileSystem& fs = *state->fileSystem;
+    co_await RunOffMainThread([&fs, tempPath] { fs.FsyncFile(tempPath); });
+    token.ThrowIfCancellationRequested();
+    try {
+        fs.Rename(tempPath, targetPath);
+    } catch (const engine::Error&) {
+        if (fs.Exists(targetPath)) co_return;
+        throw;
+    }
+    std::exception_ptr syncFailure;
+    try {
+        co_await RunOffMainThread(
+            [&fs, directory] { fs.FsyncDirectory(directory.empty() ? "." : directory); });
+    } catch (...) {
+        syncFailure = std::current_exception();
+    }
+    if (syncFailure) {
+        // Whether the new entry survives a power cut is unknown: take it back, so a failed
+        // load never leaves anything at the target.
+        try {
+            fs.Delete(targetPath);
+        } catch (...) {
+        }
+        std::rethrow_exception(syncFailure);
+    }
+}
+
+engine::Task<LoadStatus> LoadTransfer(std::shared_ptr<State> state, std::string urlToDownloadFrom,
+                                      std::string filePathToWrite, bool overwriteFile,
+                                      engine::CancellationToken token) {
+    platform::FileSystem& fs = *state->fileSystem;
+    if (overwriteFile && fs.Exists(filePathToWrite)) fs.Delete(filePathToWrite);
+    if (fs.Exists(filePathToWrite)) {
+        co_return LoadStatus(200, std::nullopt, urlToDownloadFrom);
+    }
+
+    const std::string directory = fs.DirectoryOf(filePathToWrite);
+    const std::string tempFilePathToWrite = fs.Join(directory, fs.RandomFileName() + ".temp");
+    if (!directory.empty()) fs.CreateDirectories(directory);
+
+    std::optional<LoadStatus> status;
+    std::exception_ptr failure;
+    try {
+        // The request is released when this block ends, however it ends.
+        auto request = co_await LoadInternal(state, urlToDownloadFrom, tempFilePathToWrite, token);
+        if (request->Error().empty() && !fs.Exists(filePathToWrite)) {
+            FlagScope finishing(state->isFinishing);
+            co_await MoveIntoPlace(state, tempFilePathToWrite, filePathToWrite, directory, token);
+        }
+        status.emplace(request->ResponseCode(), request->Error(), urlToDownloadFrom);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    try {
+        if (fs.Exists(tempFilePathToWrite)) fs.Delete(tempFilePathToWrite);
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
+    co_return std::move(*status);
+}
+
+}  // namespace
+
+WebRequestRawLoader::WebRequestRawLoader(platform::FileSystem& fileSystem,
+                                         platform::WebRequestFactory& requests)
+    : _state(std::make_shared<State>()) {
+    _state->fileSystem = &fileSystem;
+    _state->requests = &requests;
+}
+
+WebRequestRawLoader::~WebRequestRawLoader() {
+    // A transfer still running holds the state; its progress has nobody left to hear it.
+    _state->onProgressUpdate.Clear();
+}
+
+WebRequestRawLoader::HandlerId WebRequestRawLoader::AddOnProgressUpdate(ProgressHandler handler) {
+    return _state->onProgressUpdate.Subscribe(std::move(handler));
+}
+
+void WebRequestRawLoader::RemoveOnProgressUpdate(HandlerId id) {
+    _state->onProgressUpdate.Unsubscribe(id);
+}
+
+bool WebRequestRawLoader::IsLoading() const {
+    return _state->isLoading || _state->isFinishing;
+}
+
+engine::Task<LoadStatus> WebRequestRawLoader::Load(std::string urlToDownloadFrom,
+                                                   std::string filePathToWrite, bool overwriteFile,
+                                                   engine::CancellationToken token) {
+    return LoadTransfer(_state, std::move(urlToDownloadFrom), std::move(filePathToWrite),
+                        overwriteFile, std::move(token));
+}
+
+}  // namespace app

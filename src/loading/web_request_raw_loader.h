@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/cancellation.h"
+#include "engine/task.h"
+#include "loading/load_result.h"
+#include "loading/loader_event.h"
+
+namespace platform {
+class FileSystem;
+class WebRequestFactory;
+}  // namespace platform
+
+namespace app {
+
+// Copies one location into one file through a GET request whose body goes into a temporary
+// "<random>.temp" beside the target. The temporary file is fsynced, renamed onto the target
+// only when the request reported no error and no target has appeared, and the directory is
+// fsynced after the rename; the temporary file never survives a Load.
+//
+// The file system and the request factory must outlive the loader. A transfer keeps the
+// loader's state alive, so destroying the loader mid-transfer is safe: the transfer runs to
+// its end without raising progress any more.
+class WebRequestRawLoader {
+  public:
+    using ProgressHandler = std::function<void(float)>;
+    using HandlerId = LoaderEvent<float>::Id;
+
+    WebRequestRawLoader(platform::FileSystem& fileSystem, platform::WebRequestFactory& requests);
+    ~WebRequestRawLoader();
+    WebRequestRawLoader(const WebRequestRawLoader&) = delete;
+    WebRequestRawLoader& operator=(const WebRequestRawLoader&) = delete;
+
+    HandlerId AddOnProgressUpdate(ProgressHandler handler);
+    void RemoveOnProgressUpdate(HandlerId id);
+
+    // True from the creation of the request until the transfer has ended and, when it
+    // succeeded, its file is durably in place.
+    bool IsLoading() const;
+
+    // Runs synchronously up to the first frame yield of the request loop. Ends with the
+    // status the request reported, or with a raised failure (cancellation included) after
+    // the clean-up.
+    engine::Task<LoadStatus> Load(std::string urlToDownloadFrom, std::string filePathToWrite,
+                                  bool overwriteFile, engine::CancellationToken token);
+
+    // Shared with the transfers in flight.
+    struct State;
+
+  private:
+    std::shared_ptr<State> _state;
+};
+
+}  // namespace app
