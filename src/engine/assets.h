@@ -68,6 +68,8 @@ class AssetLibrary {
         }
         return typed;
     }
+    // Data asset files being loaded, outermost first (for cycle reports).
+    const std::vector<std::string>& LoadingDataAssets() const { return loadingDataAssets_; }
     // Number of data asset files parsed so far.
     std::size_t DataAssetParses() const { return dataAssetParses_; }
 

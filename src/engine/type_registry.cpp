@@ -1,5 +1,6 @@
 #include "engine/type_registry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets.h"
@@ -40,12 +41,27 @@ std::string DescribeJson(const json& value) {
             return "the text \"" + s + "\"";
         }
         case json::value_t::array:
-            return "a list";
+            return value.empty() ? "an empty list"
+                                 : "a list of " + std::to_string(value.size()) +
+                                       (value.size() == 1 ? " item" : " items");
         case json::value_t::object:
             return "an object";
         default:
             return "an unreadable value";
     }
+}
+
+std::string ShortTypeName(const std::string& name) {
+    // Skip template arguments when looking for the last scope.
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '<') ++depth;
+        if (name[i] == '>') --depth;
+        if (depth == 0 && name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':')
+            start = i + 2;
+    }
+    return name.substr(start);
 }
 
 // ---- FieldTable ----
@@ -276,6 +292,12 @@ std::shared_ptr<Font> ParseContext::ParseFont(const json& value) {
 std::shared_ptr<DataAsset> ParseContext::ParseDataAsset(const json& value) {
     const std::string path = ParseAssetPath(value);
     if (!assets_->Exists(path)) Fail("missing file '" + path + "'");
+    const auto& loading = assets_->LoadingDataAssets();
+    if (std::find(loading.begin(), loading.end(), path) != loading.end()) {
+        std::string chain;
+        for (const auto& p : loading) chain += p + " -> ";
+        Fail("cyclic data asset reference " + chain + path);
+    }
     // Problems inside the asset's own file are reported at that file.
     return assets_->LoadDataAsset(path);
 }
@@ -430,7 +452,7 @@ std::vector<std::string> TypeRegistry::DataAssetNames() const {
 std::string TypeRegistry::NameOf(std::type_index type) const {
     if (auto it = namesByType_.find(type); it != namesByType_.end()) return it->second;
     if (auto it = enums_.find(type); it != enums_.end()) return it->second.name;
-    return DemangledName(type);
+    return ShortTypeName(DemangledName(type));
 }
 
 // ---- engine types ----

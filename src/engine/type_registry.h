@@ -167,6 +167,9 @@ class ParseContext {
     const ObjectScope* objects_;
 };
 
+// "app::Page" -> "Page", for messages to authors.
+std::string ShortTypeName(const std::string& name);
+
 // "a string \"red\"", "the number 3", "null" for messages.
 std::string DescribeJson(const nlohmann::json& value);
 
@@ -344,7 +347,7 @@ class TypeRegistry {
     void RegisterEnum(std::initializer_list<std::pair<const char*, E>> values) {
         static_assert(std::is_enum_v<E>);
         EnumType type;
-        type.name = TypeNameOf<E>();
+        type.name = ShortTypeName(TypeNameOf<E>());
         for (auto& [name, value] : values) {
             type.values.emplace_back(name, static_cast<std::int64_t>(value));
         }
@@ -465,8 +468,8 @@ Setter<M> CompileValue(const nlohmann::json& value, ParseContext& context) {
         } else {
             static_assert(std::is_base_of_v<Component, T>,
                           "Ref fields point at objects or components");
-            const std::uint32_t index =
-                context.ParseComponentRef(value, &MatchesType<T>, TypeNameOf<T>());
+            const std::uint32_t index = context.ParseComponentRef(
+                value, &MatchesType<T>, context.Registry().NameOf(typeid(T)));
             return [index](M& m, const ApplyContext& a) {
                 m = M(a.objects[a.base + index]->template GetComponent<T>());
             };
@@ -499,7 +502,7 @@ Setter<M> CompileValue(const nlohmann::json& value, ParseContext& context) {
     } else if constexpr (DescribeAccess::Has<M>) {
         context.ExpectObject(value, "an object");
         std::vector<FieldApply> fields =
-            context.CompileFields(value, RecordFields<M>(), TypeNameOf<M>());
+            context.CompileFields(value, RecordFields<M>(), ShortTypeName(TypeNameOf<M>()));
         return [fields = std::move(fields)](M& m, const ApplyContext& a) {
             for (auto& f : fields) f(&m, a);
         };

@@ -429,7 +429,9 @@ TEST(TypeRegistryTest, RegistrationMistakesAreReported) {
     EXPECT_THROW(registry.RegisterEnum<Mood>({{"Calm", Mood::Calm}, {"Calm", Mood::Angry}}),
                  ArgumentError);
     EXPECT_EQ(registry.NameOf(typeid(Label)), "Label");
-    EXPECT_NE(registry.NameOf(typeid(Tint)).find("Tint"), std::string::npos);
+    EXPECT_EQ(registry.NameOf(typeid(Tint)), "Tint") << "unregistered types by their short name";
+    EXPECT_EQ(ShortTypeName("app::detail::Map<std::string, app::Page>"),
+              "Map<std::string, app::Page>");
     EXPECT_EQ(registry.ComponentNames(), std::vector<std::string>{"Label"});
 }
 
