@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/tween.h"
+#include "engine/ui_tweens.h"
 
 using namespace engine;
 
@@ -448,6 +449,62 @@ TEST_F(TweenTest, UnownedTweenRuns) {
         TweenTarget::None(), [&] { return value; }, [&](float v) { value = v; }, 1.0f, 0.25);
     Step();
     EXPECT_EQ(value, 1.0f);
+}
+
+// ---- interface controls ----
+
+TEST_F(TweenTest, ImageTextAndCanvasGroupHelpers) {
+    auto& o = scene.CreateObject("control");
+    auto& rect = o.AddComponent<RectTransform>();
+    auto& image = o.AddComponent<Image>();
+    auto& group = o.AddComponent<CanvasGroup>();
+    auto& label = scene.CreateObject("label", &o).AddComponent<Text>();
+    const Color red{1, 0, 0, 1};
+    image.SetColor(Color::White());
+    image.SetFillAmount(0);
+    label.SetColor(Color::Black());
+    const TweenOptions linear{.ease = Ease::Linear};
+    TweenColor(image, red, 0.5, linear);
+    TweenColor(label, red, 0.5, linear);
+    TweenFill(image, 1.0f, 0.5, linear);
+    TweenAlpha(group, 0.0f, 0.5, linear);
+    TweenLocalPosition(rect, {40, -20, 0}, 0.5, linear);
+    Step();
+    EXPECT_EQ(image.GetColor(), (Color{1, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(label.GetColor(), (Color{0.5f, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(image.FillAmount(), 0.5f);
+    EXPECT_FLOAT_EQ(group.Alpha(), 0.5f);
+    EXPECT_FLOAT_EQ(rect.LocalPosition().x, 20.0f);
+    EXPECT_FLOAT_EQ(rect.AnchoredPosition().y, -10.0f) << "anchored position kept in step";
+    Step();
+    EXPECT_EQ(image.GetColor(), red);
+    EXPECT_EQ(label.GetColor(), red);
+    EXPECT_EQ(image.FillAmount(), 1.0f);
+    EXPECT_EQ(group.Alpha(), 0.0f);
+    EXPECT_EQ(o.LocalPosition(), glm::vec3(40, -20, 0));
+}
+
+TEST_F(TweenTest, GraphicAlphaLeavesItsColourChannels) {
+    auto& image = scene.CreateObject("image").AddComponent<Image>();
+    image.SetColor({0.2f, 0.4f, 0.6f, 1});
+    TweenAlpha(image, 0.0f, 0.5, {.ease = Ease::Linear});
+    Step();
+    EXPECT_EQ(image.GetColor(), (Color{0.2f, 0.4f, 0.6f, 0.5f}));
+}
+
+TEST_F(TweenTest, ControlTweenStopsWithItsPage) {
+    auto& page = scene.CreateObject("page");
+    auto& bar = scene.CreateObject("bar", &page).AddComponent<Image>();
+    auto keep = bar.shared_from_this();
+    bar.SetFillAmount(0);
+    int calls = 0;
+    TweenFill(bar, 1.0f, 0.5, {.ease = Ease::Linear, .onComplete = [&] { ++calls; }});
+    Step();
+    scene.Destroy(page);
+    Step();
+    Step();
+    EXPECT_FLOAT_EQ(bar.FillAmount(), 0.5f);
+    EXPECT_EQ(calls, 0);
 }
 
 // ---- awaiting ----
