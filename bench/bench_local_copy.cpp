@@ -21,8 +21,12 @@
 namespace {
 
 // Polls once a millisecond, far more often than a frame, so the copy itself is measured.
-bool CopyThroughRequest(const std::string& src, const std::string& dst) {
-    platform::DesktopWebRequestFactory factory(std::filesystem::path(src).parent_path().string());
+bool CopyThroughRequest(const std::string& src, const std::string& dst,
+                        std::size_t chunk = platform::WebRequestOptions{}.localChunkBytes) {
+    platform::WebRequestOptions options;
+    options.localChunkBytes = chunk;
+    platform::DesktopWebRequestFactory factory(std::filesystem::path(src).parent_path().string(),
+                                               options);
     auto request = factory.CreateGet(src);
     request->SetFileSink(dst, true);
     request->Send();
@@ -89,7 +93,9 @@ void BM_WebRequestLocalCopy(benchmark::State& state) {
     const std::string dst = file.dir + "/copy-request.bin";
     for (auto _ : state) {
         ::unlink(dst.c_str());
-        if (!CopyThroughRequest(file.src, dst)) state.SkipWithError("copy failed");
+        if (!CopyThroughRequest(file.src, dst, static_cast<std::size_t>(state.range(0)) << 20)) {
+            state.SkipWithError("copy failed");
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.bytes));
 }
@@ -104,14 +110,26 @@ void BM_KernelCopyLikeCp(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.bytes));
 }
 
-BENCHMARK(BM_WebRequestLocalCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+// The argument is the request's copy step in MiB (the default is 8).
+BENCHMARK(BM_WebRequestLocalCopy)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Arg(8)
+    ->Arg(32)
+    ->Arg(128);
 BENCHMARK(BM_KernelCopyLikeCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--copy") == 0) {
-        return CopyThroughRequest(argv[2], argv[3]) ? 0 : 1;
+        const char* chunk = std::getenv("BENCH_CHUNK_MIB");
+        return CopyThroughRequest(argv[2], argv[3],
+                                  chunk ? static_cast<std::size_t>(std::atoi(chunk)) << 20
+                                        : platform::WebRequestOptions{}.localChunkBytes)
+                   ? 0
+                   : 1;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 #include "platform/desktop_web_request.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,16 +170,37 @@ class LocalFileRequest : public RequestBase {
 
     void Copy(int src, std::uint64_t size) {
         const int dst = SinkFd();
-        std::uint64_t done = 0;
-        bool kernelCopy = dst >= 0;
-        std::unique_ptr<char[]> buffer;
-        ::posix_fadvise(src, 0, 0, POSIX_FADV_SEQUENTIAL);
-        while (true) {
+        if (dst < 0) {  // no sink: nothing to write, the body is dropped
             if (AbortRequested()) {
                 FinishAborted();
+            } else {
+                Finish(WebRequestState::Success, 200, "");
+            }
+            return;
+        }
+        ::posix_fadvise(src, 0, 0, POSIX_FADV_SEQUENTIAL);
+        // Reserving the whole size first lets the file system lay the file out in one go,
+        // which is much faster than growing it step by step, and finds a full disk before
+        // anything is copied.
+        bool reserved = false;
+        if (size > 0) {
+            if (::fallocate(dst, 0, 0, static_cast<off_t>(size)) == 0) {
+                reserved = true;
+            } else if (errno == ENOSPC || errno == EDQUOT) {
+                Finish(WebRequestState::DataProcessingError, 0, WriteFailure(errno));
                 return;
             }
-            if (dst < 0) break;  // no sink: nothing to write, the body is dropped
+        }
+        std::uint64_t done = 0;
+        bool kernelCopy = true;
+        bool aborted = false;
+        std::string failure;
+        std::unique_ptr<char[]> buffer;
+        while (true) {
+            if (AbortRequested()) {
+                aborted = true;
+                break;
+            }
             ssize_t n = -1;
             if (kernelCopy) {
                 n = ::copy_file_range(src, nullptr, dst, nullptr, chunk_, 0);
@@ -189,39 +211,47 @@ class LocalFileRequest : public RequestBase {
                 }
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0) {
-                    Finish(WebRequestState::DataProcessingError, 0, WriteOrReadFailure(errno));
-                    return;
+                    failure = WriteOrReadFailure(errno);
+                    break;
                 }
             } else {
                 if (!buffer) buffer.reset(new char[chunk_]);
                 n = ::read(src, buffer.get(), chunk_);
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0) {
-                    Finish(WebRequestState::DataProcessingError, 0,
-                           std::string("Failed to receive data: ") + std::strerror(errno));
-                    return;
+                    failure = std::string("Failed to receive data: ") + std::strerror(errno);
+                    break;
                 }
-                if (!WriteAll(dst, buffer.get(), static_cast<std::size_t>(n))) return;
+                failure = WriteAll(dst, buffer.get(), static_cast<std::size_t>(n));
+                if (!failure.empty()) break;
             }
             if (n == 0) break;
             done += static_cast<std::uint64_t>(n);
             if (size > 0) SetProgress(static_cast<float>(std::min(done, size)) / size);
         }
-        Finish(WebRequestState::Success, 200, "");
+        // The reservation must not pass for data: the file holds what was copied.
+        if (reserved && done < size) {
+            [[maybe_unused]] int rc = ::ftruncate(dst, static_cast<off_t>(done));
+        }
+        if (aborted) {
+            FinishAborted();
+        } else if (!failure.empty()) {
+            Finish(WebRequestState::DataProcessingError, 0, failure);
+        } else {
+            Finish(WebRequestState::Success, 200, "");
+        }
     }
 
-    bool WriteAll(int dst, const char* data, std::size_t size) {
+    // "" when everything was written, else the failure text.
+    std::string WriteAll(int dst, const char* data, std::size_t size) {
         while (size > 0) {
             ssize_t n = ::write(dst, data, size);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                Finish(WebRequestState::DataProcessingError, 0, WriteFailure(errno));
-                return false;
-            }
+            if (n < 0) return WriteFailure(errno);
             data += n;
             size -= static_cast<std::size_t>(n);
         }
-        return true;
+        return "";
     }
 
     // copy_file_range does not say which side failed.
@@ -234,13 +264,69 @@ class LocalFileRequest : public RequestBase {
     std::size_t chunk_;
 };
 
-void GlobalCurlInit() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-            throw engine::WebError("The network library could not be initialised");
-        }
-    });
+// libcurl and the libraries it pulls in take several milliseconds to load, and most runs
+// only copy local files: the library is opened on the first web request instead.
+struct CurlApi {
+    CURLcode (*global_init)(long);
+    CURL* (*easy_init)();
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    void (*easy_cleanup)(CURL*);
+    const char* (*easy_strerror)(CURLcode);
+    CURLM* (*multi_init)();
+    CURLMcode (*multi_add_handle)(CURLM*, CURL*);
+    CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
+    CURLMcode (*multi_perform)(CURLM*, int*);
+    CURLMcode (*multi_poll)(CURLM*, struct curl_waitfd[], unsigned int, int, int*);
+    CURLMcode (*multi_wakeup)(CURLM*);
+    CURLMsg* (*multi_info_read)(CURLM*, int*);
+    CURLMcode (*multi_cleanup)(CURLM*);
+    CURLU* (*url)();
+    CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int);
+    CURLUcode (*url_get)(const CURLU*, CURLUPart, char**, unsigned int);
+    void (*url_cleanup)(CURLU*);
+    void (*free)(void*);
+};
+
+template <class F>
+bool Bind(void* lib, const char* name, F& out) {
+    out = reinterpret_cast<F>(::dlsym(lib, name));
+    return out != nullptr;
+}
+
+// Null when libcurl cannot be loaded; loaded and initialised once.
+const CurlApi* TryCurl() {
+    static const CurlApi* api = []() -> const CurlApi* {
+        void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return nullptr;
+        static CurlApi a{};
+        bool ok = Bind(lib, "curl_global_init", a.global_init) &&
+                  Bind(lib, "curl_easy_init", a.easy_init) &&
+                  Bind(lib, "curl_easy_setopt", a.easy_setopt) &&
+                  Bind(lib, "curl_easy_getinfo", a.easy_getinfo) &&
+                  Bind(lib, "curl_easy_cleanup", a.easy_cleanup) &&
+                  Bind(lib, "curl_easy_strerror", a.easy_strerror) &&
+                  Bind(lib, "curl_multi_init", a.multi_init) &&
+                  Bind(lib, "curl_multi_add_handle", a.multi_add_handle) &&
+                  Bind(lib, "curl_multi_remove_handle", a.multi_remove_handle) &&
+                  Bind(lib, "curl_multi_perform", a.multi_perform) &&
+                  Bind(lib, "curl_multi_poll", a.multi_poll) &&
+                  Bind(lib, "curl_multi_wakeup", a.multi_wakeup) &&
+                  Bind(lib, "curl_multi_info_read", a.multi_info_read) &&
+                  Bind(lib, "curl_multi_cleanup", a.multi_cleanup) &&
+                  Bind(lib, "curl_url", a.url) && Bind(lib, "curl_url_set", a.url_set) &&
+                  Bind(lib, "curl_url_get", a.url_get) &&
+                  Bind(lib, "curl_url_cleanup", a.url_cleanup) && Bind(lib, "curl_free", a.free);
+        if (!ok || a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+        return &a;  // never unloaded: the process keeps it to the end
+    }();
+    return api;
+}
+
+const CurlApi& Curl() {
+    const CurlApi* api = TryCurl();
+    if (!api) throw engine::WebError("The network library (libcurl) could not be loaded");
+    return *api;
 }
 
 // A request over http(s), run with libcurl's multi interface so Abort can wake it at once.
@@ -248,18 +334,17 @@ class CurlRequest : public RequestBase {
   public:
     CurlRequest(std::string location, const WebRequestOptions& options)
         : RequestBase(std::move(location)), options_(options) {
-        GlobalCurlInit();
-        multi_ = curl_multi_init();
+        multi_ = Curl().multi_init();
         if (!multi_) throw engine::WebError("The network library could not start a request");
     }
 
     ~CurlRequest() override {
         Shutdown();
-        curl_multi_cleanup(multi_);
+        Curl().multi_cleanup(multi_);
     }
 
   private:
-    void WakeUp() override { curl_multi_wakeup(multi_); }
+    void WakeUp() override { Curl().multi_wakeup(multi_); }
 
     void Run() override {
         if (IsInvalidHost(Location())) {
@@ -267,41 +352,41 @@ class CurlRequest : public RequestBase {
             Finish(WebRequestState::ConnectionError, 0, CurlErrorText(CURLE_COULDNT_RESOLVE_HOST));
             return;
         }
-        CURL* easy = curl_easy_init();
+        CURL* easy = Curl().easy_init();
         if (!easy) {
             Finish(WebRequestState::ConnectionError, 0, "The request could not be created");
             return;
         }
         Configure(easy);
-        curl_multi_add_handle(multi_, easy);
+        Curl().multi_add_handle(multi_, easy);
         CURLcode result = CURLE_OK;
         bool done = false;
         while (!done) {
             if (AbortRequested()) {
-                curl_multi_remove_handle(multi_, easy);
-                curl_easy_cleanup(easy);
+                Curl().multi_remove_handle(multi_, easy);
+                Curl().easy_cleanup(easy);
                 FinishAborted();
                 return;
             }
             int running = 0;
-            CURLMcode mc = curl_multi_perform(multi_, &running);
+            CURLMcode mc = Curl().multi_perform(multi_, &running);
             if (mc != CURLM_OK) {
                 result = CURLE_FAILED_INIT;
                 break;
             }
             int queued = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
+            while (CURLMsg* msg = Curl().multi_info_read(multi_, &queued)) {
                 if (msg->msg == CURLMSG_DONE) {
                     result = msg->data.result;
                     done = true;
                 }
             }
-            if (!done) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            if (!done) Curl().multi_poll(multi_, nullptr, 0, 1000, nullptr);
         }
         long code = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
-        curl_multi_remove_handle(multi_, easy);
-        curl_easy_cleanup(easy);
+        Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        Curl().multi_remove_handle(multi_, easy);
+        Curl().easy_cleanup(easy);
 
         if (AbortRequested()) {
             FinishAborted();
@@ -318,27 +403,28 @@ class CurlRequest : public RequestBase {
     }
 
     void Configure(CURL* easy) {
-        curl_easy_setopt(easy, CURLOPT_URL, Location().c_str());
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        Curl().easy_setopt(easy, CURLOPT_URL, Location().c_str());
+        Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
         // A redirect must not lead a web request to local files or other protocols.
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "addon-installer/0.1");
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(options_.connectTimeout.count()));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeout.count()));
+        Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        Curl().easy_setopt(easy, CURLOPT_USERAGENT, "addon-installer/0.1");
+        Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                           static_cast<long>(options_.connectTimeout.count()));
+        Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeout.count()));
         if (options_.stallTimeout.count() > 0) {
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                             std::max(1L, static_cast<long>(options_.stallTimeout.count() / 1000)));
+            Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            Curl().easy_setopt(
+                easy, CURLOPT_LOW_SPEED_TIME,
+                std::max(1L, static_cast<long>(options_.stallTimeout.count() / 1000)));
         }
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlRequest::OnWrite);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CurlRequest::OnProgress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+        Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlRequest::OnWrite);
+        Curl().easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        Curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        Curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CurlRequest::OnProgress);
+        Curl().easy_setopt(easy, CURLOPT_XFERINFODATA, this);
         easy_ = easy;
     }
 
@@ -346,7 +432,7 @@ class CurlRequest : public RequestBase {
         auto* request = static_cast<CurlRequest*>(self);
         const size_t total = size * count;
         long code = 0;
-        curl_easy_getinfo(request->easy_, CURLINFO_RESPONSE_CODE, &code);
+        Curl().easy_getinfo(request->easy_, CURLINFO_RESPONSE_CODE, &code);
         // An error page is not the file that was asked for.
         if (code >= 400 || request->SinkFd() < 0) return total;
         size_t done = 0;
@@ -373,19 +459,19 @@ class CurlRequest : public RequestBase {
     }
 
     static bool IsInvalidHost(const std::string& url) {
-        CURLU* parsed = curl_url();
+        CURLU* parsed = Curl().url();
         if (!parsed) return false;
         bool invalid = false;
         char* host = nullptr;
-        if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-            curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+        if (Curl().url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+            Curl().url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
             std::string h = host;
             std::transform(h.begin(), h.end(), h.begin(), ::tolower);
             while (!h.empty() && h.back() == '.') h.pop_back();
             invalid = h == "invalid" || (h.size() > 8 && h.ends_with(".invalid"));
         }
-        curl_free(host);
-        curl_url_cleanup(parsed);
+        Curl().free(host);
+        Curl().url_cleanup(parsed);
         return invalid;
     }
 
@@ -464,7 +550,10 @@ std::string CurlErrorText(int curlCode) {
         case CURLE_ABORTED_BY_CALLBACK:
             return kAborted;
         default:
-            return curl_easy_strerror(static_cast<CURLcode>(curlCode));
+            if (const CurlApi* api = TryCurl()) {
+                return api->easy_strerror(static_cast<CURLcode>(curlCode));
+            }
+            return "Network error " + std::to_string(curlCode);
     }
 }
 

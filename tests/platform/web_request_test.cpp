@@ -281,7 +281,7 @@ TEST_F(WebRequestTest, MissingLocalFileAnswers404) {
     }
 }
 
-TEST_F(WebRequestTest, AbortMidLocalCopyRemovesTheSinkFile) {
+TEST_F(WebRequestTest, AbortMidLocalCopyRemovesOrTrimsTheSinkFile) {
     std::string content;
     const std::string block = RandomBytes(64 * 1024);
     for (int i = 0; i < 256; ++i) content += block;
@@ -289,18 +289,30 @@ TEST_F(WebRequestTest, AbortMidLocalCopyRemovesTheSinkFile) {
     WebRequestOptions options;
     options.localChunkBytes = 4096;
     auto factory = Factory(options);
-    auto request = factory.CreateGet("big.bin");
-    request->SetFileSink(sink, true);
-    request->Send();
-    while (request->DownloadProgress() == 0.0f && request->State() == WebRequestState::InProgress) {
+    for (bool removeOnAbort : {true, false}) {
+        SCOPED_TRACE(removeOnAbort);
+        auto request = factory.CreateGet("big.bin");
+        request->SetFileSink(sink, removeOnAbort);
+        request->Send();
+        while (request->DownloadProgress() == 0.0f &&
+               request->State() == WebRequestState::InProgress) {
+        }
+        request->Abort();
+        WaitDone(*request);
+        ASSERT_EQ(request->State(), WebRequestState::ConnectionError)
+            << "the copy finished before the abort";
+        EXPECT_EQ(request->Error(), "Request aborted");
+        EXPECT_LT(request->DownloadProgress(), 1.0f);
+        if (removeOnAbort) {
+            EXPECT_FALSE(std::filesystem::exists(sink));
+        } else {
+            // What was copied, not the full size reserved up front.
+            const std::string kept = ReadFile(sink);
+            EXPECT_GT(kept.size(), 0u);
+            EXPECT_LT(kept.size(), content.size());
+            EXPECT_TRUE(content.compare(0, kept.size(), kept) == 0);
+        }
     }
-    request->Abort();
-    WaitDone(*request);
-    ASSERT_EQ(request->State(), WebRequestState::ConnectionError)
-        << "the copy finished before the abort";
-    EXPECT_EQ(request->Error(), "Request aborted");
-    EXPECT_LT(request->DownloadProgress(), 1.0f);
-    EXPECT_FALSE(std::filesystem::exists(sink));
 }
 
 TEST_F(WebRequestTest, AbortBeforeSendEndsAtOnce) {
