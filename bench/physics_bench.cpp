@@ -1,6 +1,7 @@
 // Step time of the overlap pass with many colliders.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,25 +52,34 @@ void BM_StepStill(benchmark::State& state) {
 }
 BENCHMARK(BM_StepStill)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
-// Every box moves a little each step, so overlaps begin and end all the time.
+// Every box swings back and forth around its place, so overlaps begin and end all the time.
 void BM_StepMoving(benchmark::State& state) {
     World w;
     std::mt19937 rng(7);
     Scatter(w, static_cast<int>(state.range(0)), rng);
-    std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
-    std::vector<glm::vec3> deltas;
-    for (std::size_t i = 0; i < w.objects.size() * 8; ++i) {
-        deltas.push_back({jitter(rng), jitter(rng), jitter(rng)});
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::vector<glm::vec3> home, swing;
+    for (auto* o : w.objects) {
+        home.push_back(o->LocalPosition());
+        swing.push_back(glm::vec3(unit(rng), unit(rng), unit(rng)) * 0.8f);
     }
+    float wave[64];
+    for (int i = 0; i < 64; ++i) wave[i] = std::sin(static_cast<float>(i) * 6.2832f / 64.0f);
     w.physics.Step();
-    std::size_t k = 0;
+    std::size_t step = 0;
+    double reports = 0;
     for (auto _ : state) {
-        for (auto* o : w.objects) {
-            o->SetLocalPosition(o->LocalPosition() + deltas[k++ % deltas.size()]);
+        ++step;
+        for (std::size_t i = 0; i < w.objects.size(); ++i) {
+            w.objects[i]->SetLocalPosition(home[i] + swing[i] * wave[(step + i) & 63]);
         }
+        const auto before = w.physics.OverlapCount();
         w.physics.Step();
+        reports +=
+            std::abs(static_cast<double>(w.physics.OverlapCount()) - static_cast<double>(before));
     }
     state.counters["overlaps"] = static_cast<double>(w.physics.OverlapCount());
+    state.counters["net_changes_per_step"] = reports / static_cast<double>(step);
 }
 BENCHMARK(BM_StepMoving)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -39,14 +39,52 @@ struct Box {
     bool rotated;
 };
 
-Box MakeBox(const glm::mat4& m, const glm::vec3& localCenter, const glm::vec3& localSize) {
+using Affine = physics_detail::Affine;
+
+Affine AffineOf(const glm::mat4& m) {
+    return {glm::mat3(m), glm::vec3(m[3])};
+}
+
+// Same as SceneObject::LocalMatrix: translate, rotate, scale.
+Affine LocalAffine(const SceneObject& o) {
+    Affine a;
+    a.linear = glm::mat3_cast(o.LocalRotation());
+    const glm::vec3& s = o.LocalScale();
+    a.linear[0] *= s.x;
+    a.linear[1] *= s.y;
+    a.linear[2] *= s.z;
+    a.translation = o.LocalPosition();
+    return a;
+}
+
+Affine Compose(const Affine& parent, const Affine& local) {
+    return {parent.linear * local.linear, parent.linear * local.translation + parent.translation};
+}
+
+Box MakeBox(const Affine& m, const glm::vec3& localCenter, const glm::vec3& localSize) {
     Box box;
-    box.center = glm::vec3(m * glm::vec4(localCenter, 1.0f));
+    box.center = m.linear * localCenter + m.translation;
     const glm::vec3 half = glm::abs(localSize) * 0.5f;
     glm::vec3 extent(0.0f);
     box.rotated = false;
     for (int i = 0; i < 3; ++i) {
-        const glm::vec3 column(m[i]);
+        const glm::vec3 column(m.linear[i]);
+        extent += glm::abs(column) * half[i];
+        const float lengthSq = glm::dot(column, column);
+        for (int j = 0; j < 3; ++j) {
+            if (j != i && column[j] * column[j] > 1e-12f * lengthSq) box.rotated = true;
+        }
+    }
+    box.min = box.center - extent;
+    box.max = box.center + extent;
+    if (!box.rotated) {
+        // Unturned: the bounds are the box, and the axes are the world's.
+        box.axes = glm::mat3(1.0f);
+        box.half = extent;
+        return box;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 column(m.linear[i]);
         const float length = glm::length(column);
         if (length > 1e-12f) {
             box.axes[i] = column / length;
@@ -55,13 +93,7 @@ Box MakeBox(const glm::mat4& m, const glm::vec3& localCenter, const glm::vec3& l
             box.axes[i][i] = 1.0f;
         }
         box.half[i] = half[i] * length;
-        extent += glm::abs(column) * half[i];
-        for (int j = 0; j < 3; ++j) {
-            if (j != i && std::abs(column[j]) > 1e-6f * length) box.rotated = true;
-        }
     }
-    box.min = box.center - extent;
-    box.max = box.center + extent;
     return box;
 }
 
@@ -129,13 +161,13 @@ RigidBody* Collider::AttachedRigidBody() const {
 
 Bounds Collider::WorldBounds() const {
     const glm::mat4 m = world_ ? world_->SpaceOf(Object()) : Object().WorldMatrix();
-    const Box box = MakeBox(m, LocalCenter(), LocalSize());
+    const Box box = MakeBox(AffineOf(m), LocalCenter(), LocalSize());
     return {box.min, box.max};
 }
 
 bool Collider::Contains(const glm::vec3& worldPoint) const {
     const glm::mat4 m = world_ ? world_->SpaceOf(Object()) : Object().WorldMatrix();
-    const Box box = MakeBox(m, LocalCenter(), LocalSize());
+    const Box box = MakeBox(AffineOf(m), LocalCenter(), LocalSize());
     const glm::vec3 d = worldPoint - box.center;
     for (int i = 0; i < 3; ++i) {
         if (std::abs(glm::dot(d, box.axes[i])) > box.half[i] * (1.0f + 1e-6f) + 1e-6f) {
@@ -259,10 +291,38 @@ std::vector<Collider*> PhysicsWorld::OverlapPoint(const glm::vec3& point,
     return out;
 }
 
-bool PhysicsWorld::MakeProxy(Collider& c, Proxy& out) const {
+// World placement of `o` by the scene's rules (parent * local), reusing the ancestors of
+// the previous collider: colliders registered in tree order share most of their chain.
+Affine PhysicsWorld::WorldAffine(const SceneObject& o) {
+    std::size_t keep = 0;
+    pending_.clear();
+    for (const SceneObject* p = o.Parent(); p; p = p->Parent()) {
+        bool found = false;
+        for (std::size_t k = chain_.size(); k-- > 0;) {
+            if (chain_[k].object == p) {
+                keep = k + 1;
+                found = true;
+                break;
+            }
+        }
+        if (found) break;
+        pending_.push_back(p);
+    }
+    chain_.resize(keep);
+    for (std::size_t k = pending_.size(); k-- > 0;) {
+        const Affine local = LocalAffine(*pending_[k]);
+        chain_.push_back(
+            {pending_[k], chain_.empty() ? local : Compose(chain_.back().world, local)});
+    }
+    const Affine local = LocalAffine(o);
+    return chain_.empty() ? local : Compose(chain_.back().world, local);
+}
+
+bool PhysicsWorld::MakeProxy(Collider& c, Proxy& out) {
     if (!c.IsActiveAndEnabled()) return false;
     const SceneObject& o = c.Object();
-    const Box box = MakeBox(SpaceOf(o), c.LocalCenter(), c.LocalSize());
+    const Affine m = space_ ? AffineOf(space_(o)) : WorldAffine(o);
+    const Box box = MakeBox(m, c.LocalCenter(), c.LocalSize());
     out.collider = &c;
     out.min = box.min;
     out.max = box.max;
@@ -282,6 +342,7 @@ void PhysicsWorld::Step() {
     ++stamp_;
 
     proxies_.clear();
+    chain_.clear();  // pointers from the last step may have been reused
     for (std::size_t i = 0; i < colliders_.size();) {
         Collider* c = colliders_[i];
         if (!c->IsAlive()) {
@@ -293,64 +354,8 @@ void PhysicsWorld::Step() {
         if (MakeProxy(*c, p)) proxies_.push_back(p);
     }
 
-    // Sweep along the axis where the boxes spread most, so a column of interface
-    // elements does not pile every box into one interval.
-    int axis = 0;
-    if (proxies_.size() > 1) {
-        glm::vec3 sum(0.0f), sumSq(0.0f);
-        for (const Proxy& p : proxies_) {
-            sum += p.center;
-            sumSq += p.center * p.center;
-        }
-        const float n = static_cast<float>(proxies_.size());
-        const glm::vec3 variance = sumSq / n - (sum / n) * (sum / n);
-        if (variance.y > variance[axis]) axis = 1;
-        if (variance.z > variance[axis]) axis = 2;
-    }
-    std::sort(proxies_.begin(), proxies_.end(),
-              [axis](const Proxy& a, const Proxy& b) { return a.min[axis] < b.min[axis]; });
-
     std::vector<Event> ends, begins;
-    for (std::size_t i = 0; i < proxies_.size(); ++i) {
-        const Proxy& a = proxies_[i];
-        for (std::size_t j = i + 1; j < proxies_.size(); ++j) {
-            const Proxy& b = proxies_[j];
-            if (b.min[axis] > a.max[axis]) break;
-            if (!a.body && !b.body) continue;
-            if (a.objectId == b.objectId) continue;
-            if (!((matrix_[static_cast<unsigned>(a.layer)] >> static_cast<unsigned>(b.layer)) &
-                  1u)) {
-                continue;
-            }
-            if (!AxisOverlap(a.min.x, a.max.x, b.min.x, b.max.x) ||
-                !AxisOverlap(a.min.y, a.max.y, b.min.y, b.max.y) ||
-                !AxisOverlap(a.min.z, a.max.z, b.min.z, b.max.z)) {
-                continue;
-            }
-            if ((a.rotated || b.rotated) &&
-                !OrientedOverlap(a.center, a.axes, a.half, b.center, b.axes, b.half)) {
-                continue;
-            }
-            const bool trigger = a.collider->isTrigger || b.collider->isTrigger;
-            const std::uint64_t key = Key(*a.collider, *b.collider);
-            auto it = pairs_.find(key);
-            if (it != pairs_.end() && it->second.trigger == trigger) {
-                it->second.stamp = stamp_;
-                continue;
-            }
-            if (it != pairs_.end()) {
-                // Switched between trigger and solid while overlapping.
-                if (!it->second.trigger) {
-                    ends.push_back({it->second.a, it->second.b, Event::CollisionEnd});
-                }
-                pairs_.erase(it);
-            }
-            auto sa = std::static_pointer_cast<Collider>(a.collider->shared_from_this());
-            auto sb = std::static_pointer_cast<Collider>(b.collider->shared_from_this());
-            begins.push_back({sa, sb, trigger ? Event::TriggerEnter : Event::CollisionBegin});
-            pairs_.emplace(key, Pair{std::move(sa), std::move(sb), trigger, stamp_});
-        }
-    }
+    BroadPhase(ends, begins);
 
     std::vector<std::pair<std::uint64_t, Event>> gone;
     for (auto it = pairs_.begin(); it != pairs_.end();) {
@@ -371,6 +376,166 @@ void PhysicsWorld::Step() {
     for (const Event& e : ends) Deliver(e);
     for (const Event& e : begins) Deliver(e);
     stepping_ = false;
+}
+
+// Uniform grid: each box goes into the cells it covers, boxes sharing a cell are compared,
+// and a pair is taken only in the one cell holding the larger of their minimum corners, so
+// it is found once. Cells are about twice the mean box size on each axis; an axis on which
+// the boxes are flat (interface canvases) gets one cell. Boxes that would cover too many
+// cells are compared with every box instead.
+void PhysicsWorld::BroadPhase(std::vector<Event>& ends, std::vector<Event>& begins) {
+    const std::size_t n = proxies_.size();
+    if (n < 2) return;
+    constexpr std::uint32_t kMaxCoord = (1u << 21) - 1;
+    constexpr std::uint64_t kMaxCellsPerBox = 64;
+
+    glm::vec3 lo = proxies_[0].min, hi = proxies_[0].max, extent(0.0f);
+    for (const Proxy& p : proxies_) {
+        lo = glm::min(lo, p.min);
+        hi = glm::max(hi, p.max);
+        extent += p.max - p.min;
+    }
+    extent /= static_cast<float>(n);
+    glm::vec3 inverse(0.0f);
+    for (int a = 0; a < 3; ++a) {
+        const float span = hi[a] - lo[a];
+        if (extent[a] > 1e-6f * std::max(1.0f, span)) inverse[a] = 1.0f / (2.0f * extent[a]);
+    }
+    auto coord = [&](float v, int a) -> std::uint32_t {
+        const float c = (v - lo[a]) * inverse[a];
+        if (!(c > 0.0f)) return 0;  // also NaN
+        return c >= static_cast<float>(kMaxCoord) ? kMaxCoord : static_cast<std::uint32_t>(c);
+    };
+    auto pack = [](std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+        return std::uint64_t(x) | (std::uint64_t(y) << 21) | (std::uint64_t(z) << 42);
+    };
+
+    slim_.resize(n);
+    oversized_.clear();
+    cellEntries_.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Proxy& p = proxies_[i];
+        Slim& sl = slim_[i];
+        sl.min = p.min;
+        sl.max = p.max;
+        sl.flags = p.body ? kBody : 0u;
+        std::uint32_t c0[3], c1[3];
+        std::uint64_t cells = 1;
+        for (int a = 0; a < 3; ++a) {
+            c0[a] = coord(p.min[a], a);
+            c1[a] = coord(p.max[a], a);
+            cells *= c1[a] - c0[a] + 1;
+        }
+        if (cells > kMaxCellsPerBox) {
+            sl.flags |= kOversized;
+            oversized_.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        for (std::uint32_t z = c0[2]; z <= c1[2]; ++z) {
+            for (std::uint32_t y = c0[1]; y <= c1[1]; ++y) {
+                for (std::uint32_t x = c0[0]; x <= c1[0]; ++x) {
+                    cellEntries_.push_back({pack(x, y, z), static_cast<std::uint32_t>(i)});
+                }
+            }
+        }
+    }
+
+    // Group the entries by cell in an open-addressing table rebuilt every step.
+    std::size_t capacity = 16;
+    int bits = 4;
+    while (capacity < cellEntries_.size() * 2) {
+        capacity *= 2;
+        ++bits;
+    }
+    if (cellTable_.size() != capacity) {
+        cellTable_.assign(capacity, CellSlot{});
+    } else {
+        for (CellSlot& slot : cellTable_) slot.head = -1;
+    }
+    cellNext_.resize(cellEntries_.size());
+    usedCells_.clear();
+    const std::size_t mask = capacity - 1;
+    for (std::size_t e = 0; e < cellEntries_.size(); ++e) {
+        const std::uint64_t key = cellEntries_[e].cell;
+        // Fibonacci hashing: the top bits of the product mix every coordinate.
+        std::size_t h = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+        while (cellTable_[h].head >= 0 && cellTable_[h].key != key) h = (h + 1) & mask;
+        CellSlot& slot = cellTable_[h];
+        if (slot.head < 0) {
+            slot.key = key;
+            usedCells_.push_back(static_cast<std::uint32_t>(h));
+        }
+        cellNext_[e] = slot.head;
+        slot.head = static_cast<std::int32_t>(e);
+    }
+
+    auto boundsMeet = [](const Slim& a, const Slim& b) {
+        return AxisOverlap(a.min.x, a.max.x, b.min.x, b.max.x) &&
+               AxisOverlap(a.min.y, a.max.y, b.min.y, b.max.y) &&
+               AxisOverlap(a.min.z, a.max.z, b.min.z, b.max.z);
+    };
+    for (std::uint32_t h : usedCells_) {
+        const CellSlot& slot = cellTable_[h];
+        for (std::int32_t e = slot.head; e >= 0; e = cellNext_[static_cast<std::size_t>(e)]) {
+            const std::uint32_t i = cellEntries_[static_cast<std::size_t>(e)].proxy;
+            const Slim& a = slim_[i];
+            for (std::int32_t f = cellNext_[static_cast<std::size_t>(e)]; f >= 0;
+                 f = cellNext_[static_cast<std::size_t>(f)]) {
+                const std::uint32_t j = cellEntries_[static_cast<std::size_t>(f)].proxy;
+                const Slim& b = slim_[j];
+                if (!((a.flags | b.flags) & kBody) || !boundsMeet(a, b)) continue;
+                const glm::vec3 corner = glm::max(a.min, b.min);
+                if (pack(coord(corner.x, 0), coord(corner.y, 1), coord(corner.z, 2)) != slot.key) {
+                    continue;  // found in another cell they share
+                }
+                Found(proxies_[i], proxies_[j], ends, begins);
+            }
+        }
+    }
+    for (std::size_t k = 0; k < oversized_.size(); ++k) {
+        const std::uint32_t i = oversized_[k];
+        const Slim& a = slim_[i];
+        for (std::uint32_t j = 0; j < n; ++j) {
+            if (j == i) continue;
+            const Slim& b = slim_[j];
+            // Two oversized boxes meet once, from the first of them.
+            if ((b.flags & kOversized) && j < i) continue;
+            if (!((a.flags | b.flags) & kBody) || !boundsMeet(a, b)) continue;
+            Found(proxies_[i], proxies_[j], ends, begins);
+        }
+    }
+}
+
+void PhysicsWorld::Found(const Proxy& first, const Proxy& second, std::vector<Event>& ends,
+                         std::vector<Event>& begins) {
+    // The earlier registered collider hears first, whatever order the grid found them in.
+    const bool swap = first.collider->serial_ > second.collider->serial_;
+    const Proxy& a = swap ? second : first;
+    const Proxy& b = swap ? first : second;
+    if (a.objectId == b.objectId) return;
+    if (!((matrix_[static_cast<unsigned>(a.layer)] >> static_cast<unsigned>(b.layer)) & 1u)) {
+        return;
+    }
+    if ((a.rotated || b.rotated) &&
+        !OrientedOverlap(a.center, a.axes, a.half, b.center, b.axes, b.half)) {
+        return;
+    }
+    const bool trigger = a.collider->isTrigger || b.collider->isTrigger;
+    const std::uint64_t key = Key(*a.collider, *b.collider);
+    auto it = pairs_.find(key);
+    if (it != pairs_.end() && it->second.trigger == trigger) {
+        it->second.stamp = stamp_;
+        return;
+    }
+    if (it != pairs_.end()) {
+        // Switched between trigger and solid while overlapping.
+        if (!it->second.trigger) ends.push_back({it->second.a, it->second.b, Event::CollisionEnd});
+        pairs_.erase(it);
+    }
+    auto sa = std::static_pointer_cast<Collider>(a.collider->shared_from_this());
+    auto sb = std::static_pointer_cast<Collider>(b.collider->shared_from_this());
+    begins.push_back({sa, sb, trigger ? Event::TriggerEnter : Event::CollisionBegin});
+    pairs_.emplace(key, Pair{std::move(sa), std::move(sb), trigger, stamp_});
 }
 
 void PhysicsWorld::Deliver(const Event& e) {

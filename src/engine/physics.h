@@ -20,6 +20,13 @@ class TypeRegistry;
 template <class T>
 class TypeDescription;
 
+namespace physics_detail {
+struct Affine {
+    glm::mat3 linear{1.0f};
+    glm::vec3 translation{0.0f};
+};
+}  // namespace physics_detail
+
 // A world-axis-aligned box.
 struct Bounds {
     glm::vec3 min{0.0f};
@@ -173,6 +180,24 @@ class PhysicsWorld {
         bool body;
         bool rotated;
     };
+    // What the broad phase reads, kept small.
+    struct Slim {
+        glm::vec3 min, max;
+        std::uint32_t flags;
+    };
+    static constexpr std::uint32_t kBody = 1, kOversized = 2;
+    struct CellEntry {
+        std::uint64_t cell;
+        std::uint32_t proxy;
+    };
+    struct CellSlot {
+        std::uint64_t key = 0;
+        std::int32_t head = -1;
+    };
+    struct ChainLink {
+        const SceneObject* object;
+        physics_detail::Affine world;
+    };
     struct Pair {
         std::shared_ptr<Collider> a, b;
         bool trigger;
@@ -185,14 +210,25 @@ class PhysicsWorld {
 
     void Add(Collider& c);
     void Remove(Collider& c);
-    bool MakeProxy(Collider& c, Proxy& out) const;
-    void Found(const Proxy& a, const Proxy& b, std::vector<Event>& events);
+    bool MakeProxy(Collider& c, Proxy& out);
+    physics_detail::Affine WorldAffine(const SceneObject& o);
+    void BroadPhase(std::vector<Event>& ends, std::vector<Event>& begins);
+    void Found(const Proxy& a, const Proxy& b, std::vector<Event>& ends,
+               std::vector<Event>& begins);
     static void Deliver(const Event& e);
     static std::uint64_t Key(const Collider& a, const Collider& b);
 
     Scene* scene_;
     std::vector<Collider*> colliders_;
     std::vector<Proxy> proxies_;
+    std::vector<Slim> slim_;
+    std::vector<std::uint32_t> oversized_;
+    std::vector<CellEntry> cellEntries_;
+    std::vector<CellSlot> cellTable_;
+    std::vector<std::int32_t> cellNext_;
+    std::vector<std::uint32_t> usedCells_;
+    std::vector<ChainLink> chain_;
+    std::vector<const SceneObject*> pending_;
     std::unordered_map<std::uint64_t, Pair> pairs_;
     std::array<std::uint32_t, 32> matrix_;
     SpaceFunction space_;
