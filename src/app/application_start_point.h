@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/page_opener.h"
+#include "engine/container.h"
+#include "engine/scene.h"
+#include "platform/settings_store.h"
+
+namespace app {
+
+// The entry of the app: frame rate, the stored sound setting, and the first page.
+class ApplicationStartPoint : public engine::Component {
+  public:
+    // The stored-settings key of the sound switch: 1 on, 0 off.
+    static constexpr const char* VolumeValue = "VolumeValue";
+    // Whether button click sounds play; read from stored settings at start-up and changed by
+    // the sound switch.
+    static inline bool IsSoundEnabled = false;
+
+    void Inject(engine::Container& container) override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+
+  private:
+    PageOpener* _pageOpener = nullptr;
+    platform::SettingsStore* _settings = nullptr;
+};
+
+}  // namespace app

@@ -1,0 +1,114 @@
+#include "app/loading_bar.h"
+
+#include <memory>
+#include <string>
+
+#include "ads/ads_controller.h"
+#include "engine/engine.h"
+#include "engine/errors.h"
+#include "engine/ui_tweens.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kAppOpenWindowStart = 5.0f;
+constexpr float kAppOpenWindowEnd = 7.0f;
+constexpr double kErrorTweenSeconds = 1.0;
+
+void SetShown(const engine::Ref<engine::SceneObject>& object, bool shown) {
+    if (auto* o = object.Get()) o->SetActive(shown);
+}
+
+void WritePercent(const engine::Ref<engine::Text>& text, int percent) {
+    if (auto* t = text.Get()) t->SetText(std::to_string(percent) + "%");
+}
+
+}  // namespace
+
+void LoadingBar::Describe(engine::TypeDescription<LoadingBar>& d) {
+    d.Field("minDuration", &LoadingBar::_minDuration)
+        .Field("maxDuration", &LoadingBar::_maxDuration)
+        .Field("doDelay", &LoadingBar::_doDelay)
+        .Field("showAppOpenAd", &LoadingBar::_showAppOpenAd)
+        .Field("loadingProgressBar", &LoadingBar::_loadingProgressBar)
+        .Field("loadingText", &LoadingBar::_loadingText)
+        .Field("loadedText", &LoadingBar::_loadedText)
+        .Field("loadPercentText", &LoadingBar::_loadPercentText)
+        .Field("errorColor", &LoadingBar::_errorColor)
+        .Field("errorText", &LoadingBar::_errorText)
+        .Field("imagesToColor", &LoadingBar::_imagesToColor);
+}
+
+void LoadingBar::Inject(engine::Container& container) {
+    if (auto* random = container.TryResolve<RandomSource>()) _random = random;
+}
+
+engine::Task<void> LoadingBar::StartLoading(std::function<void()> onComplete) {
+    _onComplete = std::move(onComplete);
+    SetShown(_loadedText, false);
+
+    RandomSource& random = _random ? *_random : DefaultRandomSource();
+    const float duration = random.Range(_minDuration, _maxDuration);
+    const int delayPercent = random.Range(25, 90);
+    const float delayTime = random.Range(0.3f, 0.75f);
+    float timer = 0;
+    bool isDelayed = false;
+
+    // Held by the ad callback so a page destroyed mid-ad still takes the answer safely.
+    std::shared_ptr<engine::Component> self = shared_from_this();
+    while (timer < duration) {
+        timer += static_cast<float>(engine::Time::DeltaTime());
+
+        if (timer >= kAppOpenWindowStart && timer <= kAppOpenWindowEnd && _showAppOpenAd &&
+            !_isAppOpenAdShowed) {
+            _isAppOpenAdShowed = true;
+            AdsController::Instance()->ShowAppOpenAd([self](AdsResult result) {
+                static_cast<LoadingBar&>(*self).DontShowAppOpenAnyMore(result);
+            });
+        }
+
+        const float t = timer / duration;
+        const int percent = static_cast<int>(t * 100.0f);
+        if (!isDelayed && percent >= delayPercent) {
+            isDelayed = true;
+            co_await engine::Delay(delayTime);
+        }
+
+        if (auto* bar = _loadingProgressBar.Get()) bar->SetFillAmount(t);
+        WritePercent(_loadPercentText, percent);
+        co_await engine::NextFrame();
+    }
+    FinishLoading();
+}
+
+void LoadingBar::FinishLoading() {
+    // The page that held the bar is gone: nobody is left to tell.
+    if (!_loadingProgressBar && !_loadingText && !_loadedText) return;
+    WritePercent(_loadPercentText, 100);
+    SetShown(_loadingText, false);
+    SetShown(_loadedText, true);
+    if (_onComplete) {
+        auto onComplete = _onComplete;
+        onComplete();
+    }
+}
+
+void LoadingBar::SetErrorState() {
+    SetShown(_loadingText, false);
+    SetShown(_errorText, true);
+    WritePercent(_loadPercentText, 0);
+    if (auto* text = _loadPercentText.Get()) {
+        engine::TweenColor(*text, _errorColor, kErrorTweenSeconds);
+    }
+    for (const auto& image : _imagesToColor) {
+        if (auto* i = image.Get()) engine::TweenColor(*i, _errorColor, kErrorTweenSeconds);
+    }
+    engine::TweenFill(_loadingProgressBar.Checked(), 1.0f, kErrorTweenSeconds);
+}
+
+void LoadingBar::DontShowAppOpenAnyMore(AdsResult adResult) {
+    _isAppOpenAdShowed = adResult == AdsResult::Watched;
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "ads/ads_result.h"
+#include "app/random_source.h"
+#include "engine/container.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/task.h"
+#include "engine/type_registry.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace app {
+
+// A progress bar whose fill is timed, not measured: a random duration, one random pause, and
+// the app-open ad offered between 5 and 7 seconds into the fill when enabled.
+class LoadingBar : public engine::Component {
+  public:
+    void Inject(engine::Container& container) override;
+
+    // Starts the fill; the task completes right after FinishLoading has run. `onComplete`
+    // may be empty.
+    engine::Task<void> StartLoading(std::function<void()> onComplete);
+    // The finished look and the completion callback; nothing once the page is gone.
+    void FinishLoading();
+    // The error look: labels swapped, "0%", error tint and a full bar, each over a second.
+    void SetErrorState();
+    // The app-open request's answer: only a watched ad stops further requests.
+    void DontShowAppOpenAnyMore(AdsResult adResult);
+
+    bool IsAppOpenAdShowed() const { return _isAppOpenAdShowed; }
+    // For composition in code.
+    void SetRandomSource(RandomSource& random) { _random = &random; }
+
+    static void Describe(engine::TypeDescription<LoadingBar>& d);
+
+  private:
+    float _minDuration = 1.5f;
+    float _maxDuration = 2.0f;
+    bool _doDelay = true;  // authored, not consulted by the fill
+    bool _showAppOpenAd = false;
+    bool _isAppOpenAdShowed = false;
+    engine::Ref<engine::Image> _loadingProgressBar;
+    engine::Ref<engine::SceneObject> _loadingText;
+    engine::Ref<engine::SceneObject> _loadedText;
+    engine::Ref<engine::Text> _loadPercentText;
+    engine::Color _errorColor{0.85f, 0.2f, 0.2f, 1.0f};
+    engine::Ref<engine::SceneObject> _errorText;
+    std::vector<engine::Ref<engine::Image>> _imagesToColor;
+    std::function<void()> _onComplete;
+    RandomSource* _random = nullptr;
+};
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#include "app/register_app_types.h"
+
+#include "ads/register_ads_types.h"
+#include "app/application_start_point.h"
+#include "app/loading_bar.h"
+#include "app/page.h"
+#include "app/page_animator.h"
+#include "app/page_opener.h"
+#include "app/page_provider.h"
+#include "app/start_pages.h"
+#include "ui/register_ui_types.h"
+
+namespace app {
+
+void RegisterAppTypes(engine::TypeRegistry& registry) {
+    RegisterPageEnum(registry);
+
+    registry.RegisterComponent<ApplicationStartPoint>("ApplicationStartPoint");
+    registry.RegisterComponent<PageProvider>("PageProvider");
+    registry.RegisterComponent<PageAnimator>("PageAnimator");
+    registry.RegisterComponent<PageOpener>("PageOpener");
+    registry.RegisterComponent<OpenPageOnClick>("OpenPageOnClick");
+    registry.RegisterComponent<PageAnimatorInstaller>("PageAnimatorInstaller");
+    registry.RegisterComponent<PageOpenerInstaller>("PageOpenerInstaller");
+    registry.RegisterComponent<PageProviderInstaller>("PageProviderInstaller");
+    registry.RegisterDataAsset<PositionAnimationParameters>("PositionAnimationParameters");
+
+    registry.RegisterComponent<StartLoadingPage>("StartLoadingPage");
+    registry.RegisterComponent<StartMenuPage>("StartMenuPage");
+    registry.RegisterComponent<PoliticsPage>("PoliticsPage");
+    registry.RegisterComponent<NoConnectionPage>("NoConnectionPage");
+    registry.RegisterComponent<SettingsPage>("SettingsPage");
+    registry.RegisterComponent<AddonInfoPage>("AddonInfoPage");
+    registry.RegisterComponent<ReturnButton>("ReturnButton");
+    registry.RegisterComponent<AndroidBackButtonHandler>("AndroidBackButtonHandler");
+    registry.RegisterComponent<LoadingBar>("LoadingBar");
+
+    RegisterUiAppTypes(registry);
+    RegisterAdsTypes(registry);
+}
+
+}  // namespace app

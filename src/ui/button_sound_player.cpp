@@ -1,0 +1,52 @@
+#include "ui/button_sound_player.h"
+
+#include <string>
+
+#include "app/application_start_point.h"
+#include "app/injected.h"
+#include "engine/errors.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/rect_transform.h"
+
+namespace app {
+
+void ButtonSoundPlayer::Inject(engine::Container& container) {
+    if (auto* random = container.TryResolve<RandomSource>()) _random = random;
+}
+
+void ButtonSoundPlayer::OnCreate() {
+    _audioSource = engine::Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
+}
+
+void ButtonSoundPlayer::Play() {
+    RandomSource& random = _random ? *_random : DefaultRandomSource();
+    const int index = random.Range(0, static_cast<int>(_sounds.size()));
+    if (index < 0 || static_cast<std::size_t>(index) >= _sounds.size()) {
+        throw engine::IndexError("Index was outside the bounds of the array: click sound " +
+                                 std::to_string(index) + " of " + std::to_string(_sounds.size()));
+    }
+    _lastPicked = _sounds[static_cast<std::size_t>(index)];
+    if (!ApplicationStartPoint::IsSoundEnabled) return;
+    if (!_audioSource) {
+        throw engine::NullReferenceError("ButtonSoundPlayer needs an AudioSource on its object");
+    }
+    _audioSource->PlayOneShot(_lastPicked);
+}
+
+void PlayButtonSoundOnClick::Inject(engine::Container& container) {
+    _soundPlayer = &container.Resolve<ButtonSoundPlayer>();
+}
+
+void PlayButtonSoundOnClick::OnCreate() {
+    auto* button = GetComponent<engine::Button>();
+    if (!button) {
+        throw engine::NullReferenceError("PlayButtonSoundOnClick needs a Button on its object");
+    }
+    button->AddListener([this] { PlaySound(); });
+}
+
+void PlayButtonSoundOnClick::PlaySound() {
+    Injected(_soundPlayer, "PlayButtonSoundOnClick").Play();
+}
+
+}  // namespace app

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/random_source.h"
+#include "engine/audio.h"
+#include "engine/container.h"
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+
+namespace app {
+
+// Plays one click sound, picked at random, when sound is on.
+class ButtonSoundPlayer : public engine::Component {
+  public:
+    void Inject(engine::Container& container) override;
+    void OnCreate() override;
+
+    // IndexError when there are no clips; the pick is made whether or not sound is on.
+    void Play();
+
+    void SetSounds(std::vector<std::shared_ptr<engine::AudioClip>> sounds) {
+        _sounds = std::move(sounds);
+    }
+    // The clip of the last Play (also when sound was off), for inspection.
+    const std::shared_ptr<engine::AudioClip>& LastPicked() const { return _lastPicked; }
+
+    static void Describe(engine::TypeDescription<ButtonSoundPlayer>& d) {
+        d.Field("sounds", &ButtonSoundPlayer::_sounds);
+    }
+
+  private:
+    std::vector<std::shared_ptr<engine::AudioClip>> _sounds;
+    engine::Ref<engine::AudioSource> _audioSource;
+    std::shared_ptr<engine::AudioClip> _lastPicked;
+    RandomSource* _random = nullptr;
+};
+
+// A button that plays the shared click sound.
+class PlayButtonSoundOnClick : public engine::Component {
+  public:
+    void Inject(engine::Container& container) override;
+    void OnCreate() override;
+    void PlaySound();
+
+  private:
+    ButtonSoundPlayer* _soundPlayer = nullptr;
+};
+
+class ButtonSoundPlayerInstaller : public engine::SceneInstaller<ButtonSoundPlayer> {};
+
+}  // namespace app

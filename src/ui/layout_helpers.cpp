@@ -1,0 +1,101 @@
+#include "ui/layout_helpers.h"
+
+#include <string>
+
+#include "engine/errors.h"
+#include "engine/ui/screen.h"
+
+namespace app {
+
+void SafeZoneFitter::OnFirstFrame() {
+    auto* rect = GetComponent<engine::RectTransform>();
+    if (!rect) throw engine::NullReferenceError("SafeZoneFitter needs a RectTransform");
+    const engine::Screen& screen = engine::Screen::Current();
+    const engine::ScreenArea area = screen.SafeArea();
+    const float w = static_cast<float>(screen.Width());
+    const float h = static_cast<float>(screen.Height());
+    rect->SetAnchors({area.x / w, area.y / h},
+                     {(area.x + area.width) / w, (area.y + area.height) / h});
+}
+
+glm::vec2 RectTransformExtensions::GetAnchoredPositionWithPivot(
+    const engine::RectTransform& transform) {
+    return transform.SizeDelta() * transform.Pivot() - transform.AnchoredPosition();
+}
+
+void RectTransformExtensions::SetPivotWithSamePosition(engine::RectTransform& transform,
+                                                       glm::vec2 newPivot) {
+    const glm::vec2 p = GetAnchoredPositionWithPivot(transform);
+    const glm::vec2 s = transform.SizeDelta();
+    transform.SetPivot(newPivot);
+    transform.SetAnchoredPosition(newPivot * s - p);
+}
+
+void RectTransformExtensions::CopySizeAndPosition(engine::RectTransform& to,
+                                                  const engine::RectTransform& from) {
+    to.SetAnchorMin(from.AnchorMin());
+    to.SetAnchorMax(from.AnchorMax());
+    to.SetAnchoredPosition(from.AnchoredPosition());
+    to.SetPivot(from.Pivot());
+    const engine::Rect source = from.GetRect();
+    to.SetSizeWithCurrentAnchors(engine::Axis::Horizontal, source.width);
+    to.SetSizeWithCurrentAnchors(engine::Axis::Vertical, source.height);
+}
+
+glm::vec2 RectTransformExtensions::GetSizeWithCurrentAnchors(
+    const engine::RectTransform& transform) {
+    const engine::Rect r = transform.GetRect();
+    return {r.XMax() - r.XMin(), r.YMax() - r.YMin()};
+}
+
+namespace {
+
+engine::RectTransform& RectOfChild(const engine::SceneObject& child) {
+    auto* rect = child.GetComponent<engine::RectTransform>();
+    if (!rect) {
+        throw engine::InvalidCastError("Unable to cast the transform of '" + child.Path() +
+                                       "' to RectTransform");
+    }
+    return *rect;
+}
+
+}  // namespace
+
+engine::RectTransform& RectTransformExtensions::GetChildRect(const engine::RectTransform& transform,
+                                                             int index) {
+    const engine::SceneObject& parent = transform.Object();
+    if (index < 0 || static_cast<std::size_t>(index) >= parent.ChildCount()) {
+        throw engine::IndexError("Transform child out of bounds: index " + std::to_string(index) +
+                                 " of " + std::to_string(parent.ChildCount()));
+    }
+    return RectOfChild(*parent.Child(static_cast<std::size_t>(index)));
+}
+
+std::vector<engine::RectTransform*> RectTransformExtensions::GetChildsRect(
+    const engine::RectTransform& transform) {
+    std::vector<engine::RectTransform*> rects;
+    const auto& children = transform.Object().Children();
+    rects.reserve(children.size());
+    for (const auto& child : children) rects.push_back(&RectOfChild(*child));
+    return rects;
+}
+
+std::array<glm::vec3, 4> RectTransformExtensions::GetWorldCorners(
+    const engine::RectTransform& transform) {
+    return transform.GetWorldCorners();
+}
+
+std::shared_ptr<engine::Sprite> Texture2DConverterToSprite::Convert(
+    std::shared_ptr<engine::Texture2D> texture) {
+    if (!texture) throw engine::NullReferenceError("Convert was given no texture");
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->rect = {0.0f, 0.0f, static_cast<float>(texture->Width()),
+                    static_cast<float>(texture->Height())};
+    sprite->pivot = {0.5f, 0.5f};
+    sprite->pixelsPerUnit = 100.0f;
+    sprite->border = glm::vec4(0.0f);
+    sprite->texture = std::move(texture);
+    return sprite;
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/container.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "platform/settings_store.h"
+
+namespace app {
+
+// The sound switch of the settings page: flips the process-wide sound flag, stores it, and
+// shows it (instantly on creation, as a transition on a tap).
+class SoundVolumeControllerButton : public engine::Component {
+  public:
+    static constexpr const char* VolumeValue = "VolumeValue";
+
+    void Inject(engine::Container& container) override;
+    void OnCreate() override;
+
+    void Toggle();
+    void SetVolumeView(bool doInstantly);
+    void VolumeOn(bool doInstantly);
+    void VolumeOff(bool doInstantly);
+    void SavePlayerPref();
+
+    bool IsSoundEnabled() const { return _isSoundEnabled; }
+
+    static void Describe(engine::TypeDescription<SoundVolumeControllerButton>& d) {
+        d.Field("soundSlider", &SoundVolumeControllerButton::_soundSlider)
+            .Field("backgroundImage", &SoundVolumeControllerButton::_backgroundImage)
+            .Field("offColor", &SoundVolumeControllerButton::_offColor)
+            .Field("onColor", &SoundVolumeControllerButton::_onColor)
+            .Field("soundVolumeButton", &SoundVolumeControllerButton::_soundVolumeButton);
+    }
+
+  private:
+    void Show(engine::Color color, float value, bool doInstantly);
+
+    engine::Ref<engine::Slider> _soundSlider;
+    engine::Ref<engine::Image> _backgroundImage;
+    engine::Color _offColor{0.6f, 0.6f, 0.6f, 1.0f};
+    engine::Color _onColor{0.2f, 0.7f, 0.3f, 1.0f};
+    engine::Ref<engine::Button> _soundVolumeButton;
+    bool _isSoundEnabled = false;
+    const float _animationTime = 0.5f;
+    platform::SettingsStore* _settings = nullptr;
+};
+
+}  // namespace app
