@@ -8,6 +8,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeDescription;
+
 class RectTransform;
 
 // The root of an interface tree. A root canvas (one without a canvas above it) covers the
@@ -23,6 +26,9 @@ class RectTransform;
 // with a bottom-left origin.
 class Canvas : public Component {
   public:
+    // Authored fields.
+    static void Describe(TypeDescription<Canvas>& d);
+
     static constexpr float kReferenceWidth = 1080.0f;
     static constexpr float kReferenceHeight = 1920.0f;
 

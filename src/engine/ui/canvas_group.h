@@ -4,11 +4,17 @@
 
 namespace engine {
 
+template <class T>
+class TypeDescription;
+
 // Fades and gates a subtree: its alpha multiplies every graphic below it; when it does not
 // block touches, the graphics below are not hit (touches go through to what lies behind);
 // when not interactable, the controls below ignore input.
 class CanvasGroup : public Component {
   public:
+    // Authored fields.
+    static void Describe(TypeDescription<CanvasGroup>& d);
+
     float Alpha() const { return alpha_; }
     // Clamped to 0..1 (NaN counts as 0).
     void SetAlpha(float a);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/log.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -69,6 +70,15 @@ void Button::OnPointerClick(const PointerEvent&) {
 }
 
 // ---- Slider ----
+
+void Slider::OnCreate() {
+    // Authored values arrive unchecked.
+    if (!(max_ >= min_)) {
+        Log::Error("Slider '" + Object().Path() + "': maxValue below minValue; using minValue");
+        max_ = min_;
+    }
+    Set(value_, false);
+}
 
 void Slider::SetRange(float min, float max) {
     if (!(max >= min)) throw ArgumentError("Slider range must have max >= min");

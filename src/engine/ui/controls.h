@@ -9,6 +9,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeDescription;
+
 class Graphic;
 class RectTransform;
 
@@ -17,6 +20,9 @@ class RectTransform;
 // the pressed colour while pressed and with the disabled colour while not interactable.
 class Button : public Component, public IPointerClickHandler {
   public:
+    // Authored fields.
+    static void Describe(TypeDescription<Button>& d);
+
     // Listeners run in the order added; an error in one is logged and the rest still run.
     void AddListener(std::function<void()> listener);
     void RemoveAllListeners() { listeners_.clear(); }
@@ -76,6 +82,9 @@ class Button : public Component, public IPointerClickHandler {
 // or drag on the slider moves the value to the pointer.
 class Slider : public Component, public IPointerClickHandler, public IDragHandler {
   public:
+    // Authored fields.
+    static void Describe(TypeDescription<Slider>& d);
+
     float Value() const { return value_; }
     // Clamped to the range; listeners run when the value changes.
     void SetValue(float v);
@@ -95,7 +104,7 @@ class Slider : public Component, public IPointerClickHandler, public IDragHandle
     void SetFillRect(Ref<RectTransform> r);
     void SetHandleRect(Ref<RectTransform> r);
 
-    void OnCreate() override { UpdateVisuals(); }
+    void OnCreate() override;
     void OnPointerDown(const PointerEvent& e) override;
     void OnInitializePotentialDrag(const PointerEvent&) override {}
     void OnDrag(const PointerEvent& e) override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -46,6 +47,20 @@ void Image::Draw(Renderer& renderer, const GraphicDrawArgs& args) const {
     d.cornerRadius = sprite_ ? 0.0f : cornerRadius_ * args.pixelsPerUnit;
     d.clip = args.clip;
     renderer.DrawImage(d);
+}
+
+glm::vec2 Text::PreferredSize() const {
+    UiSystem* ui = UiSystem::TryCurrent();
+    Renderer* r = ui ? ui->GetRenderer() : nullptr;
+    if (!r || text_.empty()) return {0, 0};
+    const float width = r->MeasureText(font_.get(), text_, fontSize_, 0).x;
+    float wrapWidth = 0;
+    if (wrap_) {
+        if (const RectTransform* rt = GetRectTransform()) wrapWidth = rt->RectSize().x;
+    }
+    const float height = wrapWidth > 0 ? r->MeasureText(font_.get(), text_, fontSize_, wrapWidth).y
+                                       : r->MeasureText(font_.get(), text_, fontSize_, 0).y;
+    return {width, height};
 }
 
 void Text::Draw(Renderer& renderer, const GraphicDrawArgs& args) const {

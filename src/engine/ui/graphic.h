@@ -11,6 +11,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeDescription;
+
 class RectTransform;
 
 // What a graphic needs to draw itself this frame.
@@ -55,6 +58,9 @@ class Graphic : public Component {
 // A sprite (or a plain, optionally rounded rectangle) filling its rectangle.
 class Image : public Graphic {
   public:
+    // Authored fields.
+    static void Describe(TypeDescription<Image>& d);
+
     const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
     bool PreserveAspect() const { return preserveAspect_; }
@@ -86,6 +92,9 @@ class Image : public Graphic {
 // A UTF-8 text laid out in its rectangle; what does not fit is clipped.
 class Text : public Graphic {
   public:
+    // Authored fields.
+    static void Describe(TypeDescription<Text>& d);
+
     Text() { color_ = {0.196f, 0.196f, 0.196f, 1.0f}; }
 
     const std::string& GetText() const { return text_; }
@@ -103,6 +112,9 @@ class Text : public Graphic {
     void SetWrap(bool on) { wrap_ = on; }
 
     void Draw(Renderer& renderer, const GraphicDrawArgs& args) const override;
+    // Measured by the interface system's renderer (0 without one); the height is for the
+    // current width when wrapping.
+    glm::vec2 PreferredSize() const override;
 
   private:
     std::string text_;

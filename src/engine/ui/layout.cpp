@@ -30,8 +30,14 @@ LayoutSizes LayoutSizesOf(const RectTransform& rect, int axis) {
     return s;
 }
 
-std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
-    std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
+    // Within one layout pass the children do not change.
+    const std::uint64_t pass = RectTransform::PassScope::Current();
+    if (pass != 0 && pass == childrenPass_) return children_;
+    childrenPass_ = pass;
+    std::vector<RectTransform*>& out = children_;
+    out.clear();
+    out.reserve(Object().ChildCount());
     for (const auto& child : Object().Children()) {
         if (!child->IsLive() || !child->ActiveInHierarchy()) continue;
         auto* rt = child->GetComponent<RectTransform>();
@@ -101,7 +107,7 @@ LayoutSizes HorizontalOrVerticalLayoutGroup::Totals(int axis) const {
 }
 
 void HorizontalOrVerticalLayoutGroup::Arrange(const Rect& ownRect) {
-    const auto children = LayoutChildren();
+    const auto& children = LayoutChildren();
     if (children.empty()) return;
     ArrangeAxis(children, ownRect, 0);
     ArrangeAxis(children, ownRect, 1);

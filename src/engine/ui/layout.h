@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
+
+template <class T>
+class TypeDescription;
 
 // Where children sit inside a layout group's free space.
 enum class TextAnchor {
@@ -36,6 +40,9 @@ LayoutSizes LayoutSizesOf(const RectTransform& rect, int axis);
 // takes the object out of its parent's layout.
 class LayoutElement : public Component {
   public:
+    // Authored fields.
+    static void Describe(TypeDescription<LayoutElement>& d);
+
     bool IgnoreLayout() const { return ignoreLayout_; }
     void SetIgnoreLayout(bool on) { ignoreLayout_ = on; }
     float MinWidth() const { return minWidth_; }
@@ -60,6 +67,7 @@ class LayoutElement : public Component {
 
 // Inner margins of a layout group, in interface units.
 struct Padding {
+    static void Describe(TypeDescription<Padding>& d);
     int left = 0, right = 0, top = 0, bottom = 0;
     int Horizontal() const { return left + right; }
     int Vertical() const { return top + bottom; }
@@ -76,7 +84,7 @@ class LayoutGroup : public Component {
     void SetChildAlignment(TextAnchor a) { childAlignment_ = a; }
 
     // The children this group arranges, in sibling order.
-    std::vector<RectTransform*> LayoutChildren() const;
+    const std::vector<RectTransform*>& LayoutChildren() const;
     // The group's own minimum, preferred and flexible size along `axis`.
     virtual LayoutSizes Totals(int axis) const = 0;
     // Places the children inside `ownRect` (the group's rectangle, in its local units).
@@ -89,6 +97,10 @@ class LayoutGroup : public Component {
 
     Padding padding_;
     TextAnchor childAlignment_ = TextAnchor::UpperLeft;
+
+  private:
+    mutable std::vector<RectTransform*> children_;
+    mutable std::uint64_t childrenPass_ = 0;
 };
 
 // Lines the children up in a row or a column with spacing. Along the main axis a child
@@ -114,7 +126,10 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
 
-  private:
+  protected:
+    // The authored fields shared by both directions.
+    template <class G>
+    static void DescribeLine(TypeDescription<G>& d);
     LayoutSizes ChildSizes(const RectTransform& child, int axis) const;
     LayoutSizes TotalsOf(const std::vector<RectTransform*>& children, int axis) const;
     void ArrangeAxis(const std::vector<RectTransform*>& children, const Rect& ownRect, int axis);
@@ -129,17 +144,26 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
   public:
+    // Authored fields.
+    static void Describe(TypeDescription<HorizontalLayoutGroup>& d);
+
     HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
 };
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
   public:
+    // Authored fields.
+    static void Describe(TypeDescription<VerticalLayoutGroup>& d);
+
     VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
 };
 
 // Sizes its own rectangle to its layout sizes (e.g. a list's content to fit its rows).
 class ContentSizeFitter : public Component {
   public:
+    // Authored fields.
+    static void Describe(TypeDescription<ContentSizeFitter>& d);
+
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
     FitMode HorizontalFit() const { return horizontal_; }
     FitMode VerticalFit() const { return vertical_; }

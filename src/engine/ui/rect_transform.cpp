@@ -240,15 +240,32 @@ bool RectTransform::ScreenPointToLocal(glm::vec2 screenPixels, glm::vec2& local)
     return true;
 }
 
+namespace {
+std::uint64_t g_pass = 0;
+std::uint64_t g_nextPass = 0;
+}  // namespace
+
+RectTransform::PassScope::PassScope() : previous_(g_pass) {
+    g_pass = ++g_nextPass;
+}
+RectTransform::PassScope::~PassScope() {
+    g_pass = previous_;
+}
+std::uint64_t RectTransform::PassScope::Current() {
+    return g_pass;
+}
+
 const RectTransform::Parts& RectTransform::GetParts() const {
+    if (g_pass != 0 && partsPass_ == g_pass && partsValid_) return parts_;
+    partsPass_ = g_pass;
     const auto& components = Object().Components();
     bool valid = partsValid_ && partsKey_.size() == components.size();
     for (std::size_t i = 0; valid && i < components.size(); ++i) {
         // Owner comparison: no locking, and a freed component's block cannot be reused
-        // while we hold a weak reference to it.
+        // while we hold a weak reference to it. Destroyed components leave the list in the
+        // same step as they die, so no liveness check is needed.
         valid =
             !partsKey_[i].owner_before(components[i]) && !components[i].owner_before(partsKey_[i]);
-        if (valid && !components[i]->IsAlive()) valid = false;
     }
     if (valid) {
         parts_.clipsChildren = clipRequests_ > 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "engine/scene.h"
 
 namespace engine {
+
+template <class T>
+class TypeDescription;
 
 class Canvas;
 class CanvasGroup;
@@ -55,6 +59,9 @@ enum class RectEdge { Left, Right, Top, Bottom };
 // Defaults: anchors and pivot (0.5, 0.5), anchored position 0, size delta 100 x 100.
 class RectTransform : public Component {
   public:
+    // Authored fields.
+    static void Describe(TypeDescription<RectTransform>& d);
+
     glm::vec2 AnchorMin() const { return anchorMin_; }
     glm::vec2 AnchorMax() const { return anchorMax_; }
     glm::vec2 Pivot() const { return pivot_; }
@@ -135,6 +142,20 @@ class RectTransform : public Component {
         bool clipsChildren = false;  // a scroll view's viewport
     };
     const Parts& GetParts() const;
+    // While a layout pass runs nothing adds or removes components, so the lookups above
+    // are checked once per pass instead of on every call.
+    class PassScope {
+      public:
+        PassScope();
+        ~PassScope();
+        PassScope(const PassScope&) = delete;
+        PassScope& operator=(const PassScope&) = delete;
+        // The running pass, 0 outside passes.
+        static std::uint64_t Current();
+
+      private:
+        std::uint64_t previous_;
+    };
     // A scroll view marks its viewport so it clips what scrolls inside it.
     void SetClipsChildren(bool clips);
 
@@ -154,6 +175,7 @@ class RectTransform : public Component {
     mutable Parts parts_;
     mutable std::vector<std::weak_ptr<Component>> partsKey_;
     mutable bool partsValid_ = false;
+    mutable std::uint64_t partsPass_ = 0;
 };
 
 // Creates an active interface object (with a RectTransform) under `parent`.

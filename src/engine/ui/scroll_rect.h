@@ -11,6 +11,9 @@
 
 namespace engine {
 
+template <class T>
+class TypeDescription;
+
 // A scroll view: dragging moves the content inside the viewport (by default its own
 // rectangle), on the enabled axes; on release the content keeps moving with decelerating
 // inertia, and springs back (elastic) or is held (clamped) at the edges. The viewport
@@ -20,6 +23,9 @@ namespace engine {
 // vertical list, with a layout group and a size fitter).
 class ScrollRect : public Component, public IDragHandler {
   public:
+    // Authored fields.
+    static void Describe(TypeDescription<ScrollRect>& d);
+
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
     RectTransform* Content() const { return content_.Get(); }

@@ -128,6 +128,7 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
 
 void UiSystem::Layout() {
     FollowRenderer();
+    RectTransform::PassScope pass;
     items_.clear();
     stats_ = {};
     const glm::vec2 size = screen_.Size();
