@@ -27,7 +27,7 @@ std::string WithoutTrailingSlash(std::string path) {
 
 }  // namespace
 
-DesktopPaths::DesktopPaths(std::string assetsDir, std::string dataDir)
+DesktopPaths::DesktopPaths(const std::string& assetsDir, const std::string& dataDir)
     : assetsDir_(WithoutTrailingSlash(Absolute(assetsDir))),
       dataDir_(WithoutTrailingSlash(Absolute(dataDir.empty() ? DefaultDataDir() : dataDir))) {
     if (assetsDir.empty()) throw engine::ArgumentError("The asset folder is not set");

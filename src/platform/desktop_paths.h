@@ -10,7 +10,7 @@ class DesktopPaths : public Paths {
   public:
     // An empty `dataDir` means the user's per-app data folder. The data folder is created
     // here (engine file errors when that fails).
-    DesktopPaths(std::string assetsDir, std::string dataDir);
+    DesktopPaths(const std::string& assetsDir, const std::string& dataDir);
 
     std::string AssetsDir() const override { return assetsDir_; }
     std::string DataDir() const override { return dataDir_; }

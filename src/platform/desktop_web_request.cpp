@@ -227,7 +227,8 @@ class LocalFileRequest : public RequestBase {
             }
             if (n == 0) break;
             done += static_cast<std::uint64_t>(n);
-            if (size > 0) SetProgress(static_cast<float>(std::min(done, size)) / size);
+            if (size > 0)
+                SetProgress(static_cast<float>(std::min(done, size)) / static_cast<float>(size));
         }
         // The reservation must not pass for data: the file holds what was copied.
         if (reserved && done < size) {

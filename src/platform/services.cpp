@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "engine/errors.h"
 #include "platform/analytics.h"
@@ -41,7 +42,7 @@ void Analytics::ReportUnhandledException(const std::exception& error) {
 }
 
 void Analytics::ReportUnhandledException(std::exception_ptr error) {
-    ReportUnhandledException(engine::DescribeError(error), "");
+    ReportUnhandledException(engine::DescribeError(std::move(error)), "");
 }
 
 std::uint64_t Localization::AddLocaleChangedListener(LocaleChangedHandler handler) {
