@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/ui/rect_transform.h"
 
 using namespace engine;
 
@@ -388,6 +389,30 @@ TEST_F(PhysicsTest, RectFittedBoxesCountCoveringPanels) {
     Step();
     EXPECT_EQ(counter.count, 0);
     EXPECT_TRUE(body.IsFrozen(FreezePositionY));
+}
+
+// Interface elements: a box fitted to the element's rectangle covers it whatever the pivot.
+TEST_F(PhysicsTest, BoxFittedToAnInterfaceRectangleFollowsThePivot) {
+    auto& root = CreateUiObject(scene, "root");
+    root.SetSizeDelta({1080, 1920});
+    auto element = [&](const char* name, glm::vec2 pivot, glm::vec2 at) -> BoxCollider& {
+        auto& rt = CreateUiObject(scene, name, &root.Object());
+        rt.SetPivot(pivot);
+        rt.SetSizeDelta({200, 100});
+        rt.SetAnchoredPosition(at);
+        auto& box = rt.Object().AddComponent<BoxCollider>();
+        box.size.z = 0;
+        box.FitRect(rt.GetRect().Min(), rt.GetRect().Max());
+        rt.Object().AddComponent<Listener>();
+        return box;
+    };
+    // Pivots at facing corners, 10 units apart: the rectangles do not meet (boxes centred
+    // on the pivots would).
+    element("left", {1, 0}, {0, 0}).Object().AddComponent<RigidBody>();
+    auto& right = element("right", {0, 0}, {10, 0});
+    EXPECT_EQ(StepLines(), Lines{});
+    right.Object().GetComponent<RectTransform>()->SetAnchoredPosition({-10, 0});
+    EXPECT_EQ(StepLines(), (Lines{"left:begin:right", "right:begin:left"}));
 }
 
 TEST_F(PhysicsTest, FitRectCoversALocalRectangleKeepingDepth) {
