@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -84,14 +85,23 @@ TEST_F(AudioTest, ShippedClicksLoadAndDecode) {
     ASSERT_TRUE(Audio::Open());
     std::vector<std::string> found;
     for (const auto& entry : fs::directory_iterator(kSounds)) {
-        if (entry.path().extension() != ".wav") continue;
+        const auto ext = entry.path().extension();
+        if (ext != ".wav" && ext != ".ogg") continue;
         found.push_back(entry.path().filename().string());
         auto clip = LoadAudioClip(entry.path().string());
         EXPECT_FALSE(clip->IsDecoded()) << "decoding waits for first use";
         EXPECT_TRUE(clip->Preload()) << entry.path();
         EXPECT_TRUE(clip->IsDecoded());
     }
-    EXPECT_GE(found.size(), 1u);
+    std::sort(found.begin(), found.end());
+    EXPECT_TRUE(std::binary_search(found.begin(), found.end(), "click1.wav"));
+    EXPECT_TRUE(std::binary_search(found.begin(), found.end(), "click1.ogg"));
+}
+
+TEST_F(AudioTest, OggClipPlays) {
+    auto clip = LoadAudioClip(kSounds + "/click1.ogg");
+    EXPECT_TRUE(Audio::PlayOneShot(*clip));
+    EXPECT_TRUE(clip->IsDecoded());
 }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
