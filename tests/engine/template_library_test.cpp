@@ -310,9 +310,10 @@ TEST_F(TemplateLibraryTest, EachInstanceReferencesItsOwnObjects) {
     EXPECT_EQ(d1->ok.Get(), first.Find("Buttons/Ok")->GetComponent<Clicker>());
     EXPECT_EQ(d2->ok.Get(), second.Find("Buttons/Ok")->GetComponent<Clicker>());
     EXPECT_NE(d1->ok.Get(), d2->ok.Get());
+    Ref<Clicker> secondOk = d2->ok;
     scene.Destroy(second);
     scene.RunDestruction();
-    EXPECT_FALSE(d2->ok) << "references to a destroyed instance read as gone";
+    EXPECT_FALSE(secondOk) << "references into a destroyed instance read as gone";
     EXPECT_TRUE(d1->ok);
 }
 
