@@ -9,7 +9,6 @@ platform::JavaClassHandle AndroidContentOpenerWrapper::m_ajc{};
 platform::JavaObjectHandle AndroidContentOpenerWrapper::m_context{};
 
 void AndroidContentOpenerWrapper::SetJavaBridge(platform::JavaBridge* bridge) {
-    if (bridge == s_bridge) return;
     s_bridge = bridge;
     m_ajc = {};
     m_context = {};

@@ -17,8 +17,8 @@ class AndroidContentOpenerWrapper {
     static constexpr const char* kCurrentActivityField = "currentActivity";
     static constexpr const char* kOpenContentMethod = "OpenContent";
 
-    // The bridge the handles are made with. Setting another bridge forgets the handles of
-    // the previous one (they are not valid there).
+    // The bridge the handles are made with. Setting a bridge forgets the handles made
+    // before (they may not be valid there).
     static void SetJavaBridge(platform::JavaBridge* bridge);
 
     // Calls ContentOpener.OpenContent(Context, filePath). Errors pass through unchanged.

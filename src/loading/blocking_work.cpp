@@ -19,6 +19,8 @@ struct Job {
 
 }  // namespace
 
+// Coroutines here name every awaited object first: temporaries inside a co_await
+// expression are mishandled by g++ 12.
 engine::Task<void> RunOffMainThread(std::function<void()> work) {
     auto job = std::make_shared<Job>();
     job->thread = std::thread([job = job.get(), work = std::move(work)] {
@@ -31,7 +33,9 @@ engine::Task<void> RunOffMainThread(std::function<void()> work) {
     });
     std::exception_ptr waitError;
     try {
-        co_await engine::WaitUntil([job] { return job->done.load(std::memory_order_acquire); });
+        auto finished =
+            engine::WaitUntil([job] { return job->done.load(std::memory_order_acquire); });
+        co_await finished;
     } catch (...) {
         waitError = std::current_exception();
     }

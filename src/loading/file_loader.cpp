@@ -156,7 +156,8 @@ engine::Task<LoadResult> FileLoader::LoadFile(std::shared_ptr<State> state,
         !state->isOverwriteFile) {
         co_return LoadResult::Success;
     }
-    co_return co_await LoadWithTryCatch(state, std::move(token));
+    auto load = LoadWithTryCatch(state, std::move(token));
+    co_return co_await load;
 }
 
 engine::Task<LoadResult> FileLoader::LoadWithTryCatch(std::shared_ptr<State> state,
@@ -170,8 +171,9 @@ engine::Task<LoadResult> FileLoader::LoadWithTryCatch(std::shared_ptr<State> sta
         CheckFileKey(state->fileKey);
         const std::string source =
             services.fileSystem->Join(services.paths->AssetsDir(), state->fileKey);
-        status.emplace(co_await state->rawLoader.Load(source, state->pathToFile,
-                                                      state->isOverwriteFile, token));
+        auto transfer =
+            state->rawLoader.Load(source, state->pathToFile, state->isOverwriteFile, token);
+        status.emplace(co_await transfer);
     } catch (...) {
         failure = std::current_exception();
     }

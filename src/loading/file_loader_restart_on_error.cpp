@@ -76,12 +76,15 @@ engine::Task<LoadResult> FileLoaderRestartOnError::LoadWhileError(std::shared_pt
                                                                   engine::CancellationToken token) {
     if (state->isLoading) co_return LoadResult::InProgress;
     LoadingScope loading(state->isLoading);
-    LoadResult result = co_await state->fileLoader->Load(token);
+    auto first = state->fileLoader->Load(token);
+    LoadResult result = co_await first;
     std::int32_t cooldownBeforeNextRequest = 1;
     while (result != LoadResult::Success && result != LoadResult::Cancel) {
-        co_await engine::RealDelay(cooldownBeforeNextRequest, token);
+        auto wait = engine::RealDelay(cooldownBeforeNextRequest, token);
+        co_await wait;
         cooldownBeforeNextRequest = UpCooldown(*state, cooldownBeforeNextRequest);
-        result = co_await state->fileLoader->Load(token);
+        auto next = state->fileLoader->Load(token);
+        result = co_await next;
     }
     co_return result;
 }

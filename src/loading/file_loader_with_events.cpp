@@ -72,7 +72,7 @@ engine::Task<LoadResult> FileLoaderWithEvents::Load(engine::CancellationToken to
 
 engine::Task<LoadResult> FileLoaderWithEvents::LoadWithEvents(std::shared_ptr<State> state,
                                                               engine::Task<LoadResult> load) {
-    const LoadResult result = co_await std::move(load);
+    const LoadResult result = co_await load;
     if (result == LoadResult::Success) state->onSuccessLoadEnd.Raise();
     state->onLoadEnd.Raise(result);
     co_return result;

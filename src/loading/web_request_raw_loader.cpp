@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -78,7 +79,8 @@ engine::Task<std::unique_ptr<platform::WebRequest>> LoadInternal(std::shared_ptr
         request->Send();
         while (request->State() == platform::WebRequestState::InProgress) {
             InvokeOnProgressUpdateIfProgressChanged(*state, request->DownloadProgress());
-            co_await engine::NextFrame();
+            auto nextFrame = engine::NextFrame();
+            co_await nextFrame;
             token.ThrowIfCancellationRequested();
         }
     } catch (const engine::OperationCanceled&) {
@@ -94,7 +96,9 @@ engine::Task<void> MoveIntoPlace(std::shared_ptr<State> state, std::string tempP
                                  std::string targetPath, std::string directory,
                                  engine::CancellationToken token) {
     platform::FileSystem& fs = *state->fileSystem;
-    co_await RunOffMainThread([&fs, tempPath] { fs.FsyncFile(tempPath); });
+    std::function<void()> syncFile = [&fs, tempPath] { fs.FsyncFile(tempPath); };
+    auto fileSynced = RunOffMainThread(std::move(syncFile));
+    co_await fileSynced;
     token.ThrowIfCancellationRequested();
     try {
         fs.Rename(tempPath, targetPath);
@@ -104,8 +108,11 @@ engine::Task<void> MoveIntoPlace(std::shared_ptr<State> state, std::string tempP
     }
     std::exception_ptr syncFailure;
     try {
-        co_await RunOffMainThread(
-            [&fs, directory] { fs.FsyncDirectory(directory.empty() ? "." : directory); });
+        std::function<void()> syncDirectory = [&fs, directory] {
+            fs.FsyncDirectory(directory.empty() ? "." : directory);
+        };
+        auto directorySynced = RunOffMainThread(std::move(syncDirectory));
+        co_await directorySynced;
     } catch (...) {
         syncFailure = std::current_exception();
     }
@@ -137,10 +144,13 @@ engine::Task<LoadStatus> LoadTransfer(std::shared_ptr<State> state, std::string 
     std::exception_ptr failure;
     try {
         // The request is released when this block ends, however it ends.
-        auto request = co_await LoadInternal(state, urlToDownloadFrom, tempFilePathToWrite, token);
+        auto transfer = LoadInternal(state, urlToDownloadFrom, tempFilePathToWrite, token);
+        auto request = co_await transfer;
         if (request->Error().empty() && !fs.Exists(filePathToWrite)) {
             FlagScope finishing(state->isFinishing);
-            co_await MoveIntoPlace(state, tempFilePathToWrite, filePathToWrite, directory, token);
+            auto move =
+                MoveIntoPlace(state, tempFilePathToWrite, filePathToWrite, directory, token);
+            co_await move;
         }
         status.emplace(request->ResponseCode(), request->Error(), urlToDownloadFrom);
     } catch (...) {
