@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -89,7 +90,8 @@ private:
     Scene scene_;
     Scheduler scheduler_;
     MainThreadDispatcher dispatcher_;
-    std::vector<std::function<void()>> systems_[static_cast<int>(Phase::Count)];
+    // A deque: a system may add another while it runs without moving the running one.
+    std::deque<std::function<void()>> systems_[static_cast<int>(Phase::Count)];
     std::vector<Delayed> delayed_;
     std::uint64_t nextInvokeId_ = 1;
     double startReal_ = 0;

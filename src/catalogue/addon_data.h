@@ -1,0 +1,90 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render.h"
+#include "engine/type_registry.h"
+
+namespace app {
+
+// One catalogue entry.
+struct AddonData {
+    std::string Key;
+    std::string Versions;
+    std::shared_ptr<engine::Sprite> Icon;
+    std::vector<std::shared_ptr<engine::Sprite>> Screenshots;
+    std::string FileKey;
+
+    static void Describe(engine::TypeDescription<AddonData>& d) {
+        d.Field("Key", &AddonData::Key)
+            .Field("Versions", &AddonData::Versions)
+            .Field("Icon", &AddonData::Icon)
+            .Field("Screenshots", &AddonData::Screenshots)
+            .Field("FileKey", &AddonData::FileKey);
+    }
+};
+
+// The whole catalogue in display order.
+class AddonDataList : public engine::DataAsset {
+  public:
+    std::vector<AddonData> Addons;
+
+    // Rejects entries that would be unsafe or broken at install time.
+    void OnLoaded() override;
+    // The entry at `index`, sharing the list's lifetime.
+    static std::shared_ptr<const AddonData> Entry(const std::shared_ptr<const AddonDataList>& list,
+                                                  std::size_t index);
+
+    static void Describe(engine::TypeDescription<AddonDataList>& d) {
+        d.Field("Addons", &AddonDataList::Addons);
+    }
+};
+
+// Empty when `fileKey` is a plain relative path inside the data directory, else the problem.
+std::string CheckFileKey(const std::string& fileKey);
+
+// Localisation key scheme.
+inline constexpr const char* kAddonDataTable = "AddonDataTable";
+inline constexpr const char* kChoosenAddonPopUpTable = "ChoosenAddonPopUp";
+inline constexpr const char* kAddonMoreInfoPageTable = "AddonMoreInfoPage";
+inline std::string NameKey(const AddonData& a) {
+    return a.Key + "Name";
+}
+inline std::string DescriptionKey(const AddonData& a) {
+    return a.Key + "Description";
+}
+
+// The entry the user chose most recently; process-wide.
+class CurrentAddonContainer {
+  public:
+    static std::shared_ptr<const AddonData> CurrentAddon() { return current_; }
+    // A write of none is ignored: the previous entry stays.
+    static void SetCurrentAddon(std::shared_ptr<const AddonData> addon) {
+        if (addon) current_ = std::move(addon);
+    }
+    static void ResetForTests() { current_.reset(); }
+
+  private:
+    static inline std::shared_ptr<const AddonData> current_;
+};
+
+// Absolute path of the add-on file installed most recently; process-wide.
+class CurrentAddonPathToFileContainer {
+  public:
+    static const std::string& PathToFile() { return path_; }
+    static bool HasPath() { return !path_.empty(); }
+    // A write of the empty text is ignored.
+    static void SetPathToFile(const std::string& path) {
+        if (!path.empty()) path_ = path;
+    }
+    static void ResetForTests() { path_.clear(); }
+
+  private:
+    static inline std::string path_;
+};
+
+void RegisterCatalogueModelTypes(engine::TypeRegistry& registry);
+
+}  // namespace app
