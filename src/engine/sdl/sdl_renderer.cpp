@@ -130,9 +130,54 @@ struct SdlRenderer::Impl {
     std::uint64_t textHits = 0;
     std::uint64_t framesPresented = 0;
     std::int64_t frame = 0;
-    bool inFrame = false;
     bool clipOn = false;
     SDL_Rect clipRect{0, 0, 0, 0};
+
+    // Headless on demand: frames are recorded and drawn only when a screenshot asks.
+    struct Command {
+        bool isText = false;
+        ImageDraw image;
+        Sprite sprite;  // a copy: the drawing component may be gone by the screenshot
+        bool hasSprite = false;
+        TextDraw text;
+        std::string fontPath;
+    };
+    struct Recording {
+        Color clear;
+        std::vector<Command> commands;
+        std::size_t count = 0;
+        bool valid = false;
+        bool drawn = false;
+    };
+    bool onDemand = false;
+    Recording building, finished;
+
+    void BeginNow(Color clear);
+    void ImageNow(const ImageDraw& draw);
+    void TextNow(const TextDraw& draw);
+    void EndNow();
+    Command& Next() {
+        if (building.count == building.commands.size()) building.commands.emplace_back();
+        return building.commands[building.count++];
+    }
+    void Replay() {
+        BeginNow(finished.clear);
+        for (std::size_t i = 0; i < finished.count; ++i) {
+            const Command& c = finished.commands[i];
+            if (c.isText) {
+                const Font font(c.fontPath);
+                TextDraw t = c.text;
+                t.font = &font;
+                TextNow(t);
+            } else {
+                ImageDraw d = c.image;
+                d.sprite = c.hasSprite ? &c.sprite : nullptr;
+                ImageNow(d);
+            }
+        }
+        EndNow();
+        finished.drawn = true;
+    }
 
     ~Impl() {
         for (auto& [_, e] : images) {
@@ -249,6 +294,14 @@ struct SdlRenderer::Impl {
         return t;
     }
 
+    // Opaque fills skip blending: the result is the same and the software renderer then
+    // fills memory instead of mixing every pixel.
+    void FillRects(const SDL_Rect* rects, int n, Uint8 alpha) {
+        if (alpha == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRects(renderer, rects, n);
+        if (alpha == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+
     void FillPlain(const RectF& dest, Color c, float radius) {
         const SDL_Rect r = Snap(dest);
         if (r.w <= 0 || r.h <= 0) return;
@@ -256,7 +309,7 @@ struct SdlRenderer::Impl {
         SDL_SetRenderDrawColor(renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
         SDL_Texture* corner = rad > 0 ? Corner(rad) : nullptr;
         if (!corner) {
-            SDL_RenderFillRect(renderer, &r);
+            FillRects(&r, 1, ToByte(c.a));
             return;
         }
         SDL_SetTextureColorMod(corner, ToByte(c.r), ToByte(c.g), ToByte(c.b));
@@ -274,7 +327,7 @@ struct SdlRenderer::Impl {
             bands[n++] = {r.x, r.y + rad, rad, r.h - 2 * rad};
             bands[n++] = {x1, r.y + rad, rad, r.h - 2 * rad};
         }
-        if (n) SDL_RenderFillRects(renderer, bands, n);
+        if (n) FillRects(bands, n, ToByte(c.a));
     }
 
     // Nine pieces: corners keep their size (shrunk only when the rect is too small),
@@ -470,6 +523,7 @@ std::unique_ptr<SdlRenderer> CreateSdlRenderer(const VideoOptions& options) {
     std::unique_ptr<SdlRenderer> result(new SdlRenderer(std::make_unique<SdlRenderer::Impl>()));
     auto& impl = *result->impl_;
     impl.headless = options.headless;
+    impl.onDemand = options.headless && options.renderOnDemand;
     impl.defaultFont = options.defaultFont;
     const int w = options.windowSize.x, h = options.windowSize.y;
     if (options.headless) {
@@ -509,6 +563,16 @@ glm::ivec2 SdlRenderer::OutputSize() const {
 
 void SdlRenderer::BeginFrame(Color clear) {
     auto& m = *impl_;
+    if (m.onDemand) {
+        m.building.clear = clear;
+        m.building.count = 0;
+        return;
+    }
+    m.BeginNow(clear);
+}
+
+void SdlRenderer::Impl::BeginNow(Color clear) {
+    auto& m = *this;
     if (!m.headless) {
         const glm::ivec2 size = m.Output();
         if (!m.target || size != m.targetSize) {
@@ -520,7 +584,6 @@ void SdlRenderer::BeginFrame(Color clear) {
         // Without a target texture we draw straight to the window (no screenshots then).
         SDL_SetRenderTarget(m.renderer, m.target);
     }
-    m.inFrame = true;
     m.clipOn = false;
     SDL_RenderSetClipRect(m.renderer, nullptr);
     SDL_SetRenderDrawColor(m.renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
@@ -530,6 +593,21 @@ void SdlRenderer::BeginFrame(Color clear) {
 
 void SdlRenderer::DrawImage(const ImageDraw& draw) {
     auto& m = *impl_;
+    if (!m.onDemand) return m.ImageNow(draw);
+    if (draw.color.a <= 0.0f || draw.fillAmount <= 0.0f) return;
+    Impl::Command& c = m.Next();
+    c.isText = false;
+    c.image = draw;
+    c.hasSprite = draw.sprite != nullptr;
+    if (draw.sprite) {
+        c.sprite = *draw.sprite;
+    } else {
+        c.sprite.texture.reset();
+    }
+}
+
+void SdlRenderer::Impl::ImageNow(const ImageDraw& draw) {
+    auto& m = *this;
     if (draw.color.a <= 0.0f) return;
     const float fill = std::clamp(draw.fillAmount, 0.0f, 1.0f);
     if (fill <= 0.0f || draw.dest.w <= 0 || draw.dest.h <= 0) return;
@@ -598,6 +676,17 @@ void SdlRenderer::DrawImage(const ImageDraw& draw) {
 
 void SdlRenderer::DrawText(const TextDraw& draw) {
     auto& m = *impl_;
+    if (!m.onDemand) return m.TextNow(draw);
+    if (draw.text.empty() || draw.color.a <= 0.0f) return;
+    Impl::Command& c = m.Next();
+    c.isText = true;
+    c.text = draw;
+    c.text.font = nullptr;
+    c.fontPath = draw.font ? draw.font->Path() : m.defaultFont;
+}
+
+void SdlRenderer::Impl::TextNow(const TextDraw& draw) {
+    auto& m = *this;
     if (draw.text.empty() || draw.size <= 0 || draw.color.a <= 0.0f) return;
     const std::string& fontPath = draw.font ? draw.font->Path() : m.defaultFont;
     if (fontPath.empty()) return;
@@ -633,6 +722,18 @@ glm::vec2 SdlRenderer::MeasureText(const Font* font, const std::string& text, in
 
 void SdlRenderer::EndFrame() {
     auto& m = *impl_;
+    ++m.framesPresented;
+    if (m.onDemand) {
+        std::swap(m.building, m.finished);
+        m.finished.valid = true;
+        m.finished.drawn = false;
+        return;
+    }
+    m.EndNow();
+}
+
+void SdlRenderer::Impl::EndNow() {
+    auto& m = *this;
     if (m.clipOn) {
         SDL_RenderSetClipRect(m.renderer, nullptr);
         m.clipOn = false;
@@ -642,8 +743,6 @@ void SdlRenderer::EndFrame() {
         SDL_RenderCopy(m.renderer, m.target, nullptr, nullptr);
     }
     SDL_RenderPresent(m.renderer);
-    m.inFrame = false;
-    ++m.framesPresented;
     if (++m.frame % kSweepEvery == 0) m.Sweep();
 }
 
@@ -653,6 +752,7 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
         Log::Error("Screenshot not saved: no frame has been drawn yet: " + path);
         return false;
     }
+    if (m.onDemand && !m.finished.drawn) m.Replay();
     int rc = -1;
     if (m.headless) {
         SDL_RenderFlush(m.renderer);
@@ -684,6 +784,10 @@ std::uint64_t SdlRenderer::TextureCreations() const {
 std::uint64_t SdlRenderer::TextRasterizations() const {
     return impl_->textRasterizations;
 }
+bool SdlRenderer::RendersOnDemand() const {
+    return impl_->onDemand;
+}
+
 bool SdlRenderer::Headless() const {
     return impl_->headless;
 }

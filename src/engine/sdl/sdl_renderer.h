@@ -23,6 +23,9 @@ struct VideoOptions {
     std::string title = "addon-installer";
     // Used by text draws that name no font; empty draws nothing for them.
     std::string defaultFont;
+    // Headless only: frames are recorded, not drawn; a screenshot draws the last one. For
+    // tests and scripted runs that step many frames and look at few.
+    bool renderOnDemand = false;
 };
 
 // "WxH" (e.g. "540x960"); nullopt when malformed or outside 1..16384.
@@ -51,6 +54,8 @@ class SdlRenderer final : public Renderer {
     std::uint64_t TextRasterizations() const override;
 
     bool Headless() const;
+    bool RendersOnDemand() const;
+    // Frames ended (recorded ones included).
     std::uint64_t FramesPresented() const;
     // Text draws served from the cache.
     std::uint64_t TextCacheHits() const;

@@ -533,6 +533,53 @@ TEST_F(SdlRendererTest, ScreenshotToAnUnwritablePlaceFails) {
     EXPECT_TRUE(log->Contains(LogLevel::Error, "shot.png"));
 }
 
+TEST(SdlRendererOnDemandTest, RecordsFramesAndDrawsOnlyForAScreenshot) {
+    TempDir dir;
+    VideoOptions options;
+    options.headless = true;
+    options.windowSize = {kW, kH};
+    options.renderOnDemand = true;
+    auto renderer = CreateSdlRenderer(options);
+    EXPECT_TRUE(renderer->RendersOnDemand());
+    Font font{render_test::FontPath()};
+    const std::string png = dir.File("white.png");
+    render_test::WritePng(png, 8, 8, 0xFFFFFFFF);
+    for (int frame = 0; frame < 30; ++frame) {
+        // The sprite and its texture are gone before the screenshot; the record keeps them.
+        Sprite sprite;
+        sprite.texture = std::make_shared<Texture2D>(png);
+        renderer->BeginFrame(*ParseColor("#102030"));
+        ImageDraw d;
+        d.sprite = &sprite;
+        d.dest = {static_cast<float>(frame * 10), 0, 10, 10};
+        d.color = *ParseColor("#00FF00");
+        renderer->DrawImage(d);
+        TextDraw t;
+        t.font = &font;
+        t.text = "Кадр " + std::to_string(frame);
+        t.dest = {0, 100, 300, 40};
+        renderer->DrawText(t);
+        renderer->EndFrame();
+    }
+    EXPECT_EQ(renderer->FramesPresented(), 30u);
+    EXPECT_EQ(renderer->TextRasterizations(), 0u);
+    EXPECT_EQ(renderer->TextureCreations(), 0u);
+
+    // A frame in progress is not what the screenshot shows.
+    renderer->BeginFrame(*ParseColor("#FFFFFF"));
+    ASSERT_TRUE(renderer->SaveScreenshot(dir.File("shot.png")));
+    Pixels p(dir.File("shot.png"));
+    ASSERT_TRUE(p.Valid());
+    EXPECT_EQ(p.At(295, 5), (Rgba{0, 255, 0, 255}));  // the last frame's square
+    EXPECT_EQ(p.At(5, 5), kClear);                    // not the first frame's
+    EXPECT_GT(p.CountDifferent(0, 100, 300, 40, kClear), 50);
+    EXPECT_EQ(renderer->TextRasterizations(), 1u);
+    // The same finished frame again costs nothing more.
+    ASSERT_TRUE(renderer->SaveScreenshot(dir.File("again.png")));
+    EXPECT_EQ(renderer->TextRasterizations(), 1u);
+    EXPECT_EQ(renderer->TextureCreations(), 2u);
+}
+
 TEST(SdlRendererWindowTest, WindowedRendererKeepsFramesForScreenshots) {
     // The dummy driver gives a real window object without a display.
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);

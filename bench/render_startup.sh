@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Whole-process start-up to the first presented headless frame: the engine path
+# (render_startup_engine, and the app with --headless --frames 1) against a minimal
+# SDL2 + SDL2_ttf + SDL2_image program (render_startup_probe, built here on its own),
+# alternating, medians of RUNS runs each.
+#   bench/render_startup.sh [BUILD_DIR]   (BUILD_DIR: a build with -DADDON_BENCH=ON)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/default}
+engine=$build/bench/render_startup_engine
+app=$build/addon-installer
+runs=${RUNS:-21}
+[[ -x $engine ]] || { echo "no $engine: build with -DADDON_BENCH=ON" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# shellcheck disable=SC2046
+g++ -O2 -std=c++20 "$root/bench/render_startup_probe.cpp" -o "$work/probe" \
+    $(pkg-config --cflags --libs sdl2 SDL2_ttf SDL2_image)
+font=$root/assets/fonts/DejaVuSans.ttf
+"$work/probe" --write-png "$work/image.png"
+mkdir -p "$work/data"
+
+now() { date +%s%N; }
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+run() {  # name, command...
+    local name=$1
+    shift
+    local t0 t1
+    t0=$(now)
+    "$@" >/dev/null 2>&1
+    t1=$(now)
+    echo $(((t1 - t0) / 1000)) >>"$work/$name.times"
+}
+
+for ((i = 0; i < runs; i++)); do
+    run engine "$engine" "$font" "$work/image.png"
+    run probe "$work/probe" "$font" "$work/image.png"
+    [[ -x $app ]] && run app "$app" --headless --frames 1 --data-dir "$work/data"
+done
+
+p=$(median <"$work/probe.times")
+e=$(median <"$work/engine.times")
+awk -v e="$e" -v p="$p" 'BEGIN {
+    printf "probe:  %.1f ms\n", p / 1000
+    printf "engine: %.1f ms (%.2fx the probe)\n", e / 1000, e / p
+}'
+if [[ -f $work/app.times ]]; then
+    a=$(median <"$work/app.times")
+    awk -v a="$a" -v p="$p" 'BEGIN { printf "app:    %.1f ms (%.2fx the probe)\n", a / 1000, a / p }'
+fi
