@@ -690,11 +690,12 @@ void SdlRenderer::Impl::TextNow(const TextDraw& draw) {
     if (draw.text.empty() || draw.size <= 0 || draw.color.a <= 0.0f) return;
     const std::string& fontPath = draw.font ? draw.font->Path() : m.defaultFont;
     if (fontPath.empty()) return;
+    // Hidden text (an empty rect, or scrolled out of its clip) is not rasterised at all.
+    const RectF clip = draw.clip ? draw.clip->Intersect(draw.dest) : draw.dest;
+    if (!m.SetClip(clip)) return;
     const int wrap = draw.wrap ? std::max(1, static_cast<int>(std::lround(draw.dest.w))) : 0;
     const Impl::TextEntry* entry = m.Text(fontPath, draw.size, wrap, draw.halign, draw.text);
     if (!entry->texture) return;
-    const RectF clip = draw.clip ? draw.clip->Intersect(draw.dest) : draw.dest;
-    if (!m.SetClip(clip)) return;
     float x = draw.dest.x, y = draw.dest.y;
     const auto w = static_cast<float>(entry->w), h = static_cast<float>(entry->h);
     if (draw.halign == HAlign::Center) x += (draw.dest.w - w) / 2;

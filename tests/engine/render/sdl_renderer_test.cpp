@@ -255,6 +255,21 @@ TEST_F(SdlRendererTest, ClipLimitsImagesAndText) {
     EXPECT_EQ(p->CountDifferent(0, 150, kW, 50, kClear), 0);
 }
 
+TEST_F(SdlRendererTest, TextOutsideItsClipIsNotRasterised) {
+    TextDraw t;
+    t.font = &font;
+    t.text = "Строка за краем списка";
+    t.dest = {0, 500, 200, 30};
+    t.clip = RectF{0, 0, kW, kH};  // a scroll view's viewport; the row is below it
+    renderer->BeginFrame(Color::Black());
+    renderer->DrawText(t);
+    t.clip.reset();
+    t.dest = {0, 0, 0, 30};  // collapsed to nothing
+    renderer->DrawText(t);
+    renderer->EndFrame();
+    EXPECT_EQ(renderer->TextRasterizations(), 0u);
+}
+
 TEST_F(SdlRendererTest, AlignmentPlacesTheTextBlock) {
     struct Case {
         HAlign h;
