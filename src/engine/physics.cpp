@@ -184,6 +184,12 @@ void BoxCollider::FitRect(const glm::vec2& min, const glm::vec2& max) {
     size.y = std::abs(max.y - min.y);
 }
 
+void BoxCollider::Describe(TypeDescription<BoxCollider>& d) {
+    d.Field("size", &BoxCollider::size)
+        .Field("center", &BoxCollider::center)
+        .Field("isTrigger", &Collider::isTrigger);
+}
+
 // ---- RigidBody ----
 
 RigidBody::RigidBody() {
@@ -192,6 +198,33 @@ RigidBody::RigidBody() {
 
 RigidBody::~RigidBody() {
     ++g_bodyEpoch;
+}
+
+void RigidBody::SetConstraints(std::vector<RigidBodyConstraint> list) {
+    constraints = FreezeNone;
+    for (RigidBodyConstraint c : list) constraints |= c;
+}
+
+void RigidBody::Describe(TypeDescription<RigidBody>& d) {
+    d.Field("useGravity", &RigidBody::useGravity)
+        .Property("constraints", &RigidBody::SetConstraints);
+}
+
+void RegisterPhysicsAudioTypes(TypeRegistry& registry) {
+    registry.RegisterEnum<RigidBodyConstraint>({{"FreezeNone", FreezeNone},
+                                                {"FreezePositionX", FreezePositionX},
+                                                {"FreezePositionY", FreezePositionY},
+                                                {"FreezePositionZ", FreezePositionZ},
+                                                {"FreezeRotationX", FreezeRotationX},
+                                                {"FreezeRotationY", FreezeRotationY},
+                                                {"FreezeRotationZ", FreezeRotationZ},
+                                                {"FreezePosition", FreezePosition},
+                                                {"FreezeRotation", FreezeRotation},
+                                                {"FreezeAll", FreezeAll}});
+    registry.RegisterComponent<BoxCollider>("BoxCollider");
+    registry.RegisterComponent<RigidBody>("RigidBody");
+    registry.RegisterComponent<AudioSource>("AudioSource");
+    registry.RegisterAssetLoader<AudioClip>("AudioClip", &LoadAudioClip);
 }
 
 // ---- PhysicsWorld ----

@@ -87,7 +87,7 @@ class BoxCollider : public Collider {
     // Covers the local rectangle [min, max] in x and y, keeping centre z and depth.
     void FitRect(const glm::vec2& min, const glm::vec2& max);
 
-    // Authored as "size", "center", "isTrigger", "enabled".
+    // Authored as "size", "center", "isTrigger" ("enabled" is every component's).
     static void Describe(TypeDescription<BoxCollider>& d);
 };
 

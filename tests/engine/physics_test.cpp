@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -8,9 +10,14 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/container.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/template.h"
+#include "engine/type_registry.h"
 #include "engine/ui/rect_transform.h"
 
 using namespace engine;
@@ -517,5 +524,113 @@ INSTANTIATE_TEST_SUITE_P(Spreads, BroadPhaseTest,
                                            SpreadCase{"Column", {1, 200, 1}},
                                            SpreadCase{"Sheet", {60, 60, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Authored templates fill the physics and audio components by field name.
+struct Jukebox : Component {
+    std::shared_ptr<AudioClip> clip;
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    static void Describe(TypeDescription<Jukebox>& d) {
+        d.Field("clip", &Jukebox::clip).Field("clips", &Jukebox::clips);
+    }
+};
+
+class AuthoredTypesTest : public ::testing::Test {
+  protected:
+    AuthoredTypesTest() {
+        RegisterEngineTemplateTypes(registry);
+        RegisterPhysicsAudioTypes(registry);
+        registry.RegisterComponent<Jukebox>("Jukebox");
+        std::filesystem::create_directories(root / "templates");
+        std::filesystem::create_directories(root / "sounds");
+        std::filesystem::copy_file(std::string(ADDON_SOURCE_ASSETS) + "/sounds/click1.wav",
+                                   root / "sounds" / "click.wav",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    ~AuthoredTypesTest() override { std::filesystem::remove_all(root); }
+    void Write(const std::string& name, const std::string& json) {
+        std::ofstream(root / "templates" / name) << json;
+    }
+
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("physics_types_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    TypeRegistry registry;
+    Scene scene;
+};
+
+TEST_F(AuthoredTypesTest, FieldsAreFilledByName) {
+    Write("thing.json", R"({
+      "name": "Thing",
+      "components": [
+        {"type": "BoxCollider", "size": [3, 4, 0], "center": [1, 2, 0], "isTrigger": true,
+         "enabled": false},
+        {"type": "RigidBody", "useGravity": true, "constraints": ["FreezePosition", "FreezeRotationZ"]},
+        {"type": "AudioSource", "volume": 0.5, "mute": true},
+        {"type": "Jukebox", "clip": "sounds/click.wav", "clips": ["sounds/click.wav", null]}
+      ]
+    })");
+    AssetLibrary assets(root.string(), registry);
+    TemplateLibrary templates(assets);
+    SceneObject& o = Instantiate(scene, templates.Get("thing.json"));
+    auto* box = o.GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->size, glm::vec3(3, 4, 0));
+    EXPECT_EQ(box->center, glm::vec3(1, 2, 0));
+    EXPECT_TRUE(box->isTrigger);
+    EXPECT_FALSE(box->Enabled());
+    auto* body = o.GetComponent<RigidBody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->useGravity);
+    EXPECT_EQ(body->constraints, std::uint32_t(FreezePosition | FreezeRotationZ));
+    auto* source = o.GetComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_FLOAT_EQ(source->volume, 0.5f);
+    EXPECT_TRUE(source->mute);
+    auto* jukebox = o.GetComponent<Jukebox>();
+    ASSERT_NE(jukebox, nullptr);
+    ASSERT_TRUE(jukebox->clip);
+    EXPECT_EQ(std::filesystem::path(jukebox->clip->Path()).filename(), "click.wav");
+    ASSERT_EQ(jukebox->clips.size(), 2u);
+    EXPECT_EQ(jukebox->clips[0], jukebox->clip) << "one clip per file";
+    EXPECT_FALSE(jukebox->clips[1]);
+}
+
+struct BadAuthoredCase {
+    const char* name;
+    const char* component;
+    const char* expected;  // in the error text
+};
+
+class BadAuthoredTest : public AuthoredTypesTest,
+                        public ::testing::WithParamInterface<BadAuthoredCase> {};
+
+TEST_P(BadAuthoredTest, IsATemplateErrorNamingFileAndField) {
+    Write("bad.json",
+          std::string(R"({"name": "Bad", "components": [)") + GetParam().component + "]}");
+    AssetLibrary assets(root.string(), registry);
+    TemplateLibrary templates(assets);
+    try {
+        Instantiate(scene, templates.Get("bad.json"));
+        FAIL() << "no error";
+    } catch (const TemplateError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("bad.json"), std::string::npos) << what;
+        EXPECT_NE(what.find(GetParam().expected), std::string::npos) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadAuthoredTest,
+    ::testing::Values(
+        BadAuthoredCase{"MissingSound", R"({"type": "Jukebox", "clip": "sounds/none.wav"})",
+                        "/clip"},
+        BadAuthoredCase{"NotASound", R"({"type": "Jukebox", "clip": "templates/bad.json"})",
+                        "/clip"},
+        BadAuthoredCase{"UnknownConstraint",
+                        R"({"type": "RigidBody", "constraints": ["FreezeEverything"]})",
+                        "/constraints/0"},
+        BadAuthoredCase{"SizeNotAVector", R"({"type": "BoxCollider", "size": 3})", "/size"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
