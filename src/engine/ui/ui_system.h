@@ -30,8 +30,9 @@ struct Rect;
 //   subtree, which keeps long lists cheap);
 // - Phase::Render: BeginFrame, the collected draws in order, EndFrame (nothing without a
 //   renderer).
-// The passes stop running when the system is destroyed; keep it alive while the engine
-// runs frames.
+// Only objects with a RectTransform take part: an object without one is skipped with its
+// subtree. The passes stop running when the system is destroyed; keep it alive while the
+// engine runs frames.
 class UiSystem {
   public:
     explicit UiSystem(Engine& engine, Renderer* renderer = nullptr);

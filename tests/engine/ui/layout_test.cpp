@@ -122,4 +122,21 @@ TEST_F(LayoutTest, ImageSpriteGivesPreferredSizeWhenControlled) {
     EXPECT_NEAR(icon.RectSize().x, 500, 1e-3) << "expanded across the column it fills";
 }
 
+TEST_F(LayoutTest, TextFitterUsesMeasuredHeightAtItsWidth) {
+    // The recording renderer measures half the font size per byte, one line per call.
+    auto& rt = MakeRect(canvas->Object(), "description", {0, 1}, {0, 1}, {0, 0}, {300, 10}, {0, 1});
+    auto& text = rt.Object().AddComponent<Text>();
+    text.SetText("abcdefghij");
+    text.SetFontSize(20);
+    auto& fitter = rt.Object().AddComponent<ContentSizeFitter>();
+    fitter.SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+    fitter.SetHorizontalFit(ContentSizeFitter::FitMode::PreferredSize);
+    Step();
+    EXPECT_FLOAT_EQ(rt.RectSize().x, 100);
+    EXPECT_FLOAT_EQ(rt.RectSize().y, 20);
+    ui.SetRenderer(nullptr);
+    Step();
+    EXPECT_FLOAT_EQ(rt.RectSize().y, 0) << "nothing to measure with";
+}
+
 }  // namespace
