@@ -1,16 +1,38 @@
-// Command line and start of the frame loop.
+// Command line, composition of the engine, platform services and app, and the frame loop.
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <iostream>
 
+#include "app/register_app_types.h"
+#include "catalogue/addon_data.h"
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/check_assets.h"
+#include "engine/container.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/script.h"
+#include "engine/sdl/sdl_events.h"
+#include "engine/sdl/sdl_renderer.h"
+#include "engine/template.h"
+#include "engine/tween.h"
+#include "engine/type_registry.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_types.h"
+#include "platform/desktop.h"
+#include "platform/desktop_reachability.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string DefaultAssets(const char* argv0) {
-    namespace fs = std::filesystem;
     std::error_code ec;
     const auto exe = fs::weakly_canonical(fs::path(argv0), ec);
     const auto beside = exe.parent_path() / "assets";
@@ -18,52 +40,177 @@ std::string DefaultAssets(const char* argv0) {
     return ADDON_SOURCE_ASSETS;
 }
 
-std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        return (std::filesystem::path(xdg) / "addon-installer").string();
+struct Options {
+    std::string assets;
+    std::string dataDir;
+    bool headless = false;
+    std::string window = "540x960";
+    std::string safeArea;
+    bool offline = false;
+    std::string locale;
+    std::string script;
+    std::string screenshotDir = "screenshots";
+    std::int64_t frames = 0;
+    double seconds = 0;
+    bool checkAssets = false;
+};
+
+void RegisterAllTypes(engine::TypeRegistry& registry) {
+    engine::RegisterEngineTemplateTypes(registry);
+    engine::RegisterPhysicsAudioTypes(registry);
+    engine::RegisterUiTypes(registry);
+    app::RegisterAppTypes(registry);
+    app::RegisterCatalogueModelTypes(registry);
+}
+
+int CheckAssets(const Options& o) {
+    engine::TypeRegistry registry;
+    RegisterAllTypes(registry);
+    const auto errors = engine::ValidateAssets(o.assets, registry);
+    for (const auto& e : errors) std::cerr << e << "\n";
+    if (!errors.empty()) {
+        std::cerr << errors.size() << " asset error(s)\n";
+        return 1;
     }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return (std::filesystem::path(home) / ".local/share/addon-installer").string();
+    std::cout << "assets ok: " << o.assets << "\n";
+    return 0;
+}
+
+bool IsVisible(engine::SceneObject& o) {
+    for (engine::SceneObject* p = &o; p; p = p->Parent()) {
+        if (auto* group = p->GetComponent<engine::CanvasGroup>();
+            group && group->Alpha() <= 0.01f) {
+            return false;
+        }
     }
-    return "addon-installer-data";
+    return true;
+}
+
+int RunApp(const Options& o) {
+    auto services = platform::CreateDesktopServices({o.assets, o.dataDir, o.offline});
+    const std::string dataDir = services.paths->DataDir();
+    engine::Log::Init(dataDir);
+    engine::Log::Info("addon-installer starting; assets " + o.assets + ", data " + dataDir);
+
+    engine::TypeRegistry registry;
+    RegisterAllTypes(registry);
+
+    engine::MonotonicClock clock;
+    int exitCode = 0;
+    {
+        engine::Engine eng(clock);
+        engine::VideoOptions video;
+        video.headless = o.headless;
+        if (auto size = engine::ParseWindowSize(o.window)) video.windowSize = *size;
+        video.defaultFont = (fs::path(o.assets) / "fonts/DejaVuSans.ttf").string();
+        auto renderer = engine::CreateSdlRenderer(video);
+        engine::UiSystem ui(eng, renderer.get());
+        if (!o.safeArea.empty()) {
+            auto area = engine::ParseScreenArea(o.safeArea);
+            if (!area) throw engine::ArgumentError("--safe-area wants x,y,w,h, got " + o.safeArea);
+            ui.GetScreen().SetSafeArea(area);
+        }
+        engine::SdlEvents events(*renderer, ui.GetInput());
+        engine::AddSdlEventsSystem(eng, events);
+        engine::InstallTweens(eng);
+        engine::InstallPhysics(eng);
+
+        engine::AssetLibrary assets(o.assets, registry);
+        engine::RegisterAudioAssets(assets);
+        engine::TemplateLibrary templates(assets);
+
+        auto& loc = *services.localization;
+        if (!o.locale.empty()) {
+            for (const auto& l : loc.AvailableLocales()) {
+                if (l.code == o.locale) loc.SetSelectedLocale(l);
+            }
+        }
+        loc.Initialize().Forget();
+
+        engine::Container container;
+        container.Bind<platform::Paths>(*services.paths);
+        container.Bind<platform::FileSystem>(*services.fileSystem);
+        container.Bind<platform::SettingsStore>(*services.settings);
+        container.Bind<platform::WebRequestFactory>(*services.webRequests);
+        container.Bind<platform::Reachability>(*services.reachability);
+        container.Bind<platform::Analytics>(*services.analytics);
+        container.Bind<platform::JavaBridge>(*services.javaBridge);
+        container.Bind<platform::Links>(*services.links);
+        container.Bind<platform::Localization>(loc);
+        container.Bind<engine::AssetLibrary>(assets);
+        container.Bind<engine::TemplateLibrary>(templates);
+
+        eng.SetTargetFrameRate(60);
+        engine::SceneContext context(container);
+        context.Load(eng.GetScene(), templates.Get("scene.json"));
+        engine::Log::Info("target frame rate " + std::to_string(eng.TargetFrameRate()));
+
+        std::unique_ptr<engine::ScriptRunner> script;
+        if (!o.script.empty()) {
+            engine::ScriptRunner::Hooks hooks;
+            hooks.screenCenter = [](engine::SceneObject& obj) -> std::optional<glm::vec2> {
+                if (auto* rt = obj.GetComponent<engine::RectTransform>()) return rt->ScreenCenter();
+                return std::nullopt;
+            };
+            hooks.textOf = [](engine::SceneObject& obj) -> std::optional<std::string> {
+                if (auto* t = obj.GetComponentInChildren<engine::Text>()) return t->GetText();
+                return std::nullopt;
+            };
+            hooks.isVisible = IsVisible;
+            hooks.screenshot = [&](const std::string& path) {
+                return renderer->SaveScreenshot(path);
+            };
+            script = std::make_unique<engine::ScriptRunner>(eng, hooks, o.screenshotDir);
+            script->AddVerb("offline", [&](const std::vector<std::string>& args) {
+                if (auto* r =
+                        dynamic_cast<platform::DesktopReachability*>(services.reachability.get())) {
+                    r->SetForcedOffline(!args.empty() && args[0] == "on");
+                }
+            });
+            script->Load(o.script);
+            script->Install();
+        }
+
+        eng.Run(o.frames, o.seconds);
+        if (script && script->Failed()) {
+            std::cerr << "script failed: " << script->Failure() << "\n";
+            exitCode = 1;
+        }
+        eng.Shutdown();
+    }
+    engine::Log::Info("addon-installer exited cleanly");
+    engine::Log::Shutdown();
+    return exitCode;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"addon-installer: browse a catalogue of add-ons and install one"};
-    std::string assets = DefaultAssets(argv[0]);
-    std::string dataDir = DefaultDataDir();
-    bool headless = false;
-    bool checkAssets = false;
-    std::int64_t frames = 0;
-    double seconds = 0;
-    cli.add_option("--assets", assets, "Packaged asset folder")->capture_default_str();
-    cli.add_option("--data-dir", dataDir, "Persistent data directory")->capture_default_str();
-    cli.add_flag("--headless", headless, "Run without a window");
-    cli.add_option("--frames", frames, "Quit after N frames");
-    cli.add_option("--seconds", seconds, "Quit after S seconds");
-    cli.add_flag("--check-assets", checkAssets, "Validate every asset and exit");
+    Options o;
+    o.assets = DefaultAssets(argv[0]);
+    cli.add_option("--assets", o.assets, "Packaged asset folder")->capture_default_str();
+    cli.add_option("--data-dir", o.dataDir,
+                   "Persistent data directory (default: the user's per-app data folder)");
+    cli.add_flag("--headless", o.headless, "Run without a window (offscreen rendering)");
+    cli.add_option("--window", o.window, "Window size WxH")->capture_default_str();
+    cli.add_option("--safe-area", o.safeArea, "Simulated safe area x,y,w,h in pixels");
+    cli.add_flag("--offline", o.offline, "Report no network");
+    cli.add_option("--locale", o.locale, "Language code, e.g. en or ru");
+    cli.add_option("--script", o.script, "Drive the app from a command file");
+    cli.add_option("--screenshot-dir", o.screenshotDir, "Where script screenshots go")
+        ->capture_default_str();
+    cli.add_option("--frames", o.frames, "Quit after N frames");
+    cli.add_option("--seconds", o.seconds, "Quit after S seconds");
+    cli.add_flag("--check-assets", o.checkAssets, "Validate every asset and exit");
     CLI11_PARSE(cli, argc, argv);
 
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    engine::Log::Init(dataDir);
-    engine::Log::Info("addon-installer starting; assets " + assets + ", data " + dataDir);
-
-    engine::MonotonicClock clock;
-    int exitCode = 0;
-    {
-        engine::Engine eng(clock);
-        eng.SetTargetFrameRate(60);
-        engine::Log::Info("target frame rate " + std::to_string(eng.TargetFrameRate()));
-        if (checkAssets) {
-            engine::Log::Info("assets checked");
-        } else {
-            eng.Run(frames, seconds);
-        }
+    if (o.checkAssets) return CheckAssets(o);
+    try {
+        return RunApp(o);
+    } catch (const std::exception& e) {
+        std::cerr << "addon-installer: " << engine::DescribeError(e) << "\n";
+        engine::Log::Exception(e);
+        return 2;
     }
-    engine::Log::Info("addon-installer exited cleanly");
-    engine::Log::Shutdown();
-    return exitCode;
 }
