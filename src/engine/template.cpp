@@ -102,10 +102,10 @@ class TemplateCompiler : public ObjectScope {
         }
     }
 
-    bool HasComponent(std::int32_t object, bool (*matches)(const Component&)) const override {
+    bool HasComponent(std::int32_t object, bool (*matches)(const ComponentType&)) const override {
         const auto& node = templ_->nodes_[static_cast<std::size_t>(object)];
         for (std::uint32_t i = 0; i < node.componentCount; ++i) {
-            if (matches(templ_->components_[node.firstComponent + i].type->Probe())) return true;
+            if (matches(*templ_->components_[node.firstComponent + i].type)) return true;
         }
         return false;
     }

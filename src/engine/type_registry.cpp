@@ -79,13 +79,6 @@ const FieldInfo* FieldTable::Find(std::string_view name) const {
     return nullptr;
 }
 
-// ---- ComponentType ----
-
-const Component& ComponentType::Probe() const {
-    if (!probe_) probe_ = create();
-    return *probe_;
-}
-
 // ---- ParseContext ----
 
 ParseContext::ParseContext(std::string file, AssetLibrary& assets, const ObjectScope* objects)
@@ -213,7 +206,8 @@ std::uint32_t ParseContext::ParseObjectRef(const json& value) {
     return static_cast<std::uint32_t>(index);
 }
 
-std::uint32_t ParseContext::ParseComponentRef(const json& value, bool (*matches)(const Component&),
+std::uint32_t ParseContext::ParseComponentRef(const json& value,
+                                              bool (*matches)(const ComponentType&),
                                               const std::string& typeName) {
     const std::uint32_t index = ParseObjectRef(value);
     if (!objects_->HasComponent(static_cast<std::int32_t>(index), matches)) {

@@ -49,6 +49,7 @@ namespace engine {
 
 class AssetLibrary;
 class TypeRegistry;
+struct ComponentType;
 
 // Base of authored records loaded from a JSON file {"type": "Name", ...fields}. One shared
 // instance per file.
@@ -83,7 +84,7 @@ class ObjectScope {
     // Index relative to the template root of the object at `path`, or -1.
     virtual std::int32_t FindObject(const std::string& path) const = 0;
     // Whether the object carries a component for which `matches` holds.
-    virtual bool HasComponent(std::int32_t object, bool (*matches)(const Component&)) const = 0;
+    virtual bool HasComponent(std::int32_t object, bool (*matches)(const ComponentType&)) const = 0;
 };
 
 struct FieldInfo {
@@ -142,7 +143,8 @@ class ParseContext {
     std::int64_t ParseEnum(const nlohmann::json& value, std::type_index type);
     // Object index relative to the template root.
     std::uint32_t ParseObjectRef(const nlohmann::json& value);
-    std::uint32_t ParseComponentRef(const nlohmann::json& value, bool (*matches)(const Component&),
+    std::uint32_t ParseComponentRef(const nlohmann::json& value,
+                                    bool (*matches)(const ComponentType&),
                                     const std::string& typeName);
     TemplateRef ParseTemplateRef(const nlohmann::json& value);
     std::shared_ptr<Texture2D> ParseTexture(const nlohmann::json& value);
@@ -198,11 +200,6 @@ struct RefTarget<Ref<T>> {
 template <class M>
 Setter<M> Constant(M value) {
     return [v = std::move(value)](M& m, const ApplyContext&) { m = v; };
-}
-
-template <class C>
-bool MatchesType(const Component& c) {
-    return dynamic_cast<const C*>(&c) != nullptr;
 }
 
 template <class M>
@@ -268,20 +265,16 @@ struct DescribeAccess {
     }
 };
 
-// A registered component type. Its constructor must have no side effects: one detached
-// instance is made for type tests while templates compile.
+// A registered component type.
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
     HookFlags hooks;
     std::shared_ptr<Component> (*create)() = nullptr;
     void* (*target)(Component*) = nullptr;
+    // Throws a null T* (see detail::MatchesType).
+    void (*throwPointer)() = nullptr;
     FieldTable fields;
-    // A detached instance (never in a scene) for type tests while compiling.
-    const Component& Probe() const;
-
-  private:
-    mutable std::shared_ptr<Component> probe_;
 };
 
 struct DataAssetType {
@@ -326,6 +319,7 @@ class TypeRegistry {
         type.hooks = HookFlagsOf<T>();
         type.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
         type.target = [](Component* c) -> void* { return static_cast<T*>(c); };
+        type.throwPointer = [] { throw static_cast<T*>(nullptr); };
         type.fields = DescribeFields<T>();
         AddComponentType(std::move(type));
     }
@@ -404,6 +398,20 @@ void RegisterEngineTemplateTypes(TypeRegistry& registry);
 // ---- field kinds ----
 
 namespace detail {
+
+// Whether a registered type is (or derives from) C, without making an instance: the
+// type's thrower raises a T*, which a handler for C* catches exactly when T derives from C.
+template <class C>
+bool MatchesType(const ComponentType& type) {
+    try {
+        type.throwPointer();
+    } catch (const C*) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+    return false;
+}
 
 // Fields of a plain struct used as a nested record; described once, on first use.
 template <class R>

@@ -162,6 +162,18 @@ class Everything : public Component {
     }
 };
 
+class CountedBase : public Component {};
+int g_constructed = 0;
+class Counted : public CountedBase {
+  public:
+    Counted() { ++g_constructed; }
+};
+class Pointer : public Component {
+  public:
+    Ref<CountedBase> target;
+    static void Describe(TypeDescription<Pointer>& d) { d.Field("target", &Pointer::target); }
+};
+
 class TemplateLibraryTest : public ::testing::Test {
   protected:
     TemplateLibraryTest() {
@@ -172,6 +184,8 @@ class TemplateLibraryTest : public ::testing::Test {
         registry.RegisterComponent<Clicker>("Clicker");
         registry.RegisterComponent<Dialog>("Dialog");
         registry.RegisterComponent<Everything>("Everything");
+        registry.RegisterComponent<Counted>("Counted");
+        registry.RegisterComponent<Pointer>("Pointer");
         registry.RegisterDataAsset<Settings>("Settings");
         registry.RegisterDataAsset<OtherData>("OtherData");
         registry.RegisterAssetLoader<Sound>("Sound", [this](const std::string& path) {
@@ -330,6 +344,16 @@ TEST_F(TemplateLibraryTest, FilesAreParsedOnceAndSharedAfterwards) {
     EXPECT_EQ(templates.Load("dialog.json"), compiled);
     EXPECT_TRUE(templates.Get("dialog.json") == ref);
     EXPECT_EQ(scene.Roots().size(), 25u);
+}
+
+TEST_F(TemplateLibraryTest, ReferencesToABaseTypeAreCheckedWithoutMakingInstances) {
+    g_constructed = 0;
+    auto compiled = templates.Load("counted.json");
+    EXPECT_EQ(g_constructed, 0) << "compiling constructs no component";
+    SceneObject& root = Instantiate(scene, *compiled);
+    EXPECT_EQ(g_constructed, 1);
+    EXPECT_EQ(root.GetComponent<Pointer>()->target.Get(),
+              root.Find("Child")->GetComponent<Counted>());
 }
 
 TEST_F(TemplateLibraryTest, DataAssetsAreSharedPerPath) {
