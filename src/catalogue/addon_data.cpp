@@ -3,20 +3,22 @@
 #include <filesystem>
 
 #include "engine/errors.h"
+#include "loading/file_loader.h"
 
 namespace app {
 
-std::string CheckFileKey(const std::string& fileKey) {
-    if (fileKey.empty()) return "is empty";
-    if (fileKey.find('\0') != std::string::npos) return "holds a NUL character";
-    if (fileKey.find('\\') != std::string::npos) return "holds a backslash";
-    const std::filesystem::path p(fileKey);
-    if (p.is_absolute() || fileKey.front() == '/') return "is an absolute path";
-    for (const auto& part : p) {
-        if (part == "..") return "leaves the data directory with '..'";
-        if (part == ".") return "holds a '.' component";
+std::string FileKeyProblem(const std::string& fileKey) {
+    try {
+        CheckFileKey(fileKey);  // the loader's own rule: relative, inside its folder
+    } catch (const engine::ArgumentError& e) {
+        return e.what();
     }
-    if (fileKey.back() == '/') return "names a folder, not a file";
+    // Stricter for authored data: these would only fail later, at install time.
+    if (fileKey.find('\\') != std::string::npos) return "The file key holds a backslash";
+    if (fileKey.back() == '/') return "The file key names a folder, not a file";
+    for (const auto& part : std::filesystem::path(fileKey)) {
+        if (part == ".") return "The file key holds a '.' component";
+    }
     return {};
 }
 
@@ -26,9 +28,8 @@ void AddonDataList::OnLoaded() {
         const std::string where = "/Addons/" + std::to_string(i);
         const std::string entry = " (entry '" + a.Key + "')";
         if (a.Key.empty()) throw engine::TemplateError(where + "/Key: is empty");
-        if (auto problem = CheckFileKey(a.FileKey); !problem.empty()) {
-            throw engine::TemplateError(where + "/FileKey" + entry + ": '" + a.FileKey + "' " +
-                                        problem);
+        if (auto problem = FileKeyProblem(a.FileKey); !problem.empty()) {
+            throw engine::TemplateError(where + "/FileKey" + entry + ": " + problem);
         }
         if (!a.Icon) throw engine::TemplateError(where + "/Icon" + entry + ": no icon");
         for (std::size_t s = 0; s < a.Screenshots.size(); ++s) {

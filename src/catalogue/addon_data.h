@@ -42,8 +42,8 @@ class AddonDataList : public engine::DataAsset {
     }
 };
 
-// Empty when `fileKey` is a plain relative path inside the data directory, else the problem.
-std::string CheckFileKey(const std::string& fileKey);
+// Empty when `fileKey` is a plain relative file path inside the data directory, else the problem.
+std::string FileKeyProblem(const std::string& fileKey);
 
 // Localisation key scheme.
 inline constexpr const char* kAddonDataTable = "AddonDataTable";

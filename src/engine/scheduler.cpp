@@ -7,45 +7,49 @@
 namespace engine {
 
 void Scheduler::ResumeDue(std::int64_t frame, double gameTime, double realTime) {
+    // One pass: resume what is due and compact the rest in place. Waits added while it runs
+    // land past `count` and are moved down afterwards.
     const std::size_t count = waits_.size();
-    bool anyFinished = false;
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
         Wait* w = waits_[i].get();
-        if (w->finished) {
-            anyFinished = true;
-            continue;
-        }
-        if (w->frame >= frame) continue;
-        bool due = false;
-        switch (w->kind) {
-            case Kind::NextFrame:
-                due = true;
-                break;
-            case Kind::GameTime:
-                due = gameTime >= w->due;
-                break;
-            case Kind::RealTime:
-                due = realTime >= w->due;
-                break;
-            case Kind::Until:
-                try {
-                    due = w->predicate();
-                } catch (...) {
-                    // A throwing condition ends the wait; the routine sees the error.
-                    Log::Exception(std::current_exception());
+        if (!w->finished && w->frame < frame) {
+            bool due = false;
+            switch (w->kind) {
+                case Kind::NextFrame:
                     due = true;
-                }
-                break;
+                    break;
+                case Kind::GameTime:
+                    due = gameTime >= w->due;
+                    break;
+                case Kind::RealTime:
+                    due = realTime >= w->due;
+                    break;
+                case Kind::Until:
+                    try {
+                        due = w->predicate();
+                    } catch (...) {
+                        // A throwing condition ends the wait; the routine sees the error.
+                        Log::Exception(std::current_exception());
+                        due = true;
+                    }
+                    break;
+            }
+            if (due) {
+                w->finished = true;
+                w->handle.resume();
+            }
         }
-        if (!due) continue;
-        w->finished = true;
-        anyFinished = true;
-        w->handle.resume();
+        if (!w->finished) {
+            if (kept != i) waits_[kept] = std::move(waits_[i]);
+            ++kept;
+        }
     }
-    if (anyFinished) {
-        waits_.erase(std::remove_if(waits_.begin(), waits_.end(),
-                                    [](const std::shared_ptr<Wait>& w) { return w->finished; }),
-                     waits_.end());
+    if (kept != count) {
+        auto tail = waits_.begin() + static_cast<std::ptrdiff_t>(count);
+        auto to = waits_.begin() + static_cast<std::ptrdiff_t>(kept);
+        to = std::move(tail, waits_.end(), to);
+        waits_.erase(to, waits_.end());
     }
 }
 

@@ -57,7 +57,7 @@ TEST(CatalogueModel, FileKeyMustStayInsideTheDataDirectory) {
         {"maps\\x.zip", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CheckFileKey(c.key).empty(), c.ok) << c.key << ": " << CheckFileKey(c.key);
+        EXPECT_EQ(FileKeyProblem(c.key).empty(), c.ok) << c.key << ": " << FileKeyProblem(c.key);
     }
 }
 
@@ -107,7 +107,8 @@ TEST_F(CatalogueLoad, BadEntriesNameTheEntryAndTheField) {
         const char* fragment;
     } cases[] = {
         {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": "../x.zip"})", "/Addons/0/FileKey"},
-        {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": "/abs.zip"})", "absolute"},
+        {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": "/abs.zip"})",
+         "not a relative path"},
         {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": ""})", "is empty"},
         {R"({"Key": "x", "FileKey": "x.zip"})", "/Addons/0/Icon"},
         {R"({"Key": "", "Icon": "images/icon.png", "FileKey": "x.zip"})", "/Addons/0/Key"},
