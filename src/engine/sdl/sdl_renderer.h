@@ -34,7 +34,9 @@ std::optional<glm::ivec2> ParseWindowSize(const std::string& text);
 // The SDL2 renderer: a resizable window, or a software renderer on an offscreen surface.
 // Images decode on first use and stay cached per texture; text is rasterised once per
 // (font, size, string, wrap width, alignment) and tinted by colour modulation.
-// Coordinates are output pixels. Main thread only.
+// Coordinates are output pixels; sprite rects count from the texture's top-left corner (an
+// empty rect is the whole texture); nine-slice borders are texture pixels at 100 pixels per
+// unit. Main thread only.
 class SdlRenderer final : public Renderer {
   public:
     ~SdlRenderer() override;
