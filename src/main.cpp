@@ -101,7 +101,9 @@ int RunApp(const Options& o) {
         engine::Engine eng(clock);
         engine::VideoOptions video;
         video.headless = o.headless;
-        if (auto size = engine::ParseWindowSize(o.window)) video.windowSize = *size;
+        auto size = engine::ParseWindowSize(o.window);
+        if (!size) throw engine::ArgumentError("--window wants WxH, got " + o.window);
+        video.windowSize = *size;
         video.defaultFont = (fs::path(o.assets) / "fonts/DejaVuSans.ttf").string();
         auto renderer = engine::CreateSdlRenderer(video);
         engine::UiSystem ui(eng, renderer.get());
