@@ -1,0 +1,103 @@
+#include "catalogue/addon_installer.h"
+
+#include "catalogue/addon_data.h"
+#include "catalogue/catalogue_helpers.h"
+#include "engine/errors.h"
+#include "engine/log.h"
+#include "loading/load_result.h"
+
+namespace app {
+
+using catalogue_detail::Require;
+using catalogue_detail::SetShown;
+
+// ---- AddonInstallerPage ----
+
+void AddonInstallerPage::Inject(engine::Container& container) {
+    _reachability = &container.Resolve<platform::Reachability>();
+    _loadingServices = LoadingServices::FromContainer(container);
+    _loaderFactory = container.TryResolve<AddonFileLoaderFactory>();
+}
+
+void AddonInstallerPage::OnFirstFrame() {
+    SetShown(_openAddonButton, false);
+    SetShown(_installedText, false);
+    if (Require(_reachability, "AddonInstallerPage").Current() ==
+        platform::NetworkReachability::NotReachable) {
+        _errorState.Checked().SetState();
+        return;
+    }
+    SetShown(_downloadingText, true);
+    Install();
+}
+
+void AddonInstallerPage::OnDestroy() {
+    // A copy still running is stopped; the loader then removes its temporary file.
+    _cancellationTokenSource.Cancel();
+}
+
+void AddonInstallerPage::Install() {
+    InstallRoutine().Forget();
+}
+
+std::unique_ptr<IFileLoader> AddonInstallerPage::CreateLoader(const std::string& fileKey) const {
+    if (_loaderFactory && _loaderFactory->create) return _loaderFactory->create(fileKey);
+    return CreateAddonFileLoader(fileKey, _loadingServices);
+}
+
+engine::Task<void> AddonInstallerPage::InstallRoutine() {
+    // A member routine: the page's memory stays valid until it ends, but after every wait
+    // the page itself may be gone.
+    const auto addon = catalogue_detail::RequireCurrentAddon("AddonInstallerPage");
+    const std::unique_ptr<IFileLoader> loader = CreateLoader(addon->FileKey);
+    auto load = loader->Load(_cancellationTokenSource.Token());
+    const LoadResult result = co_await load;
+
+    if (!IsLive()) {
+        if (result == LoadResult::Success) {
+            CurrentAddonPathToFileContainer::SetPathToFile(loader->PathToFile());
+            co_return;
+        }
+        if (result == LoadResult::Cancel) {
+            engine::Log::Info("Install of " + addon->FileKey + " stopped: the page was closed");
+            co_return;
+        }
+        throw engine::Error(LoadResultName(result));
+    }
+
+    auto bar = _loadingBar.Checked().StartLoading(nullptr);
+    co_await bar;
+
+    if (result == LoadResult::Success) {
+        CompleteInstall();
+        CurrentAddonPathToFileContainer::SetPathToFile(loader->PathToFile());
+        co_return;
+    }
+    throw engine::Error(LoadResultName(result));
+}
+
+void AddonInstallerPage::CompleteInstall() {
+    if (!_openAddonButton || !IsLive()) return;
+    SetShown(_openAddonButton, true);
+    SetShown(_downloadingText, false);
+    SetShown(_installedText, true);
+}
+
+// ---- AddonInstallerErrorState ----
+
+void AddonInstallerErrorState::Inject(engine::Container& container) {
+    _pageOpener = &container.Resolve<PageOpener>();
+}
+
+void AddonInstallerErrorState::SetState() {
+    _loadingBar.Checked().SetErrorState();
+    SetShown(_errorText, true);
+    engine::Button& retry = _retryButton.Checked();
+    retry.Object().SetActive(true);
+    SetShown(_noConnectionButton, true);
+    catalogue_detail::Wire(_retryButton, "AddonInstallerErrorState.retryButton", [this] {
+        Require(_pageOpener, "AddonInstallerErrorState").Open(Page::AddonInstaller);
+    });
+}
+
+}  // namespace app

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/loading_bar.h"
+#include "app/page_opener.h"
+#include "catalogue/installer_file_loader.h"
+#include "engine/cancellation.h"
+#include "engine/container.h"
+#include "engine/scene.h"
+#include "engine/task.h"
+#include "engine/type_registry.h"
+#include "engine/ui/controls.h"
+#include "loading/loading_services.h"
+#include "platform/reachability.h"
+
+namespace app {
+
+class AddonInstallerErrorState;
+
+// Copies the chosen entry's file into the data directory, runs the bar, then shows the open
+// button on success. Without any network it shows its error state instead and copies
+// nothing.
+//
+// Closing the page while the copy runs cancels the copy (no partial file stays) and ends
+// the routine quietly; a copy that had already succeeded still stores its path, since the
+// file is complete. After the copy the routine never touches the page once it is gone.
+class AddonInstallerPage : public engine::Component {
+  public:
+    void Inject(engine::Container& container) override;
+    void OnFirstFrame() override;
+    void OnDestroy() override;
+
+    // Starts the install routine and returns at once.
+    void Install();
+    // The installed look; nothing once the page is gone.
+    void CompleteInstall();
+
+    static void Describe(engine::TypeDescription<AddonInstallerPage>& d) {
+        d.Field("loadingBar", &AddonInstallerPage::_loadingBar)
+            .Field("openAddonButton", &AddonInstallerPage::_openAddonButton)
+            .Field("downloadingText", &AddonInstallerPage::_downloadingText)
+            .Field("installedText", &AddonInstallerPage::_installedText)
+            .Field("errorState", &AddonInstallerPage::_errorState);
+    }
+
+  private:
+    engine::Task<void> InstallRoutine();
+    std::unique_ptr<IFileLoader> CreateLoader(const std::string& fileKey) const;
+
+    engine::Ref<LoadingBar> _loadingBar;
+    engine::Ref<engine::SceneObject> _openAddonButton;
+    engine::Ref<engine::SceneObject> _downloadingText;
+    engine::Ref<engine::SceneObject> _installedText;
+    engine::Ref<AddonInstallerErrorState> _errorState;
+
+    engine::CancellationSource _cancellationTokenSource;
+    platform::Reachability* _reachability = nullptr;
+    LoadingServices _loadingServices;
+    const AddonFileLoaderFactory* _loaderFactory = nullptr;
+};
+
+// The installer page's no-network look, with a retry that opens a fresh installer page.
+class AddonInstallerErrorState : public engine::Component {
+  public:
+    void Inject(engine::Container& container) override;
+
+    void SetState();
+
+    static void Describe(engine::TypeDescription<AddonInstallerErrorState>& d) {
+        d.Field("errorText", &AddonInstallerErrorState::_errorText)
+            .Field("noConnectionButton", &AddonInstallerErrorState::_noConnectionButton)
+            .Field("retryButton", &AddonInstallerErrorState::_retryButton)
+            .Field("loadingBar", &AddonInstallerErrorState::_loadingBar);
+    }
+
+  private:
+    engine::Ref<engine::SceneObject> _errorText;
+    engine::Ref<engine::SceneObject> _noConnectionButton;
+    engine::Ref<engine::Button> _retryButton;
+    engine::Ref<LoadingBar> _loadingBar;
+    PageOpener* _pageOpener = nullptr;
+};
+
+}  // namespace app

@@ -1,0 +1,133 @@
+#include "catalogue/addon_list.h"
+
+#include "ads/ads_controller.h"
+#include "catalogue/catalogue_helpers.h"
+#include "engine/errors.h"
+
+namespace app {
+
+using catalogue_detail::Require;
+using catalogue_detail::Wire;
+
+// ---- NativeAdSpawnerOnAddonsList ----
+
+void NativeAdSpawnerOnAddonsList::SetAdPositionsInList(int addonsCount) {
+    for (std::int32_t p = 1; p <= addonsCount; p += AD_INTERVAL) {
+        _adPositionsInList.push_back(p);
+        _adPositions.insert(p);
+    }
+}
+
+void NativeAdSpawnerOnAddonsList::AddAdToList(int addonsLoaded) {
+    if (!_adPositions.count(addonsLoaded)) return;
+    // Plain creation: the ad view fills itself and needs nothing injected.
+    engine::Instantiate(GetScene(), _nativeAdTemplate, &Object());
+}
+
+// ---- AddonDataView ----
+
+void AddonDataView::Inject(engine::Container& container) {
+    _localization = &container.Resolve<platform::Localization>();
+}
+
+void AddonDataView::Initalize(std::shared_ptr<const AddonData> addonData,
+                              std::function<void()> onClick) {
+    if (!addonData) throw engine::NullReferenceError("AddonDataView: no catalogue entry");
+    SetLocalizedAddonName(addonData->Key);
+    _addonIcon.Checked().SetSprite(addonData->Icon);
+    Wire(_openAddonInfoButton, "AddonDataView.openAddonInfoButton",
+         [addonData, onClick = std::move(onClick)] {
+             CurrentAddonContainer::SetCurrentAddon(addonData);
+             if (onClick) onClick();
+         });
+}
+
+void AddonDataView::SetLocalizedAddonName(const std::string& addonKey) {
+    _addonNameText.Checked().SetText(
+        catalogue_detail::LocalizedName(Require(_localization, "AddonDataView"), addonKey));
+}
+
+// ---- AddonListLoader ----
+
+void AddonListLoader::Inject(engine::Container& container) {
+    _diContainer = &container.Resolve<engine::Container>();
+}
+
+void AddonListLoader::OnCreate() {
+    _nativeSpawner =
+        engine::Ref<NativeAdSpawnerOnAddonsList>(GetComponent<NativeAdSpawnerOnAddonsList>());
+}
+
+void AddonListLoader::OnFirstFrame() {
+    Load();
+}
+
+void AddonListLoader::Load() {
+    if (!_addonsData) throw engine::NullReferenceError("AddonListLoader.addonsData is not set");
+    NativeAdSpawnerOnAddonsList& spawner = _nativeSpawner.Checked();
+    engine::Container& container = Require(_diContainer, "AddonListLoader");
+    const std::shared_ptr<const AddonDataList> list = _addonsData;
+    const int count = static_cast<int>(list->Addons.size());
+
+    spawner.SetAdPositionsInList(count);
+    int addonsLoaded = 1;
+    for (int i = 0; i < count; ++i) {
+        engine::SceneObject& row = container.Instantiate(_addonViewTemplate, &Object());
+        auto* view = row.GetComponent<AddonDataView>();
+        if (!view) {
+            throw engine::NullReferenceError("The row template " + _addonViewTemplate.Path() +
+                                             " has no AddonDataView on its root");
+        }
+        view->Initalize(AddonDataList::Entry(list, static_cast<std::size_t>(i)),
+                        [self = engine::Ref<AddonListLoader>(this)] {
+                            if (auto* loader = self.Get()) loader->ShowChoosenAddonPopUp();
+                        });
+        spawner.AddAdToList(addonsLoaded);
+        ++addonsLoaded;
+    }
+}
+
+void AddonListLoader::ShowChoosenAddonPopUp() {
+    // A pop-up on its way out (confirmed or closed) counts as gone.
+    if (auto* popUp = _instantiatedPopUp.Get(); popUp && popUp->IsLive()) return;
+    engine::SceneObject& popUp = Require(_diContainer, "AddonListLoader")
+                                     .Instantiate(_choosenAddonPopUp, &_popUpParent.Checked());
+    _instantiatedPopUp = engine::Ref<engine::SceneObject>(popUp);
+}
+
+// ---- ChoosenAddonPopUpView ----
+
+void ChoosenAddonPopUpView::Inject(engine::Container& container) {
+    _pageOpener = &container.Resolve<PageOpener>();
+    _localization = &container.Resolve<platform::Localization>();
+}
+
+void ChoosenAddonPopUpView::OnCreate() {
+    Wire(_confirmChoosenAddonButton, "ChoosenAddonPopUpView.confirmChoosenAddonButton",
+         [this] { OpenAddonMoreInfoPage(); });
+    SetChoosenAddonText();
+}
+
+void ChoosenAddonPopUpView::SetChoosenAddonText() {
+    auto addon = catalogue_detail::RequireCurrentAddon("ChoosenAddonPopUpView");
+    platform::Localization& localization = Require(_localization, "ChoosenAddonPopUpView");
+    const std::string name = localization.Get(AddonDataTable, addon->Key + Name);
+    _choosenAddonText.Checked().SetText(
+        localization.Get(ChoosenAddonPopUp, ChoosenAddon, {{"addonName", name}}));
+}
+
+void ChoosenAddonPopUpView::OpenAddonMoreInfoPage() {
+    // The pop-up goes whatever happens below, also when the navigator drops the request.
+    struct DestroyOnExit {
+        engine::Ref<engine::SceneObject> popUp;
+        ~DestroyOnExit() {
+            if (auto* o = popUp.Get(); o && o->IsLive()) o->GetScene().Destroy(*o);
+        }
+    } destroy{engine::Ref<engine::SceneObject>(Object())};
+
+    AdsController::Instance()->ShowBanner();
+    AdsController::Instance()->ShowInterAd(nullptr);
+    Require(_pageOpener, "ChoosenAddonPopUpView").Open(Page::AddonInfo);
+}
+
+}  // namespace app

@@ -1,0 +1,13 @@
+// Kept apart from the catalogue model's header, which declares a CheckFileKey of its own.
+#include "catalogue/installer_file_loader.h"
+
+#include "loading/file_loader.h"
+
+namespace app {
+
+std::unique_ptr<IFileLoader> CreateAddonFileLoader(const std::string& fileKey,
+                                                   const LoadingServices& services) {
+    return std::make_unique<FileLoader>(fileKey, services);
+}
+
+}  // namespace app

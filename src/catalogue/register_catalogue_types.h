@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/type_registry.h"
+
+namespace app {
+
+// The catalogue pages' components, the catalogue model and the catalogue's asset check, by
+// the names authored data uses.
+void RegisterCatalogueTypes(engine::TypeRegistry& registry);
+
+}  // namespace app
