@@ -1,0 +1,208 @@
+// An install killed at random moments never leaves a partial target, and the next start's
+// clean-up leaves no temporary file. The child is this same binary running one disabled
+// test; the parent kills it with SIGKILL.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "disk_test_support.h"
+#include "engine/engine.h"
+#include "loading/file_loader.h"
+#include "loading/stale_temp_files.h"
+#include "platform/desktop_file_system.h"
+#include "platform/desktop_paths.h"
+#include "platform/desktop_web_request.h"
+#include "support/fakes/fake_analytics.h"
+
+extern char** environ;
+
+namespace app::testing {
+namespace {
+
+constexpr const char* kKey = "addons/big.bin";
+constexpr std::size_t kFileBytes = 64u << 20;
+constexpr int kKills = 50;
+
+constexpr const char* kAssetsVar = "ADDON_CRASH_ASSETS";
+constexpr const char* kDataVar = "ADDON_CRASH_DATA";
+constexpr int kReportFd = 3;
+
+void Report(const std::string& line) {
+    const std::string text = line + "\n";
+    [[maybe_unused]] auto n = ::write(kReportFd, text.data(), text.size());
+}
+
+// The child: the app's start-up clean-up, then one install with the desktop services.
+TEST(InstallCrashChild, DISABLED_InstallsUntilKilled) {
+    const char* assets = std::getenv(kAssetsVar);
+    const char* data = std::getenv(kDataVar);
+    if (!assets || !data) GTEST_SKIP() << "run by InstallCrash only";
+
+    DeleteStaleTempFiles(data);
+    Report("clean " + std::to_string(TempFilesUnder(data).size()));
+
+    engine::MonotonicClock clock;
+    engine::Engine eng(clock);
+    platform::DesktopPaths paths(assets, data);
+    platform::DesktopFileSystem fs;
+    platform::DesktopWebRequestFactory requests(assets);
+    fakes::FakeAnalytics analytics;
+    FileLoader loader(kKey, {&paths, &fs, &requests, &analytics});
+    loader.SetIsOverwriteFile(true);
+
+    Report("loading");
+    auto task = loader.Load({});
+    while (!task.IsDone()) {
+        eng.RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const LoadResult result = task.Result();
+    Report(std::string("result ") + LoadResultName(result));
+    EXPECT_EQ(result, LoadResult::Success);
+    eng.Shutdown();
+}
+
+class Child {
+  public:
+    Child(const std::string& assets, const std::string& data, const std::string& logPath) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+        _read = fds[0];
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
+        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.push_back(std::string(kAssetsVar) + "=" + assets);
+        env.push_back(std::string(kDataVar) + "=" + data);
+        std::vector<char*> envp;
+        for (auto& s : env) envp.push_back(s.data());
+        envp.push_back(nullptr);
+
+        std::string exe = "/proc/self/exe";
+        std::string filter = "--gtest_filter=InstallCrashChild.DISABLED_InstallsUntilKilled";
+        std::string disabled = "--gtest_also_run_disabled_tests";
+        char* argv[] = {exe.data(), filter.data(), disabled.data(), nullptr};
+        const int rc = ::posix_spawn(&_pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (rc != 0) throw std::runtime_error("posix_spawn failed");
+    }
+    ~Child() {
+        if (_pid > 0) {
+            ::kill(_pid, SIGKILL);
+            Wait();
+        }
+        ::close(_read);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // The next line the child reports, or "" at the end or after `timeout`.
+    std::string ReadLine(std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (true) {
+            if (auto nl = _buffer.find('\n'); nl != std::string::npos) {
+                std::string line = _buffer.substr(0, nl);
+                _buffer.erase(0, nl + 1);
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return "";
+            pollfd p{_read, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return "";
+            char chunk[256];
+            const auto n = ::read(_read, chunk, sizeof chunk);
+            if (n <= 0) return "";
+            _buffer.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
+    void Kill() { ::kill(_pid, SIGKILL); }
+    // The wait status.
+    int Wait() {
+        int status = 0;
+        ::waitpid(_pid, &status, 0);
+        _pid = -1;
+        return status;
+    }
+
+  private:
+    pid_t _pid = -1;
+    int _read = -1;
+    std::string _buffer;
+};
+
+TEST(InstallCrash, KilledInstallLeavesNoPartialTarget) {
+    TempDir root;
+    const std::string assets = root / "assets";
+    const std::string data = root / "data";
+    const std::string log = root / "child.log";
+    const std::string source = assets + "/" + kKey;
+    const std::string target = data + "/" + kKey;
+    const std::string bytes = RandomBytes(kFileBytes, 11);
+    WriteBytes(source, bytes);
+    std::filesystem::create_directories(data);
+    auto childLog = [&] { return "child output:\n" + ReadBytes(log); };
+
+    // One undisturbed run tells how long an install takes here.
+    double installSeconds = 0;
+    {
+        Child child(assets, data, log);
+        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "clean 0") << childLog();
+        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "loading") << childLog();
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(child.ReadLine(std::chrono::seconds(30)), "result Success") << childLog();
+        installSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int status = child.Wait();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << childLog();
+        ASSERT_TRUE(ReadBytes(target) == bytes);
+    }
+
+    std::mt19937 rng(std::random_device{}());
+    std::uniform_real_distribution<double> moment(0.0, installSeconds * 1.1);
+    int killedMidInstall = 0;
+    int leftTemp = 0;
+    for (int i = 0; i < kKills; ++i) {
+        SCOPED_TRACE("kill " + std::to_string(i));
+        Child child(assets, data, log);
+        // The start-up clean-up has removed what the previous kill left.
+        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "clean 0") << childLog();
+        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "loading") << childLog();
+        std::this_thread::sleep_for(std::chrono::duration<double>(moment(rng)));
+        child.Kill();
+        const int status = child.Wait();
+        if (WIFSIGNALED(status)) ++killedMidInstall;
+
+        if (std::filesystem::exists(target)) {
+            ASSERT_TRUE(ReadBytes(target) == bytes) << "a partial or wrong target after the kill";
+        }
+        if (!TempFilesUnder(data).empty()) ++leftTemp;
+    }
+
+    DeleteStaleTempFiles(data);
+    EXPECT_TRUE(TempFilesUnder(data).empty());
+    EXPECT_GE(killedMidInstall, kKills / 5) << "too few kills landed inside the install";
+    std::printf("install %.3f s; %d of %d kills inside the install, %d left a .temp\n",
+                installSeconds, killedMidInstall, kKills, leftTemp);
+}
+
+}  // namespace
+}  // namespace app::testing
