@@ -474,16 +474,20 @@ void PhysicsWorld::BroadPhase(std::vector<Event>& ends, std::vector<Event>& begi
     }
 
     // Group the entries by cell in an open-addressing table rebuilt every step.
+    // It grows at once and shrinks only when far too big, so a count hovering at a power
+    // of two does not reallocate every step.
     std::size_t capacity = 16;
     int bits = 4;
-    while (capacity < cellEntries_.size() * 2) {
+    while (capacity < cellEntries_.size() * 2 ||
+           (capacity < cellTable_.size() && cellTable_.size() <= cellEntries_.size() * 16)) {
         capacity *= 2;
         ++bits;
     }
     if (cellTable_.size() != capacity) {
         cellTable_.assign(capacity, CellSlot{});
     } else {
-        for (CellSlot& slot : cellTable_) slot.head = -1;
+        // Only the slots the last step filled need clearing.
+        for (std::uint32_t h : usedCells_) cellTable_[h].head = -1;
     }
     cellNext_.resize(cellEntries_.size());
     usedCells_.clear();
