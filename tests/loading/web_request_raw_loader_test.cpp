@@ -272,6 +272,21 @@ TEST_F(RawLoaderTest, TargetThatAppearsJustBeforeTheRenameIsLeftAlone) {
     EXPECT_FALSE(raced.IsLoading());
 }
 
+TEST_F(RawLoaderTest, CancellationWhileTheFileIsSyncedMovesNothing) {
+    HookFileSystem hooked(fs);
+    engine::CancellationSource cts;
+    hooked.beforeFsyncFile = [&](const std::string&) { cts.Cancel(); };
+    WebRequestRawLoader syncing(hooked, requests);
+    requests.Respond(kSource, FakeResponse::Ok("mine"));
+
+    auto task = syncing.Load(kSource, kTarget, false, cts.Token());
+    ASSERT_TRUE(RunUntilDone(task));
+
+    EXPECT_THROW(task.Result(), engine::OperationCanceled);
+    EXPECT_TRUE(fs.FilesIn("/data").empty());
+    EXPECT_FALSE(syncing.IsLoading());
+}
+
 TEST_F(RawLoaderTest, FailedRenameIsRaisedAfterTheCleanUp) {
     fs.FailNext(FakeFileSystem::Op::Rename, engine::AccessDeniedError("Access denied"));
     requests.Respond(kSource, FakeResponse::Ok("x"));

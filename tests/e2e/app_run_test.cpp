@@ -1,0 +1,80 @@
+// Runs the shipped app as a user would: its own process, the shipped assets, a fresh data dir.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+RunResult RunApp(const std::string& args) {
+    const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
+                            ADDON_APP_BINARY + " --assets " + ADDON_SOURCE_ASSETS + " " + args +
+                            " 2>&1";
+    RunResult r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
+    const int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class AppRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dataDir = fs::temp_directory_path() /
+                  ("addon-e2e-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dataDir);
+    }
+    void TearDown() override { fs::remove_all(dataDir); }
+    fs::path dataDir;
+};
+
+TEST_F(AppRun, ShippedAssetsPassTheCheck) {
+    auto r = RunApp("--check-assets");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST_F(AppRun, HeadlessRunStartsAndExitsCleanly) {
+    auto r = RunApp("--headless --frames 30 --data-dir " + dataDir.string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("addon-installer starting"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("target frame rate 60"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("addon-installer exited cleanly"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::exists(dataDir / "addon-installer.log"));
+}
+
+TEST_F(AppRun, FailingScriptExpectationEndsWithNonZeroExit) {
+    const fs::path script = dataDir.string() + ".script";
+    std::ofstream(script) << "frames 2\nexpect No/Such/Object visible\n";
+    auto r = RunApp("--headless --seconds 20 --data-dir " + dataDir.string() + " --script " +
+                    script.string());
+    fs::remove(script);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("No/Such/Object is not visible"), std::string::npos) << r.output;
+}
+
+TEST_F(AppRun, HelpListsTheOptions) {
+    auto r = RunApp("--help");
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* option :
+         {"--assets", "--data-dir", "--headless", "--window", "--safe-area", "--offline",
+          "--locale", "--script", "--screenshot-dir", "--frames", "--seconds", "--check-assets"}) {
+        EXPECT_NE(r.output.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
