@@ -27,20 +27,20 @@ void AddonDataList::OnLoaded() {
         const AddonData& a = Addons[i];
         const std::string where = "/Addons/" + std::to_string(i);
         const std::string entry = " (entry '" + a.Key + "')";
-        if (a.Key.empty()) throw engine::TemplateError(where + "/Key: is empty");
+        if (a.Key.empty()) throw engine::ArgumentError(where + "/Key: is empty");
         if (auto problem = FileKeyProblem(a.FileKey); !problem.empty()) {
-            throw engine::TemplateError(where + "/FileKey" + entry + ": " + problem);
+            throw engine::ArgumentError(where + "/FileKey" + entry + ": " + problem);
         }
-        if (!a.Icon) throw engine::TemplateError(where + "/Icon" + entry + ": no icon");
+        if (!a.Icon) throw engine::ArgumentError(where + "/Icon" + entry + ": no icon");
         for (std::size_t s = 0; s < a.Screenshots.size(); ++s) {
             if (!a.Screenshots[s]) {
-                throw engine::TemplateError(where + "/Screenshots/" + std::to_string(s) + entry +
+                throw engine::ArgumentError(where + "/Screenshots/" + std::to_string(s) + entry +
                                             ": empty screenshot");
             }
         }
         for (std::size_t j = 0; j < i; ++j) {
             if (Addons[j].Key == a.Key) {
-                throw engine::TemplateError(where + "/Key" + entry + ": the key is used twice");
+                throw engine::ArgumentError(where + "/Key" + entry + ": the key is used twice");
             }
         }
     }

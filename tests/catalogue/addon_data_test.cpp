@@ -92,7 +92,7 @@ TEST_F(CatalogueLoad, GoodCatalogueLoadsInOrderAndSharesEntries) {
         {"Key": "ship", "Versions": "1.20\n1.21", "Icon": "images/icon.png",
          "Screenshots": ["images/icon.png"], "FileKey": "maps/ship.zip"}]})");
     engine::AssetLibrary assets(root.string(), registry);
-    auto list = assets.Load<AddonDataList>("data/catalogue.json");
+    auto list = assets.LoadData<AddonDataList>("data/catalogue.json");
     ASSERT_EQ(list->Addons.size(), 2u);
     EXPECT_EQ(list->Addons[1].Key, "ship");
     EXPECT_EQ(list->Addons[1].Screenshots.size(), 1u);
