@@ -197,6 +197,7 @@ int Audio::ChannelCount() {
 // ---- AudioSource ----
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
+    if (!IsLive()) return;  // a destroyed source plays nothing
     if (!clip) {
         Log::Error("PlayOneShot was called without a clip on '" + Object().Path() + "'");
         return;
