@@ -132,7 +132,9 @@ class RigidBody : public Component {
 // do not overlap, except that a flat box (zero size on an axis) overlaps where it lies
 // within the other box. Reports go to every live component of the two objects, including
 // disabled ones and ones on inactive objects, so that every begin gets its end; components
-// of destroyed objects get nothing. Ends come before begins within a step.
+// of destroyed objects get nothing. Ends come before begins within a step. Colliders on
+// the same object never pair. It steps every frame whatever the time scale: overlaps are
+// geometry, not motion.
 class PhysicsWorld {
   public:
     // Steps by hand (tests, benchmarks).
