@@ -179,6 +179,7 @@ int RunApp(const Options& o) {
             exitCode = 1;
         }
         eng.Shutdown();
+        engine::Audio::Close();
     }
     engine::Log::Info("addon-installer exited cleanly");
     engine::Log::Shutdown();
