@@ -19,7 +19,9 @@ struct FileLoader::State {
         : fileKey(std::move(key)),
           services(s),
           pathToFile(s.fileSystem->Join(s.paths->DataDir(), fileKey)),
-          rawLoader(*s.fileSystem, *s.webRequests) {}
+          rawLoader(*s.fileSystem, *s.webRequests) {
+        rawLoader.SetEarlyWriteback(true);
+    }
 
     std::string fileKey;
     LoadingServices services;

@@ -23,6 +23,7 @@ struct WebRequestRawLoader::State {
     bool isLoading = false;
     // The finished transfer's file is being synced and moved into place.
     bool isFinishing = false;
+    bool earlyWriteback = false;
 };
 
 namespace {
@@ -68,12 +69,50 @@ void InvokeOnProgressUpdateIfProgressChanged(State& state, float progress) {
     state.preventProgress = progress;
 }
 
+// Starts writing a file that is still being filled to the disk, so the final fsync finds
+// little left to do and the disk works while the copy runs. At most one sync at a time,
+// none more often than every kInterval seconds, none while nothing new arrived. Best effort:
+// its failures are ignored. A sync still running when the transfer ends is left to finish
+// on its own; the engine joins it at its next frame or at shutdown.
+class EarlyWriteback {
+  public:
+    static constexpr double kInterval = 0.05;
+
+    EarlyWriteback(platform::FileSystem* fs, std::string path, bool enabled)
+        : _fs(fs), _path(std::move(path)), _enabled(enabled) {}
+
+    void Poll(float progress) {
+        if (!_enabled || !(progress > _lastProgress)) return;
+        if (_sync && !_sync->IsDone()) return;
+        const double now = engine::Time::RealSinceStart();
+        if (_sync && now - _lastStart < kInterval) return;
+        _lastStart = now;
+        _lastProgress = progress;
+        std::function<void()> work = [fs = _fs, path = _path] {
+            try {
+                fs->FsyncFile(path);
+            } catch (...) {
+            }
+        };
+        _sync.emplace(RunOffMainThread(std::move(work)));
+    }
+
+  private:
+    platform::FileSystem* _fs;
+    std::string _path;
+    bool _enabled;
+    float _lastProgress = 0.0f;
+    double _lastStart = 0.0;
+    std::optional<engine::Task<void>> _sync;
+};
+
 engine::Task<std::unique_ptr<platform::WebRequest>> LoadInternal(std::shared_ptr<State> state,
                                                                  std::string urlToDownloadFrom,
                                                                  std::string filePathToWrite,
                                                                  engine::CancellationToken token) {
     TransferScope transfer(*state);
     auto request = state->requests->CreateGet(urlToDownloadFrom);
+    EarlyWriteback writeback(state->fileSystem, filePathToWrite, state->earlyWriteback);
     try {
         request->SetFileSink(filePathToWrite, true);
         request->Send();
@@ -82,6 +121,7 @@ engine::Task<std::unique_ptr<platform::WebRequest>> LoadInternal(std::shared_ptr
             auto nextFrame = engine::NextFrame();
             co_await nextFrame;
             token.ThrowIfCancellationRequested();
+            writeback.Poll(request->DownloadProgress());
         }
     } catch (const engine::OperationCanceled&) {
         request->Abort();
@@ -92,39 +132,40 @@ engine::Task<std::unique_ptr<platform::WebRequest>> LoadInternal(std::shared_ptr
 
 // fsync the finished file, rename it onto the target unless one has appeared, fsync the
 // directory. A rename refused because the target now exists leaves that target alone.
-engine::Task<void> MoveIntoPlace(std::shared_ptr<State> state, std::string tempPath,
-                                 std::string targetPath, std::string directory,
-                                 engine::CancellationToken token) {
-    platform::FileSystem& fs = *state->fileSystem;
-    std::function<void()> syncFile = [&fs, tempPath] { fs.FsyncFile(tempPath); };
-    auto fileSynced = RunOffMainThread(std::move(syncFile));
-    co_await fileSynced;
+// Runs on a worker thread: syncing a large file takes far longer than a frame.
+void MoveIntoPlaceBlocking(platform::FileSystem& fs, const std::string& tempPath,
+                           const std::string& targetPath, const std::string& directory,
+                           const engine::CancellationToken& token) {
+    fs.FsyncFile(tempPath);
     token.ThrowIfCancellationRequested();
     try {
         fs.Rename(tempPath, targetPath);
     } catch (const engine::Error&) {
-        if (fs.Exists(targetPath)) co_return;
+        if (fs.Exists(targetPath)) return;
         throw;
     }
-    std::exception_ptr syncFailure;
     try {
-        std::function<void()> syncDirectory = [&fs, directory] {
-            fs.FsyncDirectory(directory.empty() ? "." : directory);
-        };
-        auto directorySynced = RunOffMainThread(std::move(syncDirectory));
-        co_await directorySynced;
+        fs.FsyncDirectory(directory.empty() ? "." : directory);
     } catch (...) {
-        syncFailure = std::current_exception();
-    }
-    if (syncFailure) {
         // Whether the new entry survives a power cut is unknown: take it back, so a failed
         // load never leaves anything at the target.
         try {
             fs.Delete(targetPath);
         } catch (...) {
         }
-        std::rethrow_exception(syncFailure);
+        throw;
     }
+}
+
+engine::Task<void> MoveIntoPlace(std::shared_ptr<State> state, std::string tempPath,
+                                 std::string targetPath, std::string directory,
+                                 engine::CancellationToken token) {
+    platform::FileSystem* fs = state->fileSystem;
+    std::function<void()> work = [fs, tempPath, targetPath, directory, token] {
+        MoveIntoPlaceBlocking(*fs, tempPath, targetPath, directory, token);
+    };
+    auto moved = RunOffMainThread(std::move(work));
+    co_await moved;
 }
 
 engine::Task<LoadStatus> LoadTransfer(std::shared_ptr<State> state, std::string urlToDownloadFrom,
@@ -186,6 +227,10 @@ WebRequestRawLoader::HandlerId WebRequestRawLoader::AddOnProgressUpdate(Progress
 
 void WebRequestRawLoader::RemoveOnProgressUpdate(HandlerId id) {
     _state->onProgressUpdate.Unsubscribe(id);
+}
+
+void WebRequestRawLoader::SetEarlyWriteback(bool enabled) {
+    _state->earlyWriteback = enabled;
 }
 
 bool WebRequestRawLoader::IsLoading() const {

@@ -37,6 +37,11 @@ class WebRequestRawLoader {
     HandlerId AddOnProgressUpdate(ProgressHandler handler);
     void RemoveOnProgressUpdate(HandlerId id);
 
+    // While a transfer runs, start syncing what has arrived so far (on a worker thread, at
+    // most every 50 ms), so the disk works during the copy and the final fsync is short.
+    // Off at construction.
+    void SetEarlyWriteback(bool enabled);
+
     // True from the creation of the request until the transfer has ended and, when it
     // succeeded, its file is durably in place.
     bool IsLoading() const;

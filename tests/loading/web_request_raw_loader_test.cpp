@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "engine/errors.h"
 #include "loading/web_request_raw_loader.h"
@@ -286,6 +288,57 @@ TEST_F(RawLoaderTest, CancellationWhileTheFileIsSyncedMovesNothing) {
     EXPECT_TRUE(fs.FilesIn("/data").empty());
     EXPECT_FALSE(syncing.IsLoading());
 }
+
+int SyncsOf(const FakeFileSystem& fs, const std::string& path) {
+    const auto calls = fs.Calls();
+    return static_cast<int>(std::count(calls.begin(), calls.end(), "FsyncFile " + path));
+}
+
+struct WritebackCase {
+    const char* name;
+    bool enabled;
+    std::vector<float> progress;
+    int minSyncs;
+    int maxSyncs;
+};
+
+class RawLoaderWriteback : public RawLoaderTest,
+                           public ::testing::WithParamInterface<WritebackCase> {};
+
+TEST_P(RawLoaderWriteback, SyncsWhatHasArrivedWhileTheTransferRuns) {
+    const auto& c = GetParam();
+    loader.SetEarlyWriteback(c.enabled);
+    auto response = FakeResponse::Ok("x", c.progress);
+    response.hold = true;
+    requests.Respond(kSource, response);
+    auto task = Load();
+    const std::string temp = requests.Last()->sinkPath;
+    for (std::size_t i = 0; i < c.progress.size() + 2; ++i) {
+        Step(0.1);
+        // Let a sync started on its worker finish before the next frame.
+        for (int wait = 0; wait < 200 && SyncsOf(fs, temp) < static_cast<int>(i) + 1; ++wait) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+    ASSERT_FALSE(task.IsDone()) << "still in progress: every sync so far came early";
+    const int early = SyncsOf(fs, temp);
+    EXPECT_GE(early, c.minSyncs);
+    EXPECT_LE(early, c.maxSyncs);
+
+    requests.Last()->Complete();
+    ASSERT_TRUE(RunUntilDone(task));
+    EXPECT_EQ(fs.Content(kTarget), "x");
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RawLoaderWriteback,
+    ::testing::Values(
+        WritebackCase{"Off", false, {0.1f, 0.2f, 0.3f, 0.4f}, 0, 0},
+        WritebackCase{"OnWhileDataArrives", true, {0.1f, 0.2f, 0.3f, 0.4f, 0.5f}, 2, 6},
+        WritebackCase{"OnceWhileNothingNewArrives", true, {0.2f, 0.2f, 0.2f, 0.2f, 0.2f}, 1, 1},
+        WritebackCase{"NothingBeforeTheFirstByte", true, {0.0f, 0.0f, 0.0f}, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RawLoaderTest, FailedRenameIsRaisedAfterTheCleanUp) {
     fs.FailNext(FakeFileSystem::Op::Rename, engine::AccessDeniedError("Access denied"));
