@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/page.h"
+#include "app/shell_fixture.h"
+#include "catalogue/addon_data.h"
+#include "support/fakes/fake_analytics.h"
+#include "support/fakes/fake_file_system.h"
+#include "support/fakes/fake_paths.h"
+#include "support/fakes/fake_web_request.h"
+
+namespace app::testing {
+
+// The app shell of ShellTest with the shipped catalogue pages in place of the stub pages, the
+// shipped catalogue and images, the catalogue's English strings, and fake loading services
+// (an in-memory file system that the scripted requests write into; packaged folder
+// "/assets", data directory "/data"). Errors that reach the app-wide handler are recorded.
+class CatalogueTest : public ShellTest {
+  protected:
+    CatalogueTest();
+    ~CatalogueTest() override;
+
+    // The shipped catalogue, as the list page loads it.
+    std::shared_ptr<AddonDataList> ShippedCatalogue();
+    // The shipped entry with `key`, as a row would store it.
+    std::shared_ptr<const AddonData> Entry(const std::string& key);
+    void Choose(const std::string& key);
+    // A catalogue of `count` entries "entry1".. with the shipped icons and `shots` screenshots
+    // each; their names are "Entry <n>" in the fake tables.
+    std::shared_ptr<AddonDataList> MakeCatalogue(int count, int shots = 0);
+
+    // Opens `page` through the navigator and lets the slide and the lock run out.
+    engine::SceneObject& OpenPage(Page page);
+    // The current page's object; fails the test when there is none.
+    engine::SceneObject& Current();
+    // An object of the current page by path from the page root.
+    engine::SceneObject& At(const std::string& path);
+    // A live object at `path` from the page root, or nullptr.
+    engine::SceneObject* Maybe(const std::string& path);
+    template <class T>
+    T& Get(const std::string& path) {
+        auto* c = At(path).GetComponent<T>();
+        if (!c) throw std::runtime_error("no such component at " + path);
+        return *c;
+    }
+    std::string TextAt(const std::string& path);
+    bool Shown(const std::string& path);
+
+    // Press and release at the centre of `object`, then one frame.
+    void Tap(engine::SceneObject& object);
+    void Tap(const std::string& path) { Tap(At(path)); }
+    // Press at `from`, `steps` moves one frame each, release at `to` (screen pixels).
+    void Drag(glm::vec2 from, glm::vec2 to, int steps = 4);
+    // Frames of 1/60 s until `done` holds or `seconds` of game time have passed; real time is
+    // given between frames for the loaders' disk syncs.
+    bool RunUntil(const std::function<bool()>& done, double seconds = 10);
+
+    // Names of the errors that reached the app-wide handler, as "Type: message".
+    std::vector<std::string> errors;
+
+    fakes::FakeFileSystem fileSystem;
+    fakes::FakePaths paths{"/assets", "/data"};
+    fakes::FakeWebRequestFactory requests{&fileSystem};
+    fakes::FakeAnalytics analytics;
+
+  private:
+    void LinkShippedAssets();
+    void LoadStrings(const std::string& locale);
+};
+
+}  // namespace app::testing
