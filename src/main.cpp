@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "app/register_app_types.h"
-#include "catalogue/addon_data.h"
+#include "catalogue/register_catalogue_types.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/check_assets.h"
@@ -60,7 +60,7 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
     engine::RegisterPhysicsAudioTypes(registry);
     engine::RegisterUiTypes(registry);
     app::RegisterAppTypes(registry);
-    app::RegisterCatalogueModelTypes(registry);
+    app::RegisterCatalogueTypes(registry);
 }
 
 int CheckAssets(const Options& o) {
@@ -168,6 +168,12 @@ int RunApp(const Options& o) {
                         dynamic_cast<platform::DesktopReachability*>(services.reachability.get())) {
                     r->SetForcedOffline(!args.empty() && args[0] == "on");
                 }
+            });
+            // Lists the visible objects, for writing scripts.
+            script->AddVerb("dump", [&](const std::vector<std::string>&) {
+                eng.GetScene().Visit(
+                    [](engine::SceneObject& obj) { engine::Log::Info("object " + obj.Path()); },
+                    false);
             });
             script->Load(o.script);
             script->Install();
