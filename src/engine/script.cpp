@@ -1,5 +1,7 @@
 #include "engine/script.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,26 +67,53 @@ void ScriptRunner::Install() {
     engine_.AddSystem(Phase::Events, [this] { Step(); });
 }
 
-SceneObject* ScriptRunner::FindPath(Engine& engine, const std::string& path) {
-    if (path.empty() || path.back() != '*') return engine.GetScene().Find(path);
-    const auto slash = path.rfind('/');
-    const std::string prefix =
-        path.substr(slash == std::string::npos ? 0 : slash + 1,
-                    path.size() - (slash == std::string::npos ? 1 : slash + 2));
-    if (slash == std::string::npos) {
-        for (auto& r : engine.GetScene().Roots()) {
-            if (r->IsLive() && r->Name().rfind(prefix, 0) == 0) return r.get();
+namespace {
+
+// One path segment: "Name", "Name#3" (the third live child of that name) or "Prefix*" (the
+// newest live child whose name starts with Prefix: pages slide in as the last child).
+SceneObject* MatchSegment(const std::vector<SceneObject*>& candidates, const std::string& segment) {
+    if (!segment.empty() && segment.back() == '*') {
+        const std::string prefix = segment.substr(0, segment.size() - 1);
+        for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+            if ((*it)->Name().rfind(prefix, 0) == 0) return *it;
         }
         return nullptr;
     }
-    SceneObject* parent = engine.GetScene().Find(path.substr(0, slash));
-    if (!parent) return nullptr;
-    // The newest match: pages slide in as the last child.
-    const auto& children = parent->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if ((*it)->IsLive() && (*it)->Name().rfind(prefix, 0) == 0) return it->get();
+    std::string name = segment;
+    long index = 1;
+    if (const auto hash = segment.rfind('#'); hash != std::string::npos) {
+        name = segment.substr(0, hash);
+        index = std::strtol(segment.c_str() + hash + 1, nullptr, 10);
+        if (index < 1) return nullptr;
+    }
+    for (SceneObject* o : candidates) {
+        if (o->Name() == name && --index == 0) return o;
     }
     return nullptr;
+}
+
+}  // namespace
+
+SceneObject* ScriptRunner::FindPath(Engine& engine, const std::string& path) {
+    std::vector<SceneObject*> candidates;
+    for (auto& r : engine.GetScene().Roots()) {
+        if (r->IsLive()) candidates.push_back(r.get());
+    }
+    SceneObject* current = nullptr;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::string segment =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        current = MatchSegment(candidates, segment);
+        if (!current || slash == std::string::npos) break;
+        candidates.clear();
+        for (auto& c : current->Children()) {
+            if (c->IsLive()) candidates.push_back(c.get());
+        }
+        start = slash + 1;
+    }
+    return current;
 }
 
 void ScriptRunner::Fail(const Command& c, const std::string& why) {

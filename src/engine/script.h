@@ -16,8 +16,8 @@ class SceneObject;
 //   tap PATH | tapxy X Y | drag PATH DX DY | key NAME | wait SECONDS | frames N |
 //   screenshot NAME | expect PATH visible|hidden|text=... | quit | <custom verbs>
 // Blank lines and lines starting with '#' are skipped. PATH is an object path from the
-// scene's roots ("Canvas/Pages/StartMenu/Play"); a path ending in "*" matches the first
-// child whose name starts with the rest ("Canvas/Pages/StartMenu*").
+// scene's roots ("Canvas/Pages/StartMenu/Play"); a segment "Row#4" is the fourth live child
+// named Row, and "Start*" the newest live child whose name starts with "Start".
 class ScriptRunner {
   public:
     struct Hooks {

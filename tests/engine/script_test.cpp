@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/errors.h"
+#include "engine/log.h"
+#include "engine/script.h"
+#include "engine/ui/input.h"
+
+using namespace engine;
+
+namespace {
+
+class ScriptTest : public ::testing::Test {
+  protected:
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            clock.Advance(0.1);
+            eng.RunFrame();
+        }
+    }
+    ManualClock clock;
+    Engine eng{clock};
+    Input input;
+    ScopedLogSink log;
+};
+
+TEST_F(ScriptTest, PathsSelectByIndexAndNewestPrefix) {
+    auto& root = eng.GetScene().CreateObject("Canvas");
+    auto& pages = eng.GetScene().CreateObject("Pages", &root);
+    auto& oldPage = eng.GetScene().CreateObject("StartMenu(old)", &pages);
+    auto& newPage = eng.GetScene().CreateObject("StartMenu", &pages);
+    std::vector<SceneObject*> rows;
+    for (int i = 0; i < 5; ++i) rows.push_back(&eng.GetScene().CreateObject("Row", &newPage));
+    struct Case {
+        const char* path;
+        SceneObject* expected;
+    } cases[] = {
+        {"Canvas/Pages/StartMenu*", &newPage},
+        {"Canvas/Pages/StartMenu(old)", &oldPage},
+        {"Canvas/Pages/StartMenu/Row", rows[0]},
+        {"Canvas/Pages/StartMenu/Row#4", rows[3]},
+        {"Canvas/Pages/StartMenu/Row#6", nullptr},
+        {"Canvas/Pages/StartMenu/Row#0", nullptr},
+        {"Canvas/Nothing", nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptRunner::FindPath(eng, c.path), c.expected) << c.path;
+    eng.GetScene().Destroy(newPage);
+    Step();
+    EXPECT_EQ(ScriptRunner::FindPath(eng, "Canvas/Pages/StartMenu*"), &oldPage)
+        << "destroyed objects are skipped";
+}
+
+TEST_F(ScriptTest, UnknownCommandNamesTheLine) {
+    ScriptRunner runner(eng, {}, "/tmp");
+    try {
+        runner.LoadText("frames 1\n\n# comment\nfly away\n", "demo.txt");
+        FAIL() << "no error";
+    } catch (const ArgumentError& e) {
+        EXPECT_NE(std::string(e.what()).find("demo.txt:4: unknown command 'fly'"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST_F(ScriptTest, KeyIsDownForOneFrameThenReleased) {
+    eng.AddSystem(Phase::Input, [&] { input.BeginFrame(); });
+    ScriptRunner runner(eng, {}, "/tmp");
+    runner.LoadText("key Escape\nframes 1\n");
+    runner.Install();
+    std::vector<bool> downs;
+    eng.AddSystem(Phase::Physics, [&] { downs.push_back(input.GetKeyDown(Key::Escape)); });
+    Step(4);
+    EXPECT_EQ(downs, (std::vector<bool>{true, false, false, false}));
+    EXPECT_FALSE(input.GetKey(Key::Escape));
+    EXPECT_TRUE(runner.Finished());
+}
+
+TEST_F(ScriptTest, FailedExpectationStopsTheRunWithItsReason) {
+    auto& o = eng.GetScene().CreateObject("Label");
+    ScriptRunner::Hooks hooks;
+    hooks.textOf = [](SceneObject&) -> std::optional<std::string> { return "Привет, мир"; };
+    ScriptRunner runner(eng, hooks, "/tmp");
+    runner.LoadText("expect Label text=Привет, мир\nexpect Label hidden\nexpect Label visible\n",
+                    "s");
+    runner.Install();
+    Step();
+    EXPECT_TRUE(runner.Failed());
+    EXPECT_EQ(runner.Failure(), "s:2: Label is visible");
+    EXPECT_TRUE(eng.QuitRequested());
+    o.SetActive(false);
+}
+
+TEST_F(ScriptTest, CustomVerbsRunWithTheirArguments) {
+    std::vector<std::string> seen;
+    ScriptRunner runner(eng, {}, "/tmp");
+    runner.AddVerb("offline", [&](const std::vector<std::string>& args) { seen = args; });
+    runner.LoadText("offline on\n");
+    runner.Install();
+    Step();
+    EXPECT_EQ(seen, std::vector<std::string>{"on"});
+}
+
+}  // namespace
