@@ -87,11 +87,12 @@ TEST_F(PageAnimatorTest, DurationZeroCompletesEverySlideAtItsFirstStep) {
     animator->SetAnimationDuration(0);
     auto& a = NewPage("A");
     auto& b = NewPage("B");
+    engine::Ref<engine::RectTransform> closed(b);
     animator->Open(a);
     animator->Close(b);
     Frame();
     EXPECT_FLOAT_EQ(a.LocalPosition().x, 0.0f);
-    EXPECT_FALSE(b.IsAlive());
+    EXPECT_FALSE(closed) << "destroyed at the end of its zero-length slide";
 }
 
 TEST_F(ShellTest, DurationZeroMakesTheNavigatorsLockZero) {

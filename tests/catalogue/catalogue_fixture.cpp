@@ -97,8 +97,7 @@ void CatalogueTest::LinkShippedAssets() {
 }
 
 void CatalogueTest::LoadStrings(const std::string& locale) {
-    const fs::path file =
-        kShippedAssets.parent_path() / "scripts/catalogue-strings" / (locale + ".json");
+    const fs::path file = kShippedAssets / "strings" / (locale + ".json");
     std::ifstream in(file);
     if (!in) throw std::runtime_error("missing " + file.string());
     const auto tables = nlohmann::json::parse(in);

@@ -42,6 +42,8 @@ TEST_F(LocalizedTextTest, WaitsForTheLibrarysInitialisation) {
     late.CompleteInitialization();
     Frame();
     EXPECT_EQ(TextOf(label), "Hello");
+    Scene().Destroy(label);  // before the local library goes
+    Frame();
 }
 
 TEST_F(ShellTest, TheStringCheckFindsMissingEntriesAndUnknownKeys) {
