@@ -119,7 +119,11 @@ void OpenPageOnClick::Inject(engine::Container& container) {
 void OpenPageOnClick::OnCreate() {
     auto* button = GetComponent<engine::Button>();
     if (!button) throw engine::NullReferenceError("OpenPageOnClick needs a Button on its object");
-    button->AddListener([this] { _pageOpener->Open(_pageToOpen); });
+    button->AddListener([this] {
+        // Made without the container (plain creation): fail named instead of crashing.
+        if (!_pageOpener) throw engine::NullReferenceError("OpenPageOnClick was not injected");
+        _pageOpener->Open(_pageToOpen);
+    });
 }
 
 }  // namespace app

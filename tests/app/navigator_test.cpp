@@ -217,5 +217,25 @@ TEST_F(ShellTest, ADuplicatePageInTheRegistryIsAnArgumentErrorNamingThePage) {
     }
 }
 
+TEST_F(NavigatorTest, OpenPageOnClickOpensItsPageAndIsDroppedDuringTheLock) {
+    Write("templates/open_button.json", R"({"name": "Open", "rect": {}, "components": [
+        {"type": "Image"}, {"type": "Button"},
+        {"type": "OpenPageOnClick", "pageToOpen": "Instruction"}]})");
+    auto* button = Create("open_button.json").GetComponent<engine::Button>();
+    Opener().Open(Page::StartMenu);
+    button->Click();  // within the lock
+    EXPECT_EQ(Opener().CurrentPage(), Page::StartMenu);
+    Settle();
+    button->Click();
+    EXPECT_EQ(Opener().CurrentPage(), Page::Instruction);
+
+    // Created plainly, without injection: a named error in the log, no crash.
+    auto& plain = engine::Instantiate(Scene(), Template("open_button.json"));
+    Settle();
+    plain.GetComponent<engine::Button>()->Click();
+    EXPECT_TRUE(log->Contains(LogLevel::Exception, "OpenPageOnClick was not injected"));
+    EXPECT_EQ(Opener().CurrentPage(), Page::Instruction);
+}
+
 }  // namespace
 }  // namespace app::testing
