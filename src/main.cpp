@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/register_app_types.h"
+#include "catalogue/addon_opener.h"
 #include "catalogue/register_catalogue_types.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -25,6 +26,7 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
+#include "loading/stale_temp_files.h"
 #include "platform/desktop.h"
 #include "platform/desktop_reachability.h"
 
@@ -91,6 +93,11 @@ int RunApp(const Options& o) {
     const std::string dataDir = services.paths->DataDir();
     engine::Log::Init(dataDir);
     engine::Log::Info("addon-installer starting; assets " + o.assets + ", data " + dataDir);
+
+    // A crash during an install can leave a temporary file; nothing else there is touched.
+    app::DeleteStaleTempFiles(dataDir);
+    app::AddonOpener::Configure(services.fileSystem.get(), services.analytics.get(),
+                                services.javaBridge.get());
 
     engine::TypeRegistry registry;
     RegisterAllTypes(registry);
