@@ -170,7 +170,22 @@ TEST_P(PageFitTest, EveryShellPageFits) {
         Check(Current(), PageName(page));
     }
     Show(Page::Settings);
-    Check(PopUp("popups/language.json"), "LanguagePopUp");
+    auto& languages = PopUp("popups/language.json");
+    Check(languages, "LanguagePopUp");
+
+    // One button per shipped locale, in the library's order.
+    const auto& locales = localization->AvailableLocales();
+    auto* list = languages.Find("Panel/Languages");
+    ASSERT_EQ(list->ChildCount(), locales.size());
+    for (std::size_t i = 0; i < locales.size(); ++i) {
+        list->Child(i)->GetComponent<engine::Button>()->Click();
+        Frames(2);
+        EXPECT_EQ(localization->SelectedLocale().code, locales[i].code) << "button " << i;
+        EXPECT_EQ(
+            Current().Find("Safe/List/Language/Value")->GetComponent<engine::Text>()->GetText(),
+            localization->Get("UI", "LanguageName"))
+            << "the settings row follows the language at once";
+    }
     EXPECT_TRUE(log->Messages(engine::LogLevel::Exception).empty())
         << ::testing::PrintToString(log->Messages(engine::LogLevel::Exception));
 }
