@@ -67,6 +67,39 @@ TEST_F(AppRun, FailingScriptExpectationEndsWithNonZeroExit) {
     EXPECT_NE(r.output.find("No/Such/Object is not visible"), std::string::npos) << r.output;
 }
 
+// Bytes of a file; empty when unreadable.
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST_F(AppRun, ShellRoadFromStartToExitPopUp) {
+    const fs::path shots = dataDir.string() + "-shots";
+    fs::remove_all(shots);
+    const std::string script =
+        std::string(ADDON_SOURCE_ASSETS) + "/../tests/e2e/scripts/shell_road.txt";
+    auto r = RunApp("--headless --locale en --seconds 60 --data-dir " + dataDir.string() +
+                    " --script " + script + " --screenshot-dir " + shots.string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("script failed"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("addon-installer exited cleanly"), std::string::npos) << r.output;
+    const char* pages[] = {"01-start-loading",      "02-start-menu",       "03-settings",
+                           "04-language-pop-up",    "05-settings-russian", "06-policy",
+                           "07-start-menu-russian", "08-exit-pop-up"};
+    std::vector<std::string> images;
+    for (const char* page : pages) {
+        const auto bytes = ReadAll(shots / (std::string(page) + ".png"));
+        ASSERT_GT(bytes.size(), 2000u) << page << " is missing or blank";
+        EXPECT_EQ(bytes.substr(1, 3), "PNG") << page;
+        for (const auto& other : images) EXPECT_NE(bytes, other) << page << " repeats a page";
+        images.push_back(bytes);
+    }
+    EXPECT_FALSE(fs::exists(shots / "99-still-running.png")) << "the exit button quits the app";
+    fs::remove_all(shots);
+}
+
 TEST_F(AppRun, HelpListsTheOptions) {
     auto r = RunApp("--help");
     EXPECT_EQ(r.exitCode, 0);
