@@ -1,0 +1,273 @@
+// The installer page: copy, bar, installed look and stored path; failures by name; the
+// no-network error state and its retry; the page closed while the copy runs; the open button.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "catalogue/addon_installer.h"
+#include "catalogue/android_content_opener_wrapper.h"
+#include "catalogue/installer_file_loader.h"
+#include "catalogue_fixture.h"
+#include "engine/errors.h"
+#include "engine/log.h"
+#include "engine/ui/graphic.h"
+#include "platform/reachability.h"
+
+namespace app::testing {
+namespace {
+
+constexpr const char* kKey = "crystal_caves";
+constexpr const char* kSource = "/assets/addons/crystal_caves.zip";
+constexpr const char* kTarget = "/data/addons/crystal_caves.zip";
+
+class InstallerTest : public CatalogueTest {
+  protected:
+    InstallerTest() { Choose(kKey); }
+
+    engine::SceneObject& OpenInstaller() { return OpenPage(Page::AddonInstaller); }
+    bool OpenShown() { return Shown("Safe/Open"); }
+    std::string Percent() { return TextAt("Safe/Bar/Percent"); }
+    float Fill() { return Get<engine::Image>("Safe/Bar/Track/Fill").FillAmount(); }
+    std::vector<std::string> TempFiles() {
+        std::vector<std::string> out;
+        for (const auto& f : fileSystem.Files()) {
+            if (f.ends_with(".temp")) out.push_back(f);
+        }
+        return out;
+    }
+};
+
+TEST_F(InstallerTest, CopiesThenRunsTheBarThenShowsTheOpenButtonAndStoresThePath) {
+    fakes::FakeResponse response = fakes::FakeResponse::Ok("PK add-on bytes", {0.25f, 0.75f});
+    response.hold = true;
+    requests.Respond(kSource, response);
+    OpenInstaller();
+
+    ASSERT_EQ(requests.Requests().size(), 1u);
+    EXPECT_TRUE(Shown("Safe/Downloading"));
+    EXPECT_FALSE(OpenShown());
+    EXPECT_FALSE(Shown("Safe/Installed"));
+    Frames(8);
+    EXPECT_EQ(Fill(), 0.0f) << "the bar waits for the copy";
+    EXPECT_EQ(Percent(), "0%");
+
+    requests.Last()->Complete();
+    ASSERT_TRUE(RunUntil([&] { return Percent() != "0%"; }));
+    EXPECT_EQ(fileSystem.Content(kTarget), "PK add-on bytes") << "copied before the bar runs";
+    EXPECT_FALSE(OpenShown()) << "nothing is shown before the bar has finished";
+    EXPECT_TRUE(CurrentAddonPathToFileContainer::PathToFile().empty());
+
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
+    EXPECT_EQ(Percent(), "100%");
+    EXPECT_TRUE(Shown("Safe/Installed"));
+    EXPECT_FALSE(Shown("Safe/Downloading"));
+    EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kTarget);
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(InstallerTest, AnInstalledFileIsNotCopiedAgainButTheBarStillRuns) {
+    fileSystem.AddFile(kTarget, "installed before");
+    OpenInstaller();
+    EXPECT_TRUE(requests.Requests().empty());
+    EXPECT_FALSE(OpenShown());
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
+    EXPECT_EQ(Percent(), "100%") << "after the bar's full fill";
+    EXPECT_EQ(fileSystem.Content(kTarget), "installed before");
+    EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kTarget);
+
+    OpenInstaller();  // and again: nothing copied, the open button comes back
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
+    EXPECT_TRUE(requests.Requests().empty());
+}
+
+TEST_F(InstallerTest, ShippedFileKeyInASubFolderInstallsUnderTheSameSubFolder) {
+    Choose("castle_pack");
+    requests.Respond("/assets/addons/packs/castle_pack.zip", fakes::FakeResponse::Ok("castle"));
+    OpenInstaller();
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
+    EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), "/data/addons/packs/castle_pack.zip");
+    EXPECT_EQ(fileSystem.Content("/data/addons/packs/castle_pack.zip"), "castle");
+}
+
+struct FailureCase {
+    const char* name;
+    fakes::FakeResponse response;
+    const char* error;  // the escaped error, "Type: message"
+};
+
+class InstallFailure : public InstallerTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(InstallFailure, EndsWithTheResultsNameAfterAFullBarAndNoOpenButton) {
+    CurrentAddonPathToFileContainer::SetPathToFile("/data/addons/earlier.zip");
+    requests.Respond(kSource, GetParam().response);
+    OpenInstaller();
+    ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors, std::vector<std::string>{GetParam().error});
+    EXPECT_EQ(Percent(), "100%");
+    EXPECT_TRUE(Shown("Safe/Bar/Loaded"));
+    EXPECT_TRUE(Shown("Safe/Downloading")) << "the downloading label stays";
+    EXPECT_FALSE(OpenShown());
+    EXPECT_FALSE(Shown("Safe/Installed"));
+    EXPECT_FALSE(Shown("Safe/Error/Retry")) << "no error state, no retry";
+    EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), "/data/addons/earlier.zip");
+    EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+fakes::FakeResponse SinkFails(std::exception_ptr error) {
+    fakes::FakeResponse r = fakes::FakeResponse::Ok("never written");
+    r.sinkError = std::move(error);
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, InstallFailure,
+    ::testing::Values(
+        FailureCase{"NotFound", fakes::FakeResponse::NotFound(), "Error: InternalError"},
+        FailureCase{"HostNotResolved",
+                    fakes::FakeResponse::Failure(platform::WebRequestState::ConnectionError, 0,
+                                                 "Cannot resolve destination host"),
+                    "Error: ConnectionError"},
+        FailureCase{"ServerError",
+                    fakes::FakeResponse::Failure(platform::WebRequestState::ProtocolError, 500,
+                                                 "HTTP/1.1 500 Internal Server Error"),
+                    "Error: UnknownError"},
+        FailureCase{"AccessDenied",
+                    SinkFails(std::make_exception_ptr(engine::AccessDeniedError("read-only"))),
+                    "Error: NoAccess"},
+        FailureCase{"DiskFull",
+                    SinkFails(std::make_exception_ptr(
+                        engine::IoError("No space left on device. Disk full."))),
+                    "Error: DiskIsFull"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InstallerTest, WithoutNetworkShowsTheErrorStateAndCopiesNothing) {
+    reachability.Set(platform::NetworkReachability::NotReachable);
+    OpenInstaller();
+    Frames(10);  // the error look's tweens run for a second
+    EXPECT_TRUE(Shown("Safe/Error/Text"));
+    EXPECT_TRUE(Shown("Safe/Error/Retry"));
+    EXPECT_TRUE(Shown("Safe/Error/Help"));
+    EXPECT_EQ(Percent(), "0%");
+    EXPECT_EQ(Fill(), 1.0f) << "the error look fills the bar";
+    EXPECT_EQ(Get<engine::Text>("Safe/Bar/Percent").GetColor(), engine::ParseColor("#E0524D"));
+    EXPECT_FALSE(OpenShown());
+    EXPECT_FALSE(Shown("Safe/Downloading"));
+    EXPECT_TRUE(requests.Requests().empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(InstallerTest, RetryOpensAFreshInstallerPageThatChecksTheNetworkAgain) {
+    reachability.Set(platform::NetworkReachability::NotReachable);
+    OpenInstaller();
+    engine::Ref<engine::SceneObject> first(Current());
+    Tap("Safe/Error/Retry");
+    Frames(6);
+    EXPECT_FALSE(first) << "the old page is closed";
+    EXPECT_EQ(Opener().CurrentPage(), Page::AddonInstaller);
+    EXPECT_TRUE(Shown("Safe/Error/Retry")) << "still no network: the error state again";
+    EXPECT_TRUE(requests.Requests().empty());
+
+    reachability.Set(platform::NetworkReachability::ViaLocalNetwork);
+    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    Tap("Safe/Error/Retry");
+    Frames(6);
+    EXPECT_FALSE(Shown("Safe/Error/Retry"));
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
+    EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kTarget);
+}
+
+TEST_F(InstallerTest, ClosingThePageMidCopyCancelsItAndLeavesNoFile) {
+    fakes::FakeResponse response = fakes::FakeResponse::Ok("PK add-on bytes", {0.1f});
+    response.hold = true;
+    requests.Respond(kSource, response);
+    OpenInstaller();
+    ASSERT_EQ(requests.Requests().size(), 1u);
+    engine::Ref<engine::SceneObject> page(Current());
+
+    Opener().Return(Page::AddonPreInstaller);
+    ASSERT_TRUE(RunUntil([&] { return !page; }, 2));
+    Frames(4);
+    EXPECT_TRUE(requests.Last()->aborted);
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
+    EXPECT_TRUE(CurrentAddonPathToFileContainer::PathToFile().empty());
+    EXPECT_TRUE(errors.empty()) << "closing the page is no failure";
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Info, "the page was closed"));
+
+    Frames(40);  // the app runs on
+    EXPECT_EQ(Opener().CurrentPage(), Page::AddonPreInstaller);
+}
+
+TEST_F(InstallerTest, ClosingThePageDuringTheBarStillStoresTheCompletedCopy) {
+    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    OpenInstaller();
+    ASSERT_TRUE(RunUntil([&] { return Percent() != "0%"; }));
+    engine::Ref<engine::SceneObject> page(Current());
+    Opener().Return(Page::AddonPreInstaller);
+    ASSERT_TRUE(RunUntil([&] { return !page; }, 2));
+    ASSERT_TRUE(RunUntil([&] { return !CurrentAddonPathToFileContainer::PathToFile().empty(); }));
+    EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kTarget);
+    EXPECT_EQ(fileSystem.Content(kTarget), "bytes");
+    EXPECT_TRUE(errors.empty());
+}
+
+// A loader whose awaitable fails instead of giving a result.
+class FailingLoader : public IFileLoader {
+  public:
+    HandlerId AddOnProgressUpdate(ProgressHandler) override { return 0; }
+    void RemoveOnProgressUpdate(HandlerId) override {}
+    bool IsLoading() const override { return false; }
+    bool IsLoaded() const override { return false; }
+    bool IsOverwriteFile() const override { return false; }
+    void SetIsOverwriteFile(bool) override {}
+    std::string PathToFile() const override { return kTarget; }
+    engine::Task<LoadResult> Load(engine::CancellationToken) override {
+        co_await engine::NextFrame();
+        throw engine::IoError("the loader broke");
+    }
+};
+
+TEST_F(InstallerTest, ALoaderThatFailsEndsTheRoutineAtOnceWithoutTheBar) {
+    AddonFileLoaderFactory factory{
+        [](const std::string&) { return std::make_unique<FailingLoader>(); }};
+    Container().Bind<AddonFileLoaderFactory>(factory);
+    OpenInstaller();
+    ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors, std::vector<std::string>{"IoError: the loader broke"});
+    Frames(40);
+    EXPECT_EQ(Percent(), "0%") << "the bar never started";
+    EXPECT_TRUE(Shown("Safe/Downloading"));
+    EXPECT_FALSE(OpenShown());
+}
+
+TEST_F(InstallerTest, OpenButtonHandsTheStoredFileToTheHostGame) {
+    using Wrapper = AndroidContentOpenerWrapper;
+    javaBridge.AddClass(Wrapper::kContentOpenerClass);
+    javaBridge.SetStaticMethod(Wrapper::kContentOpenerClass, Wrapper::kOpenContentMethod);
+    javaBridge.AddStaticObjectField(Wrapper::kActivityClass, Wrapper::kCurrentActivityField,
+                                    "activity");
+    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    OpenInstaller();
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
+    Tap("Safe/Open");
+    ASSERT_EQ(javaBridge.Calls().size(), 1u);
+    EXPECT_EQ(javaBridge.Calls()[0].method, "OpenContent");
+    ASSERT_EQ(javaBridge.Calls()[0].arguments.size(), 2u);
+    EXPECT_EQ(std::get<std::string>(javaBridge.Calls()[0].arguments[1]), kTarget);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(InstallerTest, OpenButtonWithoutAStoredPathRaisesNullReferenceWithThePath) {
+    reachability.Set(platform::NetworkReachability::NotReachable);
+    OpenInstaller();
+    At("Safe/Open").SetActive(true);
+    Get<engine::Button>("Safe/Open").Click();
+    EXPECT_EQ(errors, std::vector<std::string>{"NullReferenceError: "});
+    EXPECT_TRUE(javaBridge.Calls().empty());
+}
+
+}  // namespace
+}  // namespace app::testing
