@@ -88,6 +88,20 @@ bool IsVisible(engine::SceneObject& o) {
     return true;
 }
 
+// The locale list is known only once the tables are loaded; --locale applies after that.
+engine::Task<void> InitializeLocalization(platform::Localization* loc, std::string code) {
+    auto init = loc->Initialize();
+    co_await init;
+    if (code.empty()) co_return;
+    for (const auto& l : loc->AvailableLocales()) {
+        if (l.code == code) {
+            loc->SetSelectedLocale(l);
+            co_return;
+        }
+    }
+    engine::Log::Error("--locale " + code + " is not among the shipped languages");
+}
+
 int RunApp(const Options& o) {
     auto services = platform::CreateDesktopServices({o.assets, o.dataDir, o.offline});
     const std::string dataDir = services.paths->DataDir();
@@ -129,12 +143,7 @@ int RunApp(const Options& o) {
         engine::TemplateLibrary templates(assets);
 
         auto& loc = *services.localization;
-        if (!o.locale.empty()) {
-            for (const auto& l : loc.AvailableLocales()) {
-                if (l.code == o.locale) loc.SetSelectedLocale(l);
-            }
-        }
-        loc.Initialize().Forget();
+        InitializeLocalization(&loc, o.locale).Forget();
 
         engine::Container container;
         container.Bind<platform::Paths>(*services.paths);
