@@ -1,0 +1,250 @@
+// The add-on list page with generated catalogues of 100, 1,000 and 10,000 entries, built
+// from the shipped page, row and ad templates with the desktop localisation (ICU) and drawn
+// by the SDL renderer headless on a 1080x1920 frame:
+//   BM_BuildAddonsPage/N   page creation through the container plus its first frame (the
+//                          rows and ad views are made there), layout and drawing included;
+//   BM_ScrollAddonsPage/N  one frame while the list moves (the content steps every frame,
+//                          as a drag would move it): layout, culling and drawing;
+//   BM_ScrollAddonsPageNoDrawing/N  the same frame without a renderer: the engine's part;
+// with counters for the objects made, the graphics drawn per frame and the memory the page
+// takes (resident set before and after building it).
+//   build/<dir>/bench/catalogue_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/page_opener.h"
+#include "app/register_app_types.h"
+#include "catalogue/addon_data.h"
+#include "catalogue/addon_list.h"
+#include "catalogue/register_catalogue_types.h"
+#include "engine/assets.h"
+#include "engine/clock.h"
+#include "engine/container.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/sdl/sdl_renderer.h"
+#include "engine/template.h"
+#include "engine/tween.h"
+#include "engine/type_registry.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_types.h"
+#include "platform/desktop_localization.h"
+#include "platform/settings_store.h"
+#include "ui/button_sound_player.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kAssets = fs::path(__FILE__).parent_path().parent_path() / "assets";
+constexpr const char* kPage = "catalogue/addons.json";
+constexpr const char* kContent = "Safe/List/Viewport/Content";
+
+// Nothing is remembered between runs.
+class MemorySettings : public platform::SettingsStore {
+  public:
+    bool HasKey(const std::string&) const override { return false; }
+    int GetInt(const std::string&, int fallback) const override { return fallback; }
+    void SetInt(const std::string&, int) override {}
+    std::string GetString(const std::string&, const std::string& fallback) const override {
+        return fallback;
+    }
+    void SetString(const std::string&, const std::string&) override {}
+};
+
+// Heap bytes in use (freed memory that the allocator keeps does not count).
+std::size_t HeapBytes() {
+    return mallinfo2().uordblks;
+}
+
+std::size_t ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A catalogue of `count` entries cycling through the shipped ones (their icons are shared,
+// as a shipped catalogue shares its images), with English names in a strings folder.
+struct GeneratedCatalogue {
+    std::shared_ptr<app::AddonDataList> list;
+    fs::path stringsDir;
+
+    GeneratedCatalogue(engine::AssetLibrary& assets, int count) {
+        auto shipped = assets.LoadData<app::AddonDataList>("data/catalogue.json");
+        list = std::make_shared<app::AddonDataList>();
+        nlohmann::json names = nlohmann::json::object();
+        for (int i = 0; i < count; ++i) {
+            app::AddonData a =
+                shipped->Addons[static_cast<std::size_t>(i) % shipped->Addons.size()];
+            a.Key = "generated" + std::to_string(i);
+            names[a.Key + "Name"] = "Generated add-on number " + std::to_string(i + 1);
+            list->Addons.push_back(std::move(a));
+        }
+        std::random_device rd;
+        stringsDir = fs::temp_directory_path() / ("catalogue-bench-" + std::to_string(rd()));
+        fs::create_directories(stringsDir);
+        nlohmann::json tables = {{"AddonDataTable", names}};
+        std::ofstream(stringsDir / "en.json") << tables.dump();
+    }
+    ~GeneratedCatalogue() {
+        std::error_code ec;
+        fs::remove_all(stringsDir, ec);
+    }
+};
+
+// The engine, interface system, renderer and services the list page needs.
+struct World {
+    engine::TypeRegistry registry;
+    engine::AssetLibrary assets{kAssets.string(), registry};
+    engine::TemplateLibrary templates{assets};
+    engine::ManualClock clock;
+    engine::Engine eng{clock};
+    std::unique_ptr<engine::SdlRenderer> renderer;
+    std::unique_ptr<engine::UiSystem> ui;
+    engine::Container container;
+    MemorySettings settings;
+    std::unique_ptr<GeneratedCatalogue> catalogue;
+    std::unique_ptr<platform::DesktopLocalization> localization;
+    engine::SceneObject* canvas = nullptr;
+
+    World(int count, bool draw) {
+        engine::RegisterEngineTemplateTypes(registry);
+        engine::RegisterUiTypes(registry);
+        engine::RegisterPhysicsAudioTypes(registry);
+        app::RegisterAppTypes(registry);
+        if (!registry.FindComponent("AddonListLoader")) app::RegisterCatalogueTypes(registry);
+
+        engine::VideoOptions video;
+        video.headless = true;
+        video.windowSize = {1080, 1920};
+        video.defaultFont = (kAssets / "fonts/DejaVuSans.ttf").string();
+        if (draw) renderer = engine::CreateSdlRenderer(video);
+        ui = std::make_unique<engine::UiSystem>(eng, renderer.get());
+        engine::InstallTweens(eng);
+
+        catalogue = std::make_unique<GeneratedCatalogue>(assets, count);
+        localization = std::make_unique<platform::DesktopLocalization>(
+            catalogue->stringsDir.string(), settings,
+            [] { return std::vector<std::string>{"en"}; });
+        localization->Initialize().Forget();
+
+        engine::Scene& scene = eng.GetScene();
+        auto& root = scene.CreateObject("Canvas");
+        root.AddComponent<engine::Canvas>();
+        canvas = &root;
+        // Bound, never injected nor run: the page's buttons only look them up.
+        auto& services = scene.CreateObject("Services");
+        services.SetActive(false);
+        container.Bind<app::PageOpener>(services.AddComponent<app::PageOpener>());
+        container.Bind<app::ButtonSoundPlayer>(services.AddComponent<app::ButtonSoundPlayer>());
+        container.Bind<platform::Localization>(*localization);
+        container.Bind<engine::AssetLibrary>(assets);
+        eng.RunFrame();
+    }
+    ~World() { eng.Shutdown(); }
+
+    void Frame() {
+        clock.Advance(1.0 / 60);
+        eng.RunFrame();
+    }
+
+    // The page with this catalogue, built in its first frame.
+    engine::SceneObject& Build() {
+        engine::SceneObject& page = container.Instantiate(templates.Get(kPage), canvas);
+        page.Find(kContent)->GetComponent<app::AddonListLoader>()->SetAddonsData(catalogue->list);
+        Frame();
+        return page;
+    }
+    void Destroy(engine::SceneObject& page) {
+        eng.GetScene().Destroy(page);
+        Frame();
+    }
+};
+
+void BM_BuildAddonsPage(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    World world(count, true);
+    world.Destroy(world.Build());  // templates compiled, images and glyphs cached
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        engine::SceneObject& page = world.Build();
+        state.PauseTiming();
+        objects = world.eng.GetScene().ObjectCount();
+        world.Destroy(page);
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = count;
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["us/entry"] = benchmark::Counter(
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BuildAddonsPage)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Frames while the list moves; with `draw` the SDL renderer draws each one, without it the
+// frame is the engine's part only (layout, culling, the draw list).
+void ScrollAddonsPage(benchmark::State& state, bool draw) {
+    const int count = static_cast<int>(state.range(0));
+    World world(count, draw);
+    const std::size_t heapBefore = HeapBytes();
+    engine::SceneObject& page = world.Build();
+    world.Frame();
+    const std::size_t heapAfter = HeapBytes();
+    auto* scroll = page.Find("Safe/List")->GetComponent<engine::ScrollRect>();
+    scroll->SetInertia(false);
+    const float range = page.Find(kContent)->GetComponent<engine::RectTransform>()->RectSize().y;
+    float y = 0;
+    std::size_t drawn = 0, visited = 0, frames = 0;
+    for (auto _ : state) {
+        // 40 units a frame down the list, and back to the top at its end.
+        y += 40;
+        if (y > range - 1400) y = 0;
+        scroll->SetContentPosition({0, y});
+        world.Frame();
+        drawn += world.ui->LastStats().drawn;
+        visited += world.ui->LastStats().visited;
+        ++frames;
+    }
+    const double n = static_cast<double>(frames);
+    state.counters["entries"] = count;
+    state.counters["drawn/frame"] = static_cast<double>(drawn) / n;
+    state.counters["visited/frame"] = static_cast<double>(visited) / n;
+    state.counters["page_MiB"] = static_cast<double>(heapAfter - heapBefore) / (1024.0 * 1024.0);
+    state.counters["KiB/entry"] =
+        static_cast<double>(heapAfter - heapBefore) / 1024.0 / static_cast<double>(count);
+    state.counters["rss_MiB"] = static_cast<double>(ResidentBytes()) / (1024.0 * 1024.0);
+}
+
+void BM_ScrollAddonsPage(benchmark::State& state) {
+    ScrollAddonsPage(state, true);
+}
+BENCHMARK(BM_ScrollAddonsPage)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollAddonsPageNoDrawing(benchmark::State& state) {
+    ScrollAddonsPage(state, false);
+}
+BENCHMARK(BM_ScrollAddonsPageNoDrawing)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
