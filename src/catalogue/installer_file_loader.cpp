@@ -1,4 +1,3 @@
-// Kept apart from the catalogue model's header, which declares a CheckFileKey of its own.
 #include "catalogue/installer_file_loader.h"
 
 #include "loading/file_loader.h"
