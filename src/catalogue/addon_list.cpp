@@ -105,7 +105,7 @@ void ChoosenAddonPopUpView::Inject(engine::Container& container) {
 void ChoosenAddonPopUpView::OnCreate() {
     Wire(_confirmChoosenAddonButton, "ChoosenAddonPopUpView.confirmChoosenAddonButton",
          [this] { OpenAddonMoreInfoPage(); });
-    SetChoosenAddonText();
+    catalogue_detail::ReportEscapes([this] { SetChoosenAddonText(); });
 }
 
 void ChoosenAddonPopUpView::SetChoosenAddonText() {
