@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +98,61 @@ TEST_F(AppRun, ShellRoadFromStartToExitPopUp) {
         images.push_back(bytes);
     }
     EXPECT_FALSE(fs::exists(shots / "99-still-running.png")) << "the exit button quits the app";
+    fs::remove_all(shots);
+}
+
+// Runs a script from tests/e2e/scripts; its screenshots must be real, distinct pictures.
+RunResult RunScript(const fs::path& dataDir, const fs::path& shots, const std::string& name,
+                    const std::vector<std::string>& expectedShots) {
+    fs::remove_all(shots);
+    const std::string script =
+        std::string(ADDON_SOURCE_ASSETS) + "/../tests/e2e/scripts/" + name + ".txt";
+    auto r = RunApp("--headless --locale en --seconds 90 --data-dir " + dataDir.string() +
+                    " --script " + script + " --screenshot-dir " + shots.string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("script failed"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[exception]"), std::string::npos) << r.output;
+    std::vector<std::string> images;
+    for (const auto& shot : expectedShots) {
+        const auto bytes = ReadAll(shots / (shot + ".png"));
+        EXPECT_GT(bytes.size(), 2000u) << shot << " is missing or blank";
+        if (bytes.size() > 4) {
+            EXPECT_EQ(bytes.substr(1, 3), "PNG") << shot;
+        }
+        images.push_back(bytes);
+    }
+    for (std::size_t i = 1; i < images.size(); ++i) {
+        EXPECT_NE(images[i], images[i - 1]) << expectedShots[i] << " shows the same as before";
+    }
+    return r;
+}
+
+TEST_F(AppRun, InstallRoadCopiesTheFileByteForByte) {
+    const fs::path shots = dataDir.string() + "-shots";
+    RunScript(dataDir, shots, "install_road",
+              {"01-addons", "02-chosen-pop-up", "03-info", "05-more-info", "06-continue-pop-up",
+               "07-pre-install", "08-installed"});
+    const auto installed = ReadAll(dataDir / "addons/winter_village.zip");
+    const auto packaged = ReadAll(fs::path(ADDON_SOURCE_ASSETS) / "addons/winter_village.zip");
+    ASSERT_FALSE(packaged.empty());
+    EXPECT_EQ(installed, packaged) << "the installed file is byte-identical to the packaged one";
+    for (const auto& entry : fs::recursive_directory_iterator(dataDir)) {
+        EXPECT_NE(entry.path().extension(), ".temp") << entry.path();
+    }
+    // A clean install reports nothing: no connection error, no error report.
+    const auto analytics = ReadAll(dataDir / "analytics.jsonl");
+    EXPECT_EQ(analytics.find("Connection error"), std::string::npos) << analytics;
+    EXPECT_EQ(analytics.find("error"), std::string::npos) << analytics;
+    fs::remove_all(shots);
+}
+
+TEST_F(AppRun, OfflineInstallShowsTheErrorStateAndRetryRecovers) {
+    const fs::path shots = dataDir.string() + "-shots";
+    RunScript(dataDir, shots, "install_offline",
+              {"07-pre-install", "08-offline-error", "10-retry-installed"});
+    EXPECT_EQ(ReadAll(dataDir / "addons/winter_village.zip"),
+              ReadAll(fs::path(ADDON_SOURCE_ASSETS) / "addons/winter_village.zip"))
+        << "the retry once online installs the add-on";
     fs::remove_all(shots);
 }
 
