@@ -1,5 +1,6 @@
 #include "app/page_opener.h"
 
+#include "app/injected.h"
 #include "engine/engine.h"
 #include "engine/ui/controls.h"
 
@@ -13,7 +14,7 @@ void PageOpener::Inject(engine::Container& container) {
 }
 
 void PageOpener::OnFirstFrame() {
-    _openingTime = _pageAnimator->AnimationDuration() * 0.75f;
+    _openingTime = Injected(_pageAnimator, "PageOpener").AnimationDuration() * 0.75f;
 }
 
 engine::SceneObject* PageOpener::CurrentPageObject() const {
@@ -32,8 +33,9 @@ void PageOpener::Navigate(Page pageName, bool forward) {
         _openingTime, engine::Ref<engine::Component>(this));
 
     // A missing template fails here, with the lock held and the screen unchanged.
-    const engine::TemplateRef& templ = _pageProvider->GetPageTemplate(pageName);
-    engine::SceneObject& page = _diContainer->Instantiate(templ, &Object());
+    const engine::TemplateRef& templ =
+        Injected(_pageProvider, "PageOpener").GetPageTemplate(pageName);
+    engine::SceneObject& page = Injected(_diContainer, "PageOpener").Instantiate(templ, &Object());
     page.SetAsLastSibling();
     auto* rect = page.GetComponent<engine::RectTransform>();
     if (!rect) {
@@ -69,7 +71,8 @@ void PageOpener::Return(Page pageName) {
 }
 
 void PageOpener::OpenIfHasConnection(Page page) {
-    if (_reachability->Current() == platform::NetworkReachability::NotReachable) {
+    if (Injected(_reachability, "PageOpener").Current() ==
+        platform::NetworkReachability::NotReachable) {
         Open(Page::NoConnection);
     } else {
         Open(page);

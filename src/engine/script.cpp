@@ -14,8 +14,8 @@
 namespace engine {
 
 namespace {
-const std::vector<std::string> kBuiltIn = {"tap",    "tapxy",      "drag",   "key", "wait",
-                                           "frames", "screenshot", "expect", "quit"};
+const std::vector<std::string> kBuiltIn = {"tap",    "tapxy",      "drag",   "key",     "wait",
+                                           "frames", "screenshot", "expect", "waitfor", "quit"};
 
 std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;
@@ -53,10 +53,14 @@ void ScriptRunner::LoadText(const std::string& text, const std::string& name) {
             throw ArgumentError(name + ":" + std::to_string(number) + ": unknown command '" +
                                 words[0] + "'");
         }
-        // expect keeps the rest of the line whole, so texts may hold spaces.
-        if (words[0] == "expect" && words.size() > 2) {
-            const auto pos = line.find(words[2], line.find(words[1]) + words[1].size());
-            words.resize(2);
+        // The condition of expect and waitfor is the rest of the line, so texts may hold spaces.
+        const std::size_t condition = words[0] == "expect" ? 2 : words[0] == "waitfor" ? 3 : 0;
+        if (condition && words.size() > condition) {
+            std::size_t pos = 0;
+            for (std::size_t i = 0; i < condition; ++i)
+                pos = line.find(words[i], pos) + words[i].size();
+            pos = line.find(words[condition], pos);
+            words.resize(condition);
             words.push_back(line.substr(pos));
         }
         commands_.push_back({number, std::move(words)});
@@ -122,8 +126,37 @@ void ScriptRunner::Fail(const Command& c, const std::string& why) {
     engine_.Quit();
 }
 
+std::optional<std::string> ScriptRunner::Check(const std::string& path, const std::string& what) {
+    SceneObject* o = FindPath(engine_, path);
+    const bool visible = o && o->ActiveInHierarchy() && (!hooks_.isVisible || hooks_.isVisible(*o));
+    if (what == "visible") {
+        if (!visible) return path + " is not visible";
+    } else if (what == "hidden") {
+        if (visible) return path + " is visible";
+    } else if (what.rfind("text=", 0) == 0) {
+        const std::string want = what.substr(5);
+        auto text = o && hooks_.textOf ? hooks_.textOf(*o) : std::nullopt;
+        if (!text) return path + " shows no text";
+        if (*text != want) return path + " shows '" + *text + "', expected '" + want + "'";
+    } else {
+        return "the condition '" + what + "' is not understood";
+    }
+    return std::nullopt;
+}
+
 void ScriptRunner::Step() {
     if (Failed()) return;
+    if (waitFor_) {
+        const Command& c = *waitFor_->command;
+        auto problem = Check(c.words[2], c.words[3]);
+        if (problem) {
+            if (engine_.RealSinceStart() < waitFor_->deadline) return;
+            waitFor_.reset();
+            Fail(c, *problem + " after " + c.words[1] + " s");
+            return;
+        }
+        waitFor_.reset();
+    }
     Input* input = Input::TryCurrent();
     if (pendingRelease_) {
         pendingRelease_ = false;
@@ -241,26 +274,13 @@ bool ScriptRunner::Run(const Command& c) {
         }
         if (verb == "expect") {
             if (!need(2)) return false;
-            SceneObject* o = FindPath(engine_, w[1]);
-            const std::string& what = w[2];
-            const bool visible =
-                o && o->ActiveInHierarchy() && (!hooks_.isVisible || hooks_.isVisible(*o));
-            if (what == "visible") {
-                if (!visible) Fail(c, w[1] + " is not visible");
-            } else if (what == "hidden") {
-                if (visible) Fail(c, w[1] + " is visible");
-            } else if (what.rfind("text=", 0) == 0) {
-                const std::string want = what.substr(5);
-                auto text = o && hooks_.textOf ? hooks_.textOf(*o) : std::nullopt;
-                if (!text) {
-                    Fail(c, w[1] + " shows no text");
-                } else if (*text != want) {
-                    Fail(c, w[1] + " shows '" + *text + "', expected '" + want + "'");
-                }
-            } else {
-                Fail(c, "expect " + what + " is not understood");
-            }
+            if (auto problem = Check(w[1], w[2])) Fail(c, *problem);
             return !Failed();
+        }
+        if (verb == "waitfor") {
+            if (!need(3)) return false;
+            waitFor_ = WaitFor{&c, engine_.RealSinceStart() + std::stod(w[1])};
+            return false;
         }
         if (verb == "quit") {
             engine_.Quit();

@@ -14,7 +14,9 @@ class SceneObject;
 
 // Drives a running app from a text file, one command a line:
 //   tap PATH | tapxy X Y | drag PATH DX DY | key NAME | wait SECONDS | frames N |
-//   screenshot NAME | expect PATH visible|hidden|text=... | quit | <custom verbs>
+//   screenshot NAME | expect PATH visible|hidden|text=... |
+//   waitfor SECONDS PATH visible|hidden|text=... (fails when it does not hold in time) |
+//   quit | <custom verbs>
 // Blank lines and lines starting with '#' are skipped. PATH is an object path from the
 // scene's roots ("Canvas/Pages/StartMenu/Play"); a segment "Row#4" is the fourth live child
 // named Row, and "Start*" the newest live child whose name starts with "Start".
@@ -59,6 +61,12 @@ class ScriptRunner {
     };
     void Fail(const Command& c, const std::string& why);
     bool Run(const Command& c);  // false: wait before the next command
+    // Why PATH does not meet the condition, or nullopt when it does.
+    std::optional<std::string> Check(const std::string& path, const std::string& what);
+    struct WaitFor {
+        const Command* command;
+        double deadline;
+    };
 
     Engine& engine_;
     Hooks hooks_;
@@ -68,6 +76,7 @@ class ScriptRunner {
     std::string name_;
     std::size_t next_ = 0;
     double waitUntil_ = -1;
+    std::optional<WaitFor> waitFor_;
     long long framesLeft_ = 0;
     bool pendingRelease_ = false;
     std::optional<std::string> releaseKey_;

@@ -102,3 +102,24 @@ TEST_F(ScriptTest, CustomVerbsRunWithTheirArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptTest, WaitForHoldsUntilTheConditionOrFailsAtTheDeadline) {
+    auto& late = eng.GetScene().CreateObject("Late");
+    late.SetActive(false);
+    ScriptRunner runner(eng, {}, "/tmp");
+    runner.LoadText("waitfor 1 Late visible\nwaitfor 0.5 Late hidden\n", "w");
+    runner.Install();
+    Step(3);
+    EXPECT_FALSE(runner.Failed());
+    EXPECT_FALSE(runner.Finished());
+    late.SetActive(true);
+    Step(2);
+    EXPECT_FALSE(runner.Failed()) << runner.Failure();
+    Step(8);
+    EXPECT_TRUE(runner.Failed());
+    EXPECT_EQ(runner.Failure(), "w:2: Late is visible after 0.5 s");
+}
+
+}  // namespace
