@@ -6,7 +6,8 @@
 
 namespace engine {
 
-CancellationRegistration& CancellationRegistration::operator=(CancellationRegistration&& o) noexcept {
+CancellationRegistration& CancellationRegistration::operator=(
+    CancellationRegistration&& o) noexcept {
     if (this != &o) {
         Reset();
         state_ = std::move(o.state_);

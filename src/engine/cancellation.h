@@ -20,7 +20,7 @@ struct CancellationState {
 
 // Unregisters its callback when destroyed.
 class CancellationRegistration {
-public:
+  public:
     CancellationRegistration() = default;
     CancellationRegistration(std::weak_ptr<detail::CancellationState> state, std::uint64_t id)
         : state_(std::move(state)), id_(id) {}
@@ -31,15 +31,16 @@ public:
     ~CancellationRegistration() { Reset(); }
     void Reset();
 
-private:
+  private:
     std::weak_ptr<detail::CancellationState> state_;
     std::uint64_t id_ = 0;
 };
 
 class CancellationToken {
-public:
+  public:
     CancellationToken() = default;  // never cancelled
-    explicit CancellationToken(std::shared_ptr<detail::CancellationState> s) : state_(std::move(s)) {}
+    explicit CancellationToken(std::shared_ptr<detail::CancellationState> s)
+        : state_(std::move(s)) {}
     bool IsCancellationRequested() const { return state_ && state_->cancelled.load(); }
     bool CanBeCanceled() const { return state_ != nullptr; }
     // Throws OperationCanceled when cancelled.
@@ -48,19 +49,19 @@ public:
     [[nodiscard]] CancellationRegistration Register(std::function<void()> callback) const;
     static CancellationToken None() { return {}; }
 
-private:
+  private:
     std::shared_ptr<detail::CancellationState> state_;
 };
 
 class CancellationSource {
-public:
+  public:
     CancellationSource() : state_(std::make_shared<detail::CancellationState>()) {}
     CancellationToken Token() const { return CancellationToken(state_); }
     bool IsCancellationRequested() const { return state_->cancelled.load(); }
     // Runs the registered callbacks once, outside the lock.
     void Cancel();
 
-private:
+  private:
     std::shared_ptr<detail::CancellationState> state_;
 };
 

@@ -4,7 +4,7 @@ namespace engine {
 
 // Source of real time for the frame loop: monotonic in the app, manual in tests.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Seconds since an arbitrary fixed origin.
     virtual double Now() const = 0;
@@ -12,20 +12,20 @@ public:
 };
 
 class MonotonicClock : public Clock {
-public:
+  public:
     double Now() const override;
     void SleepFor(double seconds) override;
 };
 
 // Time moves only when a test says so; sleeping does not advance it.
 class ManualClock : public Clock {
-public:
+  public:
     double Now() const override { return now_; }
     void SleepFor(double) override {}
     void Advance(double seconds) { now_ += seconds; }
     void Set(double now) { now_ = now; }
 
-private:
+  private:
     double now_ = 0.0;
 };
 

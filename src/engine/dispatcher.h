@@ -9,13 +9,13 @@ namespace engine {
 // Actions posted from any thread run on the main thread at the dispatcher phase of the
 // next frame, in posting order.
 class MainThreadDispatcher {
-public:
+  public:
     void Post(std::function<void()> action);
     // Main thread: runs what was posted before this call; what the actions post waits a frame.
     void RunPending();
     std::size_t PendingCount() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> queue_;
     std::vector<std::function<void()>> running_;

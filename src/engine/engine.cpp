@@ -60,13 +60,15 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-Engine* Engine::TryCurrent() { return g_current; }
+Engine* Engine::TryCurrent() {
+    return g_current;
+}
 
 std::uint64_t Engine::Invoke(std::function<void()> fn, double seconds, Ref<Component> owner) {
     const bool hasOwner = static_cast<bool>(owner);
     const auto id = nextInvokeId_++;
-    delayed_.push_back({id, gameTime_ + seconds, frame_, std::move(fn), std::move(owner), hasOwner,
-                        false});
+    delayed_.push_back(
+        {id, gameTime_ + seconds, frame_, std::move(fn), std::move(owner), hasOwner, false});
     return id;
 }
 

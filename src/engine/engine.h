@@ -25,7 +25,7 @@ enum class Phase { Events, Input, Tweens, Physics, Layout, Render, Count };
 // Frame order: events; clock; input; first-frame hooks; frame hooks; delayed calls;
 // task resumption; dispatcher; tweens; physics; layout; render; destruction.
 class Engine {
-public:
+  public:
     explicit Engine(Clock& clock);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -72,7 +72,7 @@ public:
     // Ends every wait as cancelled and destroys the scene.
     void Shutdown();
 
-private:
+  private:
     struct Delayed {
         std::uint64_t id;
         double due;

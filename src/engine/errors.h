@@ -7,16 +7,16 @@ namespace engine {
 
 // Every error the engine, the platform and the app raise derives from Error.
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
     // The type name as the log and the analytics reports show it.
     virtual const char* TypeName() const noexcept { return "Error"; }
 };
 
-#define ENGINE_DEFINE_ERROR(Name, Base)                                \
-    class Name : public Base {                                         \
-    public:                                                            \
-        using Base::Base;                                              \
+#define ENGINE_DEFINE_ERROR(Name, Base)                                  \
+    class Name : public Base {                                           \
+      public:                                                            \
+        using Base::Base;                                                \
         const char* TypeName() const noexcept override { return #Name; } \
     };
 

@@ -151,10 +151,20 @@ void Log::Write(LogLevel level, const std::string& message) {
     for (auto& sink : sinks) sink->Write(level, message);
 }
 
-void Log::Info(const std::string& message) { Write(LogLevel::Info, message); }
-void Log::Error(const std::string& message) { Write(LogLevel::Error, message); }
-void Log::Exception(const std::string& message) { Write(LogLevel::Exception, message); }
-void Log::Exception(const std::exception& e) { Write(LogLevel::Exception, DescribeError(e)); }
-void Log::Exception(std::exception_ptr e) { Write(LogLevel::Exception, DescribeError(e)); }
+void Log::Info(const std::string& message) {
+    Write(LogLevel::Info, message);
+}
+void Log::Error(const std::string& message) {
+    Write(LogLevel::Error, message);
+}
+void Log::Exception(const std::string& message) {
+    Write(LogLevel::Exception, message);
+}
+void Log::Exception(const std::exception& e) {
+    Write(LogLevel::Exception, DescribeError(e));
+}
+void Log::Exception(std::exception_ptr e) {
+    Write(LogLevel::Exception, DescribeError(e));
+}
 
 }  // namespace engine

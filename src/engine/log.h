@@ -14,14 +14,14 @@ const char* LogLevelName(LogLevel level);
 
 // A destination for log lines; the console/file one is set up by Log::Init.
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void Write(LogLevel level, const std::string& message) = 0;
 };
 
 // Records lines for assertions in tests. Thread-safe.
 class RecordingLogSink : public LogSink {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string message;
@@ -33,13 +33,13 @@ public:
     bool Contains(LogLevel level, const std::string& fragment) const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Line> lines_;
 };
 
 class Log {
-public:
+  public:
     // Console plus a rotating file in `dataDir` (no file when dataDir is empty).
     static void Init(const std::string& dataDir, bool console = true);
     static void Shutdown();
@@ -57,7 +57,7 @@ public:
 
 // Adds a sink for the lifetime of the object (tests).
 class ScopedLogSink {
-public:
+  public:
     ScopedLogSink() : sink_(std::make_shared<RecordingLogSink>()) { Log::AddSink(sink_); }
     ~ScopedLogSink() { Log::RemoveSink(sink_); }
     ScopedLogSink(const ScopedLogSink&) = delete;
@@ -65,7 +65,7 @@ public:
     RecordingLogSink& operator*() const { return *sink_; }
     RecordingLogSink* operator->() const { return sink_.get(); }
 
-private:
+  private:
     std::shared_ptr<RecordingLogSink> sink_;
 };
 

@@ -31,7 +31,7 @@ struct RectF {
 
 // An image file; decoded on first use (by whoever needs pixels or size).
 class Texture2D {
-public:
+  public:
     explicit Texture2D(std::string path) : path_(std::move(path)) {}
     const std::string& Path() const { return path_; }
     // Size in pixels; decodes the header on first call. 0x0 when unreadable.
@@ -39,7 +39,7 @@ public:
     int Height() const;
     std::uint64_t Id() const { return reinterpret_cast<std::uintptr_t>(this); }
 
-private:
+  private:
     void EnsureSize() const;
     std::string path_;
     mutable int width_ = -1;
@@ -49,19 +49,19 @@ private:
 // A region of a texture with a pivot, pixels per unit and nine-slice borders.
 struct Sprite {
     std::shared_ptr<Texture2D> texture;
-    RectF rect;                      // in texture pixels
+    RectF rect;  // in texture pixels
     glm::vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100.0f;
-    glm::vec4 border{0, 0, 0, 0};    // left, bottom, right, top in pixels
+    glm::vec4 border{0, 0, 0, 0};  // left, bottom, right, top in pixels
 };
 
 // A font file; size is chosen per draw.
 class Font {
-public:
+  public:
     explicit Font(std::string path) : path_(std::move(path)) {}
     const std::string& Path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -72,29 +72,29 @@ struct ImageDraw {
     const Sprite* sprite = nullptr;  // nullptr draws a plain rectangle
     RectF dest;
     Color color;
-    float fillAmount = 1.0f;         // horizontal fill from the left, 0..1
+    float fillAmount = 1.0f;  // horizontal fill from the left, 0..1
     bool preserveAspect = false;
-    bool sliced = false;             // nine-slice using the sprite's border
-    float cornerRadius = 0;          // for plain rectangles
+    bool sliced = false;     // nine-slice using the sprite's border
+    float cornerRadius = 0;  // for plain rectangles
     std::optional<RectF> clip;
 };
 
 struct TextDraw {
     const Font* font = nullptr;
-    std::string text;                // UTF-8
-    int size = 32;                   // pixels
+    std::string text;  // UTF-8
+    int size = 32;     // pixels
     Color color;
     RectF dest;
     HAlign halign = HAlign::Left;
     VAlign valign = VAlign::Top;
     bool wrap = true;
-    std::optional<RectF> clip;       // overflow is always clipped to dest as well
+    std::optional<RectF> clip;  // overflow is always clipped to dest as well
 };
 
 // Draws one frame of interface quads and text. SDL implementation in the engine;
 // tests may count what is drawn.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual glm::ivec2 OutputSize() const = 0;
     virtual void BeginFrame(Color clear) = 0;

@@ -12,9 +12,13 @@ namespace engine {
 
 // ---- Component ----
 
-Scene& Component::GetScene() const { return object_->GetScene(); }
+Scene& Component::GetScene() const {
+    return object_->GetScene();
+}
 
-bool Component::IsLive() const { return alive_ && !destroying_ && object_ && object_->IsLive(); }
+bool Component::IsLive() const {
+    return alive_ && !destroying_ && object_ && object_->IsLive();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -33,7 +37,9 @@ SceneObject::SceneObject(Scene& scene, std::string name)
     ++scene.objectCount_;
 }
 
-SceneObject::~SceneObject() { --scene_->objectCount_; }
+SceneObject::~SceneObject() {
+    --scene_->objectCount_;
+}
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
@@ -82,7 +88,9 @@ void SceneObject::SetAsLastSibling() {
     SetSiblingIndex(static_cast<int>(list.size()));
 }
 
-void SceneObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+void SceneObject::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     if (parent == parent_) return;
@@ -152,7 +160,9 @@ glm::mat4 SceneObject::WorldMatrix() const {
     return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix();
 }
 
-glm::vec3 SceneObject::WorldPosition() const { return glm::vec3(WorldMatrix()[3]); }
+glm::vec3 SceneObject::WorldPosition() const {
+    return glm::vec3(WorldMatrix()[3]);
+}
 
 void SceneObject::SetWorldPosition(const glm::vec3& p) {
     if (!parent_) {
@@ -166,9 +176,15 @@ glm::quat SceneObject::WorldRotation() const {
     return parent_ ? parent_->WorldRotation() * localRotation_ : localRotation_;
 }
 
-glm::vec3 SceneObject::Forward() const { return WorldRotation() * glm::vec3(0, 0, 1); }
-glm::vec3 SceneObject::Right() const { return WorldRotation() * glm::vec3(1, 0, 0); }
-glm::vec3 SceneObject::Up() const { return WorldRotation() * glm::vec3(0, 1, 0); }
+glm::vec3 SceneObject::Forward() const {
+    return WorldRotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 SceneObject::Right() const {
+    return WorldRotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 SceneObject::Up() const {
+    return WorldRotation() * glm::vec3(0, 1, 0);
+}
 
 void SceneObject::TranslateLocal(const glm::vec3& delta) {
     localPosition_ += localRotation_ * delta;
@@ -188,7 +204,9 @@ Component& SceneObject::AddComponent(std::shared_ptr<Component> component, HookF
 
 Scene::Scene() = default;
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
 void Scene::Guard(const char* what, const std::function<void()>& fn) {
     try {

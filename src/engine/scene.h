@@ -31,7 +31,7 @@ constexpr HookFlags HookFlagsOf();
 
 // The base of everything attached to a scene object. All hooks are optional.
 class Component : public std::enable_shared_from_this<Component> {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -68,7 +68,7 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
 
-private:
+  private:
     friend class Scene;
     friend class SceneObject;
     std::shared_ptr<SceneObject> object_;
@@ -85,7 +85,7 @@ private:
 // A weak handle to a component or an object: reads as gone after destruction.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const std::shared_ptr<T>& p) : ptr_(p) {}
@@ -94,8 +94,7 @@ public:
     }
     Ref(T& raw) : Ref(&raw) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : ptr_(other.Weak()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : ptr_(other.Weak()) {}
 
     // The target while it lives, else nullptr.
     T* Get() const {
@@ -117,12 +116,12 @@ public:
     std::weak_ptr<T> Weak() const { return ptr_; }
     void Reset() { ptr_.reset(); }
 
-private:
+  private:
     std::weak_ptr<T> ptr_;
 };
 
 class SceneObject : public std::enable_shared_from_this<SceneObject> {
-public:
+  public:
     explicit SceneObject(Scene& scene, std::string name);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -195,7 +194,7 @@ public:
     T* GetComponentInParent() const;
     const std::vector<std::shared_ptr<Component>>& Components() const { return components_; }
 
-private:
+  private:
     friend class Scene;
     void UpdateActiveInHierarchy(bool parentActive);
     template <class T>
@@ -220,7 +219,7 @@ private:
 
 // The tree of objects and the lifecycle passes the frame loop drives.
 class Scene {
-public:
+  public:
     Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -260,7 +259,7 @@ public:
     // Calls `fn` guarding against errors: they are logged at exception level.
     static void Guard(const char* what, const std::function<void()>& fn);
 
-private:
+  private:
     friend class SceneObject;
     friend class Component;
     void OnComponentAdded(Component& c);

@@ -12,7 +12,7 @@ namespace engine {
 
 // Suspended routines waiting for a frame, a time or a condition; resumed by the frame loop.
 class Scheduler {
-public:
+  public:
     enum class Kind { NextFrame, GameTime, RealTime, Until };
 
     struct Wait {
@@ -36,7 +36,7 @@ public:
     static void Cancel(Wait& wait);
     std::size_t PendingCount() const;
 
-private:
+  private:
     std::vector<std::shared_ptr<Wait>> waits_;
 };
 

@@ -76,7 +76,7 @@ struct Promise;
 // app-wide handler, as with Forget().
 template <class T = void>
 class [[nodiscard]] Task {
-public:
+  public:
     using promise_type = detail::Promise<T>;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -112,7 +112,9 @@ public:
     struct Awaiter {
         Handle h;
         bool await_ready() const noexcept { return !h || h.done(); }
-        void await_suspend(std::coroutine_handle<> cont) noexcept { h.promise().continuation = cont; }
+        void await_suspend(std::coroutine_handle<> cont) noexcept {
+            h.promise().continuation = cont;
+        }
         T await_resume() {
             auto& p = h.promise();
             p.observed = true;
@@ -123,7 +125,7 @@ public:
     Awaiter operator co_await() & noexcept { return Awaiter{h_}; }
     Awaiter operator co_await() && noexcept { return Awaiter{h_}; }
 
-private:
+  private:
     void Release() {
         if (!h_) return;
         auto h = std::exchange(h_, {});
@@ -144,12 +146,12 @@ template <class T>
 struct Promise : PromiseBase {
     using PromiseBase::PromiseBase;
     std::optional<T> value;
-    Task<T> get_return_object() { return Task<T>(std::coroutine_handle<Promise>::from_promise(*this)); }
-    template <class U>
-        requires std::convertible_to<U&&, T>
-    void return_value(U&& v) {
-        value.emplace(std::forward<U>(v));
+    Task<T> get_return_object() {
+        return Task<T>(std::coroutine_handle<Promise>::from_promise(*this));
     }
+    template <class U>
+    requires std::convertible_to<U&&, T>
+    void return_value(U&& v) { value.emplace(std::forward<U>(v)); }
 };
 
 template <>
@@ -168,6 +170,8 @@ template <class T>
 Task<T> FromResult(T value) {
     co_return value;
 }
-inline Task<void> CompletedTask() { co_return; }
+inline Task<void> CompletedTask() {
+    co_return;
+}
 
 }  // namespace engine

@@ -239,10 +239,10 @@ class TemplateCompiler : public ObjectScope {
 
     void AddComponent(const ComponentType& type, bool enabled, const json* fields, bool isRect) {
         const auto component = static_cast<std::uint32_t>(templ_->components_.size());
-        Template::ComponentSpec spec;
-        spec.type = &type;
-        spec.enabled = enabled;
-        templ_->components_.push_back(std::move(spec));
+        Template::ComponentSpec def;
+        def.type = &type;
+        def.enabled = enabled;
+        templ_->components_.push_back(std::move(def));
         pending_.push_back(Pending{component, fields, context_.Pointer(), &type, isRect});
     }
 
@@ -277,9 +277,9 @@ class TemplateCompiler : public ObjectScope {
             n.firstComponent += componentOffset;
         }
         for (const auto& source : nested->components_) {
-            Template::ComponentSpec spec = source;
-            for (auto& f : spec.fields) f.base += nodeOffset;
-            templ_->components_.push_back(std::move(spec));
+            Template::ComponentSpec def = source;
+            for (auto& f : def.fields) f.base += nodeOffset;
+            templ_->components_.push_back(std::move(def));
         }
 
         const auto root = static_cast<std::int32_t>(nodeOffset);
@@ -348,19 +348,19 @@ SceneObject& Template::Build(Scene& scene, SceneObject* parent,
                 o.SetLocalScale(n.scale);
             }
             for (std::uint32_t k = 0; k < n.componentCount; ++k) {
-                const ComponentSpec& spec = components_[n.firstComponent + k];
-                std::shared_ptr<Component> c = spec.type->create();
-                if (!spec.enabled) c->SetEnabled(false);
-                components[n.firstComponent + k] = &o.AddComponent(std::move(c), spec.type->hooks);
+                const ComponentSpec& def = components_[n.firstComponent + k];
+                std::shared_ptr<Component> c = def.type->create();
+                if (!def.enabled) c->SetEnabled(false);
+                components[n.firstComponent + k] = &o.AddComponent(std::move(c), def.type->hooks);
             }
         }
         ApplyContext context;
         context.objects = objects.data();
         for (std::size_t i = 0; i < components_.size(); ++i) {
-            const ComponentSpec& spec = components_[i];
-            if (spec.fields.empty()) continue;
-            void* target = spec.type->target(components[i]);
-            for (const auto& f : spec.fields) {
+            const ComponentSpec& def = components_[i];
+            if (def.fields.empty()) continue;
+            void* target = def.type->target(components[i]);
+            for (const auto& f : def.fields) {
                 context.base = f.base;
                 f.apply(target, context);
             }

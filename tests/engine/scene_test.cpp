@@ -21,7 +21,7 @@ struct Recorder : Component {
 struct Inert : Component {};
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_events = &events; }
     void TearDown() override {
         eng.Shutdown();

@@ -11,7 +11,7 @@ using namespace engine;
 namespace {
 
 class TaskTest : public ::testing::Test {
-protected:
+  protected:
     void Step(double dt = 0.1) {
         clock.Advance(dt);
         eng.RunFrame();
@@ -21,7 +21,9 @@ protected:
     ScopedLogSink log;
 };
 
-Task<int> Immediate(int v) { co_return v; }
+Task<int> Immediate(int v) {
+    co_return v;
+}
 
 Task<int> AfterFrames(int frames, int v) {
     for (int i = 0; i < frames; ++i) co_await NextFrame();
