@@ -45,7 +45,7 @@ TEST_P(VersionsText, ShownVerbatimOrTheAllVersionsLabel) {
 INSTANTIATE_TEST_SUITE_P(Entries, VersionsText,
                          ::testing::Values(VersionsCase{"Empty", "", false},
                                            VersionsCase{"OneLine", "1.19.0 – 1.19.83", true},
-                                           VersionsCase{"TwoLines", "1.20.0\n1.21.0 and later",
+                                           VersionsCase{"TwoLines", "1.20.0\n1.21.0+",
                                                         true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -57,7 +57,7 @@ TEST_F(InstallPagesTest, ShippedEntriesShowTheirVersionsOrTheLabel) {
     Choose("crystal_caves");
     OpenPage(Page::AddonMoreInfo);
     EXPECT_FALSE(Shown("Safe/AllVersions"));
-    EXPECT_EQ(TextAt("Safe/Versions/Text"), "1.20.0 – 1.20.81\n1.21.0 and later");
+    EXPECT_EQ(TextAt("Safe/Versions/Text"), "1.20.0 – 1.20.81\n1.21.0+");
 }
 
 TEST_F(InstallPagesTest, EveryInstallTapAddsAPopUpNamingTheAddon) {
