@@ -49,6 +49,24 @@ TEST_F(AppRun, ShippedAssetsPassTheCheck) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+TEST_F(AppRun, BrokenAssetsFailTheCheckNamingFileAndField) {
+    fs::create_directories(dataDir / "assets/templates");
+    std::ofstream(dataDir / "assets/templates/page.json")
+        << R"({"name": "Page", "components": [{"type": "Image", "colour": "#fff"}]})";
+    const std::string cmd = std::string(ADDON_APP_BINARY) + " --check-assets --assets " +
+                            (dataDir / "assets").string() + " 2>&1";
+    RunResult r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << r.output;
+    EXPECT_NE(r.output.find("templates/page.json"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("/components/0"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("colour"), std::string::npos) << r.output;
+}
+
 TEST_F(AppRun, HeadlessRunStartsAndExitsCleanly) {
     auto r = RunApp("--headless --frames 30 --data-dir " + dataDir.string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
