@@ -1,6 +1,10 @@
 #include "engine/ui/layout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/ui/graphic.h"
 
@@ -37,16 +41,39 @@ const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
     childrenPass_ = pass;
     std::vector<RectTransform*>& out = children_;
     out.clear();
+    childIndices_.clear();
+    allChildrenArranged_ = true;
     out.reserve(Object().ChildCount());
-    for (const auto& child : Object().Children()) {
-        if (!child->IsLive() || !child->ActiveInHierarchy()) continue;
+    const auto& children = Object().Children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const auto& child = children[i];
+        if (!child->ActiveInHierarchy()) continue;
         auto* rt = child->GetComponent<RectTransform>();
         if (!rt) continue;
         const LayoutElement* e = rt->GetParts().layoutElement;
-        if (e && e->Enabled() && e->IgnoreLayout()) continue;
+        if (!child->IsLive() || (e && e->Enabled() && e->IgnoreLayout())) {
+            allChildrenArranged_ = false;
+            continue;
+        }
         out.push_back(rt);
+        childIndices_.push_back(i);
     }
     return out;
+}
+
+const std::vector<std::size_t>& LayoutGroup::LayoutChildIndices() const {
+    LayoutChildren();
+    return childIndices_;
+}
+
+bool LayoutGroup::ArrangesAllChildren() const {
+    LayoutChildren();
+    return allChildrenArranged_;
+}
+
+bool LayoutGroup::ChildrenInView(const glm::mat4&, float, const RectF&, std::size_t&,
+                                 std::size_t&) const {
+    return false;
 }
 
 float LayoutGroup::AlignmentOnAxis(int axis) const {
@@ -108,9 +135,128 @@ LayoutSizes HorizontalOrVerticalLayoutGroup::Totals(int axis) const {
 
 void HorizontalOrVerticalLayoutGroup::Arrange(const Rect& ownRect) {
     const auto& children = LayoutChildren();
+    extentsPass_ = 0;
     if (children.empty()) return;
     ArrangeAxis(children, ownRect, 0);
     ArrangeAxis(children, ownRect, 1);
+    RecordExtents(children, ownRect);
+}
+
+void HorizontalOrVerticalLayoutGroup::RecordExtents(const std::vector<RectTransform*>& children,
+                                                    const Rect& ownRect) {
+    const int axis = vertical_ ? 1 : 0;
+    const float sign = vertical_ ? -1.0f : 1.0f;
+    extentLo_.resize(children.size());
+    extentHi_.resize(children.size());
+    extentsOrdered_ = true;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const RectTransform& child = *children[i];
+        // A fitter resizes the child when it is walked, after this: its extent is unknown.
+        if (const ContentSizeFitter* f = child.GetParts().fitter; f && f->Enabled()) {
+            extentsOrdered_ = false;
+            break;
+        }
+        const Rect r = child.RectIn(ownRect);
+        const SceneObject& o = child.Object();
+        float lo, hi;
+        if (o.LocalRotation() == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) &&
+            o.LocalScale() == glm::vec3(1.0f)) {
+            lo = o.LocalPosition()[axis] + r.Min()[axis];
+            hi = o.LocalPosition()[axis] + r.Max()[axis];
+        } else {
+            const glm::mat4 m = o.LocalMatrix();
+            const glm::vec2 corners[4] = {{r.XMin(), r.YMin()},
+                                          {r.XMin(), r.YMax()},
+                                          {r.XMax(), r.YMax()},
+                                          {r.XMax(), r.YMin()}};
+            lo = std::numeric_limits<float>::max();
+            hi = std::numeric_limits<float>::lowest();
+            for (const glm::vec2& c : corners) {
+                const float v = (m * glm::vec4(c, 0.0f, 1.0f))[axis];
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+        if (sign < 0) std::swap(lo, hi);
+        lo *= sign;
+        hi *= sign;
+        if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi ||
+            (i > 0 && (lo < extentLo_[i - 1] || hi < extentHi_[i - 1]))) {
+            extentsOrdered_ = false;
+            break;
+        }
+        extentLo_[i] = lo;
+        extentHi_[i] = hi;
+    }
+    extentsPass_ = RectTransform::PassScope::Current();
+}
+
+bool HorizontalOrVerticalLayoutGroup::ChildrenInView(const glm::mat4& m, float screenHeight,
+                                                     const RectF& clip, std::size_t& first,
+                                                     std::size_t& last) const {
+    const std::uint64_t pass = RectTransform::PassScope::Current();
+    if (pass == 0 || extentsPass_ != pass || !extentsOrdered_) return false;
+    const std::size_t n = LayoutChildren().size();
+    if (n == 0 || extentLo_.size() != n) return false;
+    // Only a group drawn without rotation maps its line straight onto one screen axis.
+    if (m[1][0] != 0 || m[0][1] != 0 || m[2][0] != 0 || m[2][1] != 0) return false;
+    // Screen position (top-left origin) of a point at `k` along the line.
+    float slope, offset, clipLo, clipHi;
+    if (vertical_) {
+        slope = m[1][1];  // key is -y; screen y is height - (m11 y + m31)
+        offset = screenHeight - m[3][1];
+        clipLo = clip.y;
+        clipHi = clip.y + clip.h;
+    } else {
+        slope = m[0][0];
+        offset = m[3][0];
+        clipLo = clip.x;
+        clipHi = clip.x + clip.w;
+    }
+    if (slope == 0 || !std::isfinite(slope) || !std::isfinite(offset)) return false;
+    // Wholly before / after the clip with room for rounding (one margin for all, so the
+    // tests stay ordered); the walk tests the rest exactly.
+    const float reach = std::max(std::abs(extentLo_[0]), std::abs(extentHi_[n - 1]));
+    const float margin = 2.0f + 1e-5f * (std::abs(offset) + std::abs(slope) * reach);
+    const auto span = [&](std::size_t i, float& a, float& b) {
+        a = offset + slope * extentLo_[i];
+        b = offset + slope * extentHi_[i];
+        if (a > b) std::swap(a, b);
+    };
+    const auto before = [&](std::size_t i) {
+        float a, b;
+        span(i, a, b);
+        return b < clipLo - margin;
+    };
+    const auto after = [&](std::size_t i) {
+        float a, b;
+        span(i, a, b);
+        return a > clipHi + margin;
+    };
+    const bool forward = slope > 0;
+    const auto leading = [&](std::size_t i) { return forward ? before(i) : after(i); };
+    const auto trailing = [&](std::size_t i) { return forward ? after(i) : before(i); };
+    std::size_t lo = 0, hi = n;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (leading(mid)) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    first = lo;
+    hi = n;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (!trailing(mid)) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    last = lo;
+    return true;
 }
 
 void HorizontalOrVerticalLayoutGroup::ArrangeAxis(const std::vector<RectTransform*>& children,

@@ -90,6 +90,17 @@ class LayoutGroup : public Component {
     // Places the children inside `ownRect` (the group's rectangle, in its local units).
     virtual void Arrange(const Rect& ownRect) = 0;
 
+    // ---- culling, for the interface system ----
+    // Index in the object's children of each of LayoutChildren().
+    const std::vector<std::size_t>& LayoutChildIndices() const;
+    // True when every active child with a RectTransform is one of LayoutChildren().
+    bool ArrangesAllChildren() const;
+    // After Arrange in the running pass: the layout children [first, last) that may overlap
+    // `clip` (screen pixels, top-left origin) given the group's local-to-screen matrix; the
+    // others lie wholly outside it. False when the arrangement does not allow telling.
+    virtual bool ChildrenInView(const glm::mat4& toScreen, float screenHeight, const RectF& clip,
+                                std::size_t& first, std::size_t& last) const;
+
   protected:
     // Offset of a block of `required` units (padding excluded) inside `available` units.
     float StartOffset(int axis, float available, float required) const;
@@ -100,6 +111,8 @@ class LayoutGroup : public Component {
 
   private:
     mutable std::vector<RectTransform*> children_;
+    mutable std::vector<std::size_t> childIndices_;
+    mutable bool allChildrenArranged_ = true;
     mutable std::uint64_t childrenPass_ = 0;
 };
 
@@ -122,6 +135,8 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 
     LayoutSizes Totals(int axis) const override;
     void Arrange(const Rect& ownRect) override;
+    bool ChildrenInView(const glm::mat4& toScreen, float screenHeight, const RectF& clip,
+                        std::size_t& first, std::size_t& last) const override;
 
   protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
@@ -133,6 +148,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
     LayoutSizes ChildSizes(const RectTransform& child, int axis) const;
     LayoutSizes TotalsOf(const std::vector<RectTransform*>& children, int axis) const;
     void ArrangeAxis(const std::vector<RectTransform*>& children, const Rect& ownRect, int axis);
+    void RecordExtents(const std::vector<RectTransform*>& children, const Rect& ownRect);
 
     bool vertical_;
     float spacing_ = 0;
@@ -140,6 +156,13 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
     bool controlHeight_ = false;
     bool expandWidth_ = false;
     bool expandHeight_ = false;
+
+  private:
+    // Each arranged child's extent along the line, in the group's local units (y negated
+    // for a column, so both run in child order); usable when both ends never go back.
+    std::vector<float> extentLo_, extentHi_;
+    bool extentsOrdered_ = false;
+    std::uint64_t extentsPass_ = 0;
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {

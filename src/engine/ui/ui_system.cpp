@@ -195,7 +195,18 @@ void UiSystem::Walk(SceneObject& o, RectTransform& rt, const glm::mat4& parentTo
         st.clipped = true;
     }
     const auto& children = o.Children();
-    for (std::size_t i = 0; i < children.size(); ++i) {
+    // A long list: the rows before and after the view are skipped without touching them.
+    std::size_t walkFrom = 0, walkTo = children.size();
+    std::size_t first = 0, last = 0;
+    if (group && group->ArrangesAllChildren() &&
+        group->ChildrenInView(m, screenHeight, st.clip, first, last)) {
+        const auto& indices = group->LayoutChildIndices();
+        if (first < indices.size()) walkFrom = indices[first];
+        if (last < indices.size()) walkTo = indices[last];
+        if (walkTo < walkFrom) walkTo = walkFrom;
+        stats_.culled += first + (indices.size() - last);
+    }
+    for (std::size_t i = walkFrom; i < walkTo; ++i) {
         SceneObject& child = *children[i];
         if (!child.ActiveInHierarchy()) continue;
         RectTransform* crt = child.GetComponent<RectTransform>();

@@ -27,7 +27,8 @@ struct Rect;
 // - Phase::Layout: fits root canvases to the screen, syncs rectangles, runs size fitters
 //   and layout groups, and collects what is visible (clipped and off-screen graphics are
 //   skipped; a layout group's child that lies wholly outside the clip is skipped with its
-//   subtree, which keeps long lists cheap);
+//   subtree, and a line group's rows before and after the view are found by binary search
+//   over their arranged positions and not visited at all, which keeps long lists cheap);
 // - Phase::Render: BeginFrame, the collected draws in order, EndFrame (nothing without a
 //   renderer).
 // Only objects with a RectTransform take part: an object without one is skipped with its
