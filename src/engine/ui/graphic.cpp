@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
@@ -49,18 +50,28 @@ void Image::Draw(Renderer& renderer, const GraphicDrawArgs& args) const {
     renderer.DrawImage(d);
 }
 
+int Text::PixelFontSize(float pixelsPerUnit) const {
+    return std::max(1, static_cast<int>(std::lround(fontSize_ * pixelsPerUnit)));
+}
+
 glm::vec2 Text::PreferredSize() const {
     UiSystem* ui = UiSystem::TryCurrent();
     Renderer* r = ui ? ui->GetRenderer() : nullptr;
     if (!r || text_.empty()) return {0, 0};
-    const float width = r->MeasureText(font_.get(), text_, fontSize_, 0).x;
+    // Measured as drawn: glyph widths and line heights round per pixel size, so the text at
+    // the screen's whole-pixel size, wrapped at the rectangle's width in pixels, is not the
+    // authored measure scaled, and a paragraph sized from the latter can lose its last line.
+    const Canvas* canvas = Canvas::RootCanvasOf(Object());
+    const float scale = canvas && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
+    const int px = PixelFontSize(scale);
+    const glm::vec2 line = r->MeasureText(font_.get(), text_, px, 0);
     float wrapWidth = 0;
     if (wrap_) {
-        if (const RectTransform* rt = GetRectTransform()) wrapWidth = rt->RectSize().x;
+        if (const RectTransform* rt = GetRectTransform()) wrapWidth = rt->RectSize().x * scale;
     }
-    const float height = wrapWidth > 0 ? r->MeasureText(font_.get(), text_, fontSize_, wrapWidth).y
-                                       : r->MeasureText(font_.get(), text_, fontSize_, 0).y;
-    return {width, height};
+    const float height =
+        wrapWidth > 0 ? r->MeasureText(font_.get(), text_, px, wrapWidth).y : line.y;
+    return glm::vec2(line.x, height) / scale;
 }
 
 void Text::Draw(Renderer& renderer, const GraphicDrawArgs& args) const {
@@ -68,7 +79,7 @@ void Text::Draw(Renderer& renderer, const GraphicDrawArgs& args) const {
     TextDraw d;
     d.font = font_.get();
     d.text = text_;
-    d.size = std::max(1, static_cast<int>(std::lround(fontSize_ * args.pixelsPerUnit)));
+    d.size = PixelFontSize(args.pixelsPerUnit);
     d.color = DrawColor(args.alpha);
     d.dest = args.dest;
     d.halign = halign_;

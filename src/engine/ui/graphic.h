@@ -112,11 +112,14 @@ class Text : public Graphic {
     void SetWrap(bool on) { wrap_ = on; }
 
     void Draw(Renderer& renderer, const GraphicDrawArgs& args) const override;
-    // Measured by the interface system's renderer (0 without one); the height is for the
-    // current width when wrapping.
+    // Measured by the interface system's renderer (0 without one) at the size it is drawn on
+    // its canvas, in interface units; the height is for the current width when wrapping.
     glm::vec2 PreferredSize() const override;
 
   private:
+    // The font size in whole screen pixels at a scale of `pixelsPerUnit`.
+    int PixelFontSize(float pixelsPerUnit) const;
+
     std::string text_;
     std::shared_ptr<Font> font_;
     int fontSize_ = 32;
