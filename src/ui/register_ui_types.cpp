@@ -8,7 +8,6 @@
 #include "ui/sound_volume_controller_button.h"
 #include "ui/store_links.h"
 #include "ui/string_check.h"
-#include "ui/text_height_as_drawn.h"
 
 namespace app {
 
@@ -33,7 +32,6 @@ void RegisterUiAppTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ShareButton>("ShareButton");
 
     registry.RegisterComponent<LocalizedText>("LocalizedText");
-    registry.RegisterComponent<TextHeightAsDrawn>("TextHeightAsDrawn");
     registry.RegisterAssetValidator("localized strings", CheckLocalizedStrings);
 }
 
