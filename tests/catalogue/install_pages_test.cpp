@@ -45,8 +45,7 @@ TEST_P(VersionsText, ShownVerbatimOrTheAllVersionsLabel) {
 INSTANTIATE_TEST_SUITE_P(Entries, VersionsText,
                          ::testing::Values(VersionsCase{"Empty", "", false},
                                            VersionsCase{"OneLine", "1.19.0 – 1.19.83", true},
-                                           VersionsCase{"TwoLines", "1.20.0\n1.21.0+",
-                                                        true}),
+                                           VersionsCase{"TwoLines", "1.20.0\n1.21.0+", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstallPagesTest, ShippedEntriesShowTheirVersionsOrTheLabel) {
