@@ -111,23 +111,13 @@ void ChoosenAddonPopUpView::OnCreate() {
 void ChoosenAddonPopUpView::SetChoosenAddonText() {
     auto addon = catalogue_detail::RequireCurrentAddon("ChoosenAddonPopUpView");
     platform::Localization& localization = Require(_localization, "ChoosenAddonPopUpView");
-    const std::string name = localization.Get(AddonDataTable, addon->Key + Name);
-    _choosenAddonText.Checked().SetText(
-        localization.Get(ChoosenAddonPopUp, ChoosenAddon, {{"addonName", name}}));
+    _choosenAddonText.Checked().SetText(catalogue_detail::MessageWithAddonName(
+        localization, ChoosenAddonPopUp, ChoosenAddon, *addon));
 }
 
 void ChoosenAddonPopUpView::OpenAddonMoreInfoPage() {
-    // The pop-up goes whatever happens below, also when the navigator drops the request.
-    struct DestroyOnExit {
-        engine::Ref<engine::SceneObject> popUp;
-        ~DestroyOnExit() {
-            if (auto* o = popUp.Get(); o && o->IsLive()) o->GetScene().Destroy(*o);
-        }
-    } destroy{engine::Ref<engine::SceneObject>(Object())};
-
-    AdsController::Instance()->ShowBanner();
-    AdsController::Instance()->ShowInterAd(nullptr);
-    Require(_pageOpener, "ChoosenAddonPopUpView").Open(Page::AddonInfo);
+    catalogue_detail::ConfirmAndOpen(Object(), Require(_pageOpener, "ChoosenAddonPopUpView"),
+                                     Page::AddonInfo);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "ads/ads_controller.h"
 #include "catalogue/addon_data.h"
 #include "engine/errors.h"
 #include "engine/scene.h"
@@ -55,6 +56,21 @@ inline std::string MessageWithAddonName(const platform::Localization& localizati
                                         const std::string& table, const std::string& key,
                                         const AddonData& addon) {
     return localization.Get(table, key, {{"addonName", LocalizedName(localization, addon.Key)}});
+}
+
+// A confirmation pop-up's confirm: the banner and an interstitial are requested, the page
+// opens, and the pop-up goes whatever happens, also when the navigator drops the request.
+template <class Opener, class Page>
+void ConfirmAndOpen(engine::SceneObject& popUp, Opener& opener, Page page) {
+    struct DestroyOnExit {
+        engine::Ref<engine::SceneObject> popUp;
+        ~DestroyOnExit() {
+            if (auto* o = popUp.Get(); o && o->IsLive()) o->GetScene().Destroy(*o);
+        }
+    } destroy{engine::Ref<engine::SceneObject>(popUp)};
+    AdsController::Instance()->ShowBanner();
+    AdsController::Instance()->ShowInterAd(nullptr);
+    opener.Open(page);
 }
 
 template <class T>

@@ -72,23 +72,13 @@ void ContinueToInstallPopUp::OnCreate() {
 void ContinueToInstallPopUp::SetContinueToInstallText() {
     auto addon = RequireCurrentAddon("ContinueToInstallPopUp");
     platform::Localization& localization = Require(_localization, "ContinueToInstallPopUp");
-    const std::string name = localization.Get(AddonDataTable, addon->Key + Name);
-    _continueToInstallText.Checked().SetText(
-        localization.Get(AddonMoreInfoPage, DoYouWantInstall, {{"addonName", name}}));
+    _continueToInstallText.Checked().SetText(catalogue_detail::MessageWithAddonName(
+        localization, AddonMoreInfoPage, DoYouWantInstall, *addon));
 }
 
 void ContinueToInstallPopUp::OpenPreInstallPage() {
-    // The pop-up goes whatever happens below, also when the navigator drops the request.
-    struct DestroyOnExit {
-        engine::Ref<engine::SceneObject> popUp;
-        ~DestroyOnExit() {
-            if (auto* o = popUp.Get(); o && o->IsLive()) o->GetScene().Destroy(*o);
-        }
-    } destroy{engine::Ref<engine::SceneObject>(Object())};
-
-    AdsController::Instance()->ShowBanner();
-    AdsController::Instance()->ShowInterAd(nullptr);
-    Require(_pageOpener, "ContinueToInstallPopUp").Open(Page::AddonPreInstaller);
+    catalogue_detail::ConfirmAndOpen(Object(), Require(_pageOpener, "ContinueToInstallPopUp"),
+                                     Page::AddonPreInstaller);
 }
 
 // ---- PreInstallPage ----
