@@ -10,8 +10,6 @@
 
 namespace app {
 
-using catalogue_detail::Require;
-
 // ---- AddonInfoLoader ----
 
 void AddonInfoLoader::Inject(engine::Container& container) {
@@ -53,12 +51,12 @@ void AddonInfoLoader::Load() {
 
 void AddonInfoLoader::SetLocalizedAddonName(const std::string& addonKey) {
     _nameText.Checked().SetText(
-        Require(_localization, "AddonInfoLoader").Get(kAddonDataTable, addonKey + Name));
+        Injected(_localization, "AddonInfoLoader").Get(kAddonDataTable, addonKey + Name));
 }
 
 void AddonInfoLoader::SetLocalizedAddonDescription(const std::string& addonKey) {
     _decriptionText.Checked().SetText(
-        Require(_localization, "AddonInfoLoader").Get(kAddonDataTable, addonKey + Description));
+        Injected(_localization, "AddonInfoLoader").Get(kAddonDataTable, addonKey + Description));
 }
 
 void AddonInfoLoader::SetScreenshotsContentHeight(const AddonData& currentAddon) {

@@ -8,7 +8,6 @@
 
 namespace app {
 
-using catalogue_detail::Require;
 using catalogue_detail::SetShown;
 
 // ---- AddonInstallerPage ----
@@ -22,7 +21,7 @@ void AddonInstallerPage::Inject(engine::Container& container) {
 void AddonInstallerPage::OnFirstFrame() {
     SetShown(_openAddonButton, false);
     SetShown(_installedText, false);
-    if (Require(_reachability, "AddonInstallerPage").Current() ==
+    if (Injected(_reachability, "AddonInstallerPage").Current() ==
         platform::NetworkReachability::NotReachable) {
         _errorState.Checked().SetState();
         return;
@@ -96,7 +95,7 @@ void AddonInstallerErrorState::SetState() {
     retry.Object().SetActive(true);
     SetShown(_noConnectionButton, true);
     catalogue_detail::Wire(_retryButton, "AddonInstallerErrorState.retryButton", [this] {
-        Require(_pageOpener, "AddonInstallerErrorState").Open(Page::AddonInstaller);
+        Injected(_pageOpener, "AddonInstallerErrorState").Open(Page::AddonInstaller);
     });
 }
 

@@ -6,7 +6,6 @@
 
 namespace app {
 
-using catalogue_detail::Require;
 using catalogue_detail::Wire;
 
 // ---- NativeAdSpawnerOnAddonsList ----
@@ -44,7 +43,7 @@ void AddonDataView::Initalize(std::shared_ptr<const AddonData> addonData,
 
 void AddonDataView::SetLocalizedAddonName(const std::string& addonKey) {
     _addonNameText.Checked().SetText(
-        catalogue_detail::LocalizedName(Require(_localization, "AddonDataView"), addonKey));
+        catalogue_detail::LocalizedName(Injected(_localization, "AddonDataView"), addonKey));
 }
 
 // ---- AddonListLoader ----
@@ -65,7 +64,7 @@ void AddonListLoader::OnFirstFrame() {
 void AddonListLoader::Load() {
     if (!_addonsData) throw engine::NullReferenceError("AddonListLoader.addonsData is not set");
     NativeAdSpawnerOnAddonsList& spawner = _nativeSpawner.Checked();
-    engine::Container& container = Require(_diContainer, "AddonListLoader");
+    engine::Container& container = Injected(_diContainer, "AddonListLoader");
     const std::shared_ptr<const AddonDataList> list = _addonsData;
     const int count = static_cast<int>(list->Addons.size());
 
@@ -90,7 +89,7 @@ void AddonListLoader::Load() {
 void AddonListLoader::ShowChoosenAddonPopUp() {
     // A pop-up on its way out (confirmed or closed) counts as gone.
     if (auto* popUp = _instantiatedPopUp.Get(); popUp && popUp->IsLive()) return;
-    engine::SceneObject& popUp = Require(_diContainer, "AddonListLoader")
+    engine::SceneObject& popUp = Injected(_diContainer, "AddonListLoader")
                                      .Instantiate(_choosenAddonPopUp, &_popUpParent.Checked());
     _instantiatedPopUp = engine::Ref<engine::SceneObject>(popUp);
 }
@@ -110,13 +109,13 @@ void ChoosenAddonPopUpView::OnCreate() {
 
 void ChoosenAddonPopUpView::SetChoosenAddonText() {
     auto addon = catalogue_detail::RequireCurrentAddon("ChoosenAddonPopUpView");
-    platform::Localization& localization = Require(_localization, "ChoosenAddonPopUpView");
+    platform::Localization& localization = Injected(_localization, "ChoosenAddonPopUpView");
     _choosenAddonText.Checked().SetText(catalogue_detail::MessageWithAddonName(
         localization, ChoosenAddonPopUp, ChoosenAddon, *addon));
 }
 
 void ChoosenAddonPopUpView::OpenAddonMoreInfoPage() {
-    catalogue_detail::ConfirmAndOpen(Object(), Require(_pageOpener, "ChoosenAddonPopUpView"),
+    catalogue_detail::ConfirmAndOpen(Object(), Injected(_pageOpener, "ChoosenAddonPopUpView"),
                                      Page::AddonInfo);
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ads/ads_controller.h"
+#include "app/injected.h"
 #include "catalogue/addon_data.h"
 #include "engine/errors.h"
 #include "engine/scene.h"
@@ -71,14 +72,6 @@ void ConfirmAndOpen(engine::SceneObject& popUp, Opener& opener, Page page) {
     AdsController::Instance()->ShowBanner();
     AdsController::Instance()->ShowInterAd(nullptr);
     opener.Open(page);
-}
-
-template <class T>
-T& Require(T* collaborator, const char* who) {
-    if (!collaborator) {
-        throw engine::NullReferenceError(std::string(who) + " was created without injection");
-    }
-    return *collaborator;
 }
 
 }  // namespace app::catalogue_detail

@@ -8,7 +8,6 @@
 namespace app {
 
 using catalogue_detail::ReportEscapes;
-using catalogue_detail::Require;
 using catalogue_detail::RequireCurrentAddon;
 using catalogue_detail::Wire;
 
@@ -34,7 +33,7 @@ void AddonMoreInfoPage::SetupPage() {
 
 void AddonMoreInfoPage::SetLocalizedAddonName(const std::string& addonKey) {
     _addonNameText.Checked().SetText(
-        Require(_localization, "AddonMoreInfoPage").Get(kAddonDataTable, addonKey + Name));
+        Injected(_localization, "AddonMoreInfoPage").Get(kAddonDataTable, addonKey + Name));
 }
 
 void AddonMoreInfoPage::SetAddonSupportedVersionsText(const std::string& versions) {
@@ -52,7 +51,7 @@ void AddonMoreInfoPage::SetAddonSupportedVersionsText(const std::string& version
 
 void AddonMoreInfoPage::ShowContinueToInstallPopUp() {
     // No guard: every tap adds one more pop-up.
-    Require(_diContainer, "AddonMoreInfoPage")
+    Injected(_diContainer, "AddonMoreInfoPage")
         .Instantiate(_continueToInstallPopUpTemplate, &Object());
 }
 
@@ -71,13 +70,13 @@ void ContinueToInstallPopUp::OnCreate() {
 
 void ContinueToInstallPopUp::SetContinueToInstallText() {
     auto addon = RequireCurrentAddon("ContinueToInstallPopUp");
-    platform::Localization& localization = Require(_localization, "ContinueToInstallPopUp");
+    platform::Localization& localization = Injected(_localization, "ContinueToInstallPopUp");
     _continueToInstallText.Checked().SetText(catalogue_detail::MessageWithAddonName(
         localization, AddonMoreInfoPage, DoYouWantInstall, *addon));
 }
 
 void ContinueToInstallPopUp::OpenPreInstallPage() {
-    catalogue_detail::ConfirmAndOpen(Object(), Require(_pageOpener, "ContinueToInstallPopUp"),
+    catalogue_detail::ConfirmAndOpen(Object(), Injected(_pageOpener, "ContinueToInstallPopUp"),
                                      Page::AddonPreInstaller);
 }
 
@@ -100,7 +99,7 @@ void PreInstallPage::SetupPage() {
 }
 
 void PreInstallPage::SetLocalizedAddonName(const std::string& addonKey) {
-    platform::Localization& localization = Require(_localization, "PreInstallPage");
+    platform::Localization& localization = Injected(_localization, "PreInstallPage");
     for (const auto& label : _addonNameTexts) {
         label.Checked().SetText(localization.Get(kAddonDataTable, addonKey + Name));
     }
@@ -108,7 +107,7 @@ void PreInstallPage::SetLocalizedAddonName(const std::string& addonKey) {
 
 void PreInstallPage::OpenInstallPage() {
     // No ad on this step.
-    Require(_pageOpener, "PreInstallPage").Open(Page::AddonInstaller);
+    Injected(_pageOpener, "PreInstallPage").Open(Page::AddonInstaller);
 }
 
 }  // namespace app
