@@ -120,8 +120,9 @@ void Report(benchmark::State& state, const TemplateLibrary& templates, std::size
     state.counters["parses"] = static_cast<double>(templates.ParseCount());
 }
 
-// Plain creation; the destruction of each instance is not timed.
-void BM_CreatePage(benchmark::State& state) {
+// Creates the page 1,000 times with `create`; the destruction of each instance is not timed.
+template <class Create>
+void CreatePages(benchmark::State& state, Create create) {
     Fixture& f = Shared();
     AssetLibrary assets(f.Root(), f.registry);
     TemplateLibrary templates(assets);
@@ -131,7 +132,7 @@ void BM_CreatePage(benchmark::State& state) {
     (void)page.Get();
     const std::size_t parsesAfterFirstLoad = templates.ParseCount();
     for (auto _ : state) {
-        SceneObject& root = Instantiate(scene, page);
+        SceneObject& root = create(scene, page);
         objects += scene.ObjectCount();
         state.PauseTiming();
         scene.Destroy(root);
@@ -141,29 +142,21 @@ void BM_CreatePage(benchmark::State& state) {
     Report(state, templates, objects);
     state.counters["reparses"] = static_cast<double>(templates.ParseCount() - parsesAfterFirstLoad);
 }
+
+// Plain creation.
+void BM_CreatePage(benchmark::State& state) {
+    CreatePages(state, [](Scene& scene, const TemplateRef& page) -> SceneObject& {
+        return Instantiate(scene, page);
+    });
+}
 BENCHMARK(BM_CreatePage)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 // Through the container: every component injected before its OnCreate.
 void BM_CreatePageWithInjection(benchmark::State& state) {
-    Fixture& f = Shared();
-    AssetLibrary assets(f.Root(), f.registry);
-    TemplateLibrary templates(assets);
-    TemplateRef page = templates.Get("page.json");
-    Scene scene;
     Container container;
-    std::size_t objects = 0;
-    (void)page.Get();
-    const std::size_t parsesAfterFirstLoad = templates.ParseCount();
-    for (auto _ : state) {
-        SceneObject& root = container.Instantiate(page, scene);
-        objects += scene.ObjectCount();
-        state.PauseTiming();
-        scene.Destroy(root);
-        scene.RunDestruction();
-        state.ResumeTiming();
-    }
-    Report(state, templates, objects);
-    state.counters["reparses"] = static_cast<double>(templates.ParseCount() - parsesAfterFirstLoad);
+    CreatePages(state, [&](Scene& scene, const TemplateRef& page) -> SceneObject& {
+        return container.Instantiate(page, scene);
+    });
 }
 BENCHMARK(BM_CreatePageWithInjection)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
