@@ -24,7 +24,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/page_opener.h"
-#include "app/register_app_types.h"
 #include "catalogue/addon_data.h"
 #include "catalogue/addon_list.h"
 #include "catalogue/register_catalogue_types.h"
@@ -42,7 +41,8 @@
 #include "engine/ui/ui_types.h"
 #include "platform/desktop_localization.h"
 #include "platform/settings_store.h"
-#include "ui/button_sound_player.h"
+#include "register_all_types.h"
+#include "settings/button_sound_player.h"
 
 namespace fs = std::filesystem;
 
@@ -123,11 +123,7 @@ struct World {
     engine::SceneObject* canvas = nullptr;
 
     World(int count, bool draw) {
-        engine::RegisterEngineTemplateTypes(registry);
-        engine::RegisterUiTypes(registry);
-        engine::RegisterPhysicsAudioTypes(registry);
-        app::RegisterAppTypes(registry);
-        if (!registry.FindComponent("AddonListLoader")) app::RegisterCatalogueTypes(registry);
+        app::RegisterAllTypes(registry);
 
         engine::VideoOptions video;
         video.headless = true;

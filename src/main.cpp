@@ -4,9 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/register_app_types.h"
 #include "catalogue/addon_opener.h"
-#include "catalogue/register_catalogue_types.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/check_assets.h"
@@ -29,6 +27,7 @@
 #include "loading/stale_temp_files.h"
 #include "platform/desktop.h"
 #include "platform/desktop_reachability.h"
+#include "register_all_types.h"
 
 namespace {
 
@@ -57,17 +56,9 @@ struct Options {
     bool checkAssets = false;
 };
 
-void RegisterAllTypes(engine::TypeRegistry& registry) {
-    engine::RegisterEngineTemplateTypes(registry);
-    engine::RegisterPhysicsAudioTypes(registry);
-    engine::RegisterUiTypes(registry);
-    app::RegisterAppTypes(registry);
-    app::RegisterCatalogueTypes(registry);
-}
-
 int CheckAssets(const Options& o) {
     engine::TypeRegistry registry;
-    RegisterAllTypes(registry);
+    app::RegisterAllTypes(registry);
     const auto errors = engine::ValidateAssets(o.assets, registry);
     for (const auto& e : errors) std::cerr << e << "\n";
     if (!errors.empty()) {
@@ -114,7 +105,7 @@ int RunApp(const Options& o) {
                                 services.javaBridge.get());
 
     engine::TypeRegistry registry;
-    RegisterAllTypes(registry);
+    app::RegisterAllTypes(registry);
 
     engine::MonotonicClock clock;
     int exitCode = 0;

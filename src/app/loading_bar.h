@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ads/ads_result.h"
-#include "app/random_source.h"
+#include "common/random_source.h"
 #include "engine/container.h"
 #include "engine/render.h"
 #include "engine/scene.h"

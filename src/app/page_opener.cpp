@@ -1,6 +1,6 @@
 #include "app/page_opener.h"
 
-#include "app/injected.h"
+#include "common/injected.h"
 #include "engine/engine.h"
 #include "engine/ui/controls.h"
 

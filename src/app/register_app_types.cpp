@@ -1,6 +1,5 @@
 #include "app/register_app_types.h"
 
-#include "ads/register_ads_types.h"
 #include "app/application_start_point.h"
 #include "app/loading_bar.h"
 #include "app/page.h"
@@ -8,7 +7,6 @@
 #include "app/page_opener.h"
 #include "app/page_provider.h"
 #include "app/start_pages.h"
-#include "ui/register_ui_types.h"
 
 namespace app {
 
@@ -34,9 +32,6 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ReturnButton>("ReturnButton");
     registry.RegisterComponent<AndroidBackButtonHandler>("AndroidBackButtonHandler");
     registry.RegisterComponent<LoadingBar>("LoadingBar");
-
-    RegisterUiAppTypes(registry);
-    RegisterAdsTypes(registry);
 }
 
 }  // namespace app

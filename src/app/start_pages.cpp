@@ -1,22 +1,12 @@
 #include "app/start_pages.h"
 
 #include "ads/ads_controller.h"
-#include "app/injected.h"
+#include "common/injected.h"
+#include "common/wiring.h"
 #include "engine/engine.h"
 #include "engine/ui/input.h"
 
 namespace app {
-
-namespace {
-
-// Wires `handler` to an authored button; a missing button is an authoring error.
-template <class F>
-void Wire(const engine::Ref<engine::Button>& button, const char* what, F handler) {
-    if (!button) throw engine::NullReferenceError(std::string(what) + " is not set");
-    button->AddListener(std::move(handler));
-}
-
-}  // namespace
 
 // ---- StartLoadingPage ----
 

@@ -6,8 +6,9 @@
 #include <utility>
 
 #include "ads/ads_controller.h"
-#include "app/injected.h"
 #include "catalogue/addon_data.h"
+#include "common/injected.h"
+#include "common/wiring.h"
 #include "engine/errors.h"
 #include "engine/scene.h"
 #include "engine/task.h"
@@ -18,27 +19,9 @@
 // Small pieces the catalogue pages share.
 namespace app::catalogue_detail {
 
-// Runs `fn`; an error escaping it goes to the app-wide handler (logged, the app runs on),
-// as an error escaping a routine nobody awaits would.
-template <class F>
-void ReportEscapes(F&& fn) {
-    try {
-        std::forward<F>(fn)();
-    } catch (...) {
-        engine::ReportUnhandledError(std::current_exception());
-    }
-}
-
-// Adds `handler` to an authored button; a missing button is an authoring error.
-template <class F>
-void Wire(const engine::Ref<engine::Button>& button, const char* what, F handler) {
-    if (!button) throw engine::NullReferenceError(std::string(what) + " is not set");
-    button->AddListener([handler = std::move(handler)]() mutable { ReportEscapes(handler); });
-}
-
-inline void SetShown(const engine::Ref<engine::SceneObject>& object, bool shown) {
-    if (auto* o = object.Get()) o->SetActive(shown);
-}
+using app::ReportEscapes;
+using app::SetShown;
+using app::Wire;
 
 // The chosen entry; the pages after the list assume one was chosen.
 inline std::shared_ptr<const AddonData> RequireCurrentAddon(const char* who) {

@@ -7,33 +7,11 @@
 #include "catalogue/addon_opener_button.h"
 #include "catalogue/catalogue_check.h"
 #include "catalogue/install_pages.h"
-#include "engine/tween.h"
 
 namespace app {
 
 void RegisterCatalogueTypes(engine::TypeRegistry& registry) {
     RegisterCatalogueModelTypes(registry);
-
-    // The swipe controller's easing is authored by name; another folder may have named it.
-    if (!registry.FindEnum(typeid(engine::Ease))) {
-        using engine::Ease;
-        registry.RegisterEnum<Ease>({{"Linear", Ease::Linear},
-                                     {"InQuad", Ease::InQuad},
-                                     {"OutQuad", Ease::OutQuad},
-                                     {"InOutQuad", Ease::InOutQuad},
-                                     {"InCubic", Ease::InCubic},
-                                     {"OutCubic", Ease::OutCubic},
-                                     {"InOutCubic", Ease::InOutCubic},
-                                     {"InSine", Ease::InSine},
-                                     {"OutSine", Ease::OutSine},
-                                     {"InOutSine", Ease::InOutSine},
-                                     {"InExpo", Ease::InExpo},
-                                     {"OutExpo", Ease::OutExpo},
-                                     {"InOutExpo", Ease::InOutExpo},
-                                     {"InBack", Ease::InBack},
-                                     {"OutBack", Ease::OutBack},
-                                     {"InOutBack", Ease::InOutBack}});
-    }
 
     registry.RegisterComponent<AddonListLoader>("AddonListLoader");
     registry.RegisterComponent<NativeAdSpawnerOnAddonsList>("NativeAdSpawnerOnAddonsList");

@@ -5,6 +5,7 @@
 
 #include "engine/assets.h"
 #include "engine/template.h"
+#include "engine/tween.h"
 
 namespace engine {
 
@@ -456,6 +457,22 @@ void RegisterEngineTemplateTypes(TypeRegistry& registry) {
         {{"Left", HAlign::Left}, {"Center", HAlign::Center}, {"Right", HAlign::Right}});
     registry.RegisterEnum<VAlign>(
         {{"Top", VAlign::Top}, {"Middle", VAlign::Middle}, {"Bottom", VAlign::Bottom}});
+    registry.RegisterEnum<Ease>({{"Linear", Ease::Linear},
+                                 {"InQuad", Ease::InQuad},
+                                 {"OutQuad", Ease::OutQuad},
+                                 {"InOutQuad", Ease::InOutQuad},
+                                 {"InCubic", Ease::InCubic},
+                                 {"OutCubic", Ease::OutCubic},
+                                 {"InOutCubic", Ease::InOutCubic},
+                                 {"InSine", Ease::InSine},
+                                 {"OutSine", Ease::OutSine},
+                                 {"InOutSine", Ease::InOutSine},
+                                 {"InExpo", Ease::InExpo},
+                                 {"OutExpo", Ease::OutExpo},
+                                 {"InOutExpo", Ease::InOutExpo},
+                                 {"InBack", Ease::InBack},
+                                 {"OutBack", Ease::OutBack},
+                                 {"InOutBack", Ease::InOutBack}});
 }
 
 }  // namespace engine

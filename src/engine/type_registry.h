@@ -392,7 +392,7 @@ class TypeRegistry {
     std::vector<std::pair<std::string, AssetValidator>> validators_;
 };
 
-// The engine's own enums (text alignment).
+// The engine's own enums (text alignment, easings).
 void RegisterEngineTemplateTypes(TypeRegistry& registry);
 
 // ---- field kinds ----

@@ -7,10 +7,10 @@
 
 #include "app/application_start_point.h"
 #include "app/page.h"
-#include "app/register_app_types.h"
 #include "engine/physics.h"
 #include "engine/tween.h"
 #include "engine/ui/ui_types.h"
+#include "register_all_types.h"
 
 namespace app::testing {
 
@@ -74,10 +74,7 @@ ShellTest::ShellTest() {
     root = fs::temp_directory_path() / ("shell_test_" + std::to_string(rd()));
     fs::create_directories(root);
 
-    engine::RegisterEngineTemplateTypes(registry);
-    engine::RegisterUiTypes(registry);
-    engine::RegisterPhysicsAudioTypes(registry);
-    RegisterAppTypes(registry);
+    app::RegisterAllTypes(registry);
     assets = std::make_unique<engine::AssetLibrary>(root.string(), registry);
     templates = std::make_unique<engine::TemplateLibrary>(*assets);
 

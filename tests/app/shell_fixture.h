@@ -12,7 +12,7 @@
 #include "ads/ad_networks_startup.h"
 #include "ads/ads_controller.h"
 #include "app/page_opener.h"
-#include "app/random_source.h"
+#include "common/random_source.h"
 #include "engine/assets.h"
 #include "engine/clock.h"
 #include "engine/container.h"

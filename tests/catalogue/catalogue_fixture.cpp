@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue/addon_opener.h"
-#include "catalogue/register_catalogue_types.h"
 #include "engine/errors.h"
 #include "engine/task.h"
 #include "engine/ui/controls.h"
@@ -41,8 +40,6 @@ const PageFile kCataloguePages[] = {
 }  // namespace
 
 CatalogueTest::CatalogueTest() {
-    // Another folder's registration may already include the catalogue's types.
-    if (!registry.FindComponent("AddonListLoader")) RegisterCatalogueTypes(registry);
     LinkShippedAssets();
     // The shell's stub pages become instances of the shipped catalogue pages.
     for (const auto& p : kCataloguePages) {

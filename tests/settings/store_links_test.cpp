@@ -2,7 +2,7 @@
 
 #include "../app/shell_fixture.h"
 #include "engine/ui/ui.h"
-#include "ui/store_links.h"
+#include "settings/store_links.h"
 
 namespace app::testing {
 namespace {

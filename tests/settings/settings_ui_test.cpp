@@ -8,9 +8,9 @@
 #include "app/application_start_point.h"
 #include "engine/audio.h"
 #include "engine/ui/ui.h"
-#include "ui/button_sound_player.h"
-#include "ui/locale_selector.h"
-#include "ui/sound_volume_controller_button.h"
+#include "settings/button_sound_player.h"
+#include "settings/locale_selector.h"
+#include "settings/sound_volume_controller_button.h"
 
 namespace app::testing {
 namespace {

@@ -1,8 +1,8 @@
-#include "ui/locale_selector.h"
+#include "settings/locale_selector.h"
 
 #include <string>
 
-#include "app/injected.h"
+#include "common/injected.h"
 #include "engine/errors.h"
 
 namespace app {

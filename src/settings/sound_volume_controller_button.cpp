@@ -1,7 +1,7 @@
-#include "ui/sound_volume_controller_button.h"
+#include "settings/sound_volume_controller_button.h"
 
 #include "app/application_start_point.h"
-#include "app/injected.h"
+#include "common/injected.h"
 #include "engine/tween.h"
 #include "engine/ui_tweens.h"
 

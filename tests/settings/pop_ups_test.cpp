@@ -2,7 +2,7 @@
 
 #include "../app/shell_fixture.h"
 #include "engine/ui/ui.h"
-#include "ui/pop_ups.h"
+#include "settings/pop_ups.h"
 
 namespace app::testing {
 namespace {

@@ -1,6 +1,6 @@
-#include "ui/localized_text.h"
+#include "settings/localized_text.h"
 
-#include "app/injected.h"
+#include "common/injected.h"
 #include "engine/engine.h"
 #include "engine/ui/graphic.h"
 

@@ -1,7 +1,7 @@
-#include "ui/pop_ups.h"
+#include "settings/pop_ups.h"
 
 #include "ads/ads_controller.h"
-#include "app/injected.h"
+#include "common/injected.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/ui/input.h"

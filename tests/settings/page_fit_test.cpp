@@ -7,7 +7,6 @@
 #include "ads/ads_controller.h"
 #include "app/page.h"
 #include "app/page_opener.h"
-#include "app/register_app_types.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/container.h"
@@ -20,6 +19,7 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_types.h"
 #include "platform/desktop_localization.h"
+#include "register_all_types.h"
 #include "support/fakes/fake_java_bridge.h"
 #include "support/fakes/fake_links.h"
 #include "support/fakes/fake_reachability.h"
@@ -45,10 +45,7 @@ struct Problem {
 class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const char*>> {
   protected:
     void SetUp() override {
-        engine::RegisterEngineTemplateTypes(registry);
-        engine::RegisterUiTypes(registry);
-        engine::RegisterPhysicsAudioTypes(registry);
-        RegisterAppTypes(registry);
+        app::RegisterAllTypes(registry);
         const auto [screen, locale] = GetParam();
         engine::VideoOptions video;
         video.headless = true;

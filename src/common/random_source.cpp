@@ -1,4 +1,4 @@
-#include "app/random_source.h"
+#include "common/random_source.h"
 
 #include <cmath>
 #include <limits>

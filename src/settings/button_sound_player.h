@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/random_source.h"
+#include "common/random_source.h"
 #include "engine/audio.h"
 #include "engine/container.h"
 #include "engine/scene.h"

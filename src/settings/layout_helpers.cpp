@@ -1,4 +1,4 @@
-#include "ui/layout_helpers.h"
+#include "settings/layout_helpers.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "ui/store_links.h"
+#include "settings/store_links.h"
 
 #include <cctype>
 #include <utility>
 #include <vector>
 
-#include "app/injected.h"
+#include "common/injected.h"
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "engine/ui/controls.h"

@@ -1,17 +1,17 @@
-#include "ui/register_ui_types.h"
+#include "settings/register_settings_types.h"
 
-#include "ui/button_sound_player.h"
-#include "ui/layout_helpers.h"
-#include "ui/locale_selector.h"
-#include "ui/localized_text.h"
-#include "ui/pop_ups.h"
-#include "ui/sound_volume_controller_button.h"
-#include "ui/store_links.h"
-#include "ui/string_check.h"
+#include "settings/button_sound_player.h"
+#include "settings/layout_helpers.h"
+#include "settings/locale_selector.h"
+#include "settings/localized_text.h"
+#include "settings/pop_ups.h"
+#include "settings/sound_volume_controller_button.h"
+#include "settings/store_links.h"
+#include "settings/string_check.h"
 
 namespace app {
 
-void RegisterUiAppTypes(engine::TypeRegistry& registry) {
+void RegisterSettingsTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<LocaleSelector>("LocaleSelector");
     registry.RegisterComponent<SoundVolumeControllerButton>("SoundVolumeControllerButton");
     registry.RegisterComponent<ButtonSoundPlayer>("ButtonSoundPlayer");

@@ -2,8 +2,8 @@
 
 #include "../app/shell_fixture.h"
 #include "engine/ui/ui.h"
-#include "ui/localized_text.h"
-#include "ui/string_check.h"
+#include "settings/localized_text.h"
+#include "settings/string_check.h"
 
 namespace app::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "../app/shell_fixture.h"
 #include "engine/ui/ui.h"
-#include "ui/layout_helpers.h"
+#include "settings/layout_helpers.h"
 
 namespace app::testing {
 namespace {

@@ -1,9 +1,9 @@
-#include "ui/button_sound_player.h"
+#include "settings/button_sound_player.h"
 
 #include <string>
 
 #include "app/application_start_point.h"
-#include "app/injected.h"
+#include "common/injected.h"
 #include "engine/errors.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rect_transform.h"

@@ -1,4 +1,4 @@
-#include "ui/string_check.h"
+#include "settings/string_check.h"
 
 #include <algorithm>
 #include <filesystem>

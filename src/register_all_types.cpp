@@ -1,0 +1,22 @@
+#include "register_all_types.h"
+
+#include "ads/register_ads_types.h"
+#include "app/register_app_types.h"
+#include "catalogue/register_catalogue_types.h"
+#include "engine/physics.h"
+#include "engine/ui/ui_types.h"
+#include "settings/register_settings_types.h"
+
+namespace app {
+
+void RegisterAllTypes(engine::TypeRegistry& registry) {
+    engine::RegisterEngineTemplateTypes(registry);
+    engine::RegisterPhysicsAudioTypes(registry);
+    engine::RegisterUiTypes(registry);
+    RegisterAdsTypes(registry);
+    RegisterAppTypes(registry);
+    RegisterSettingsTypes(registry);
+    RegisterCatalogueTypes(registry);
+}
+
+}  // namespace app

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/type_registry.h"
+
+namespace app {
+
+// Every type an authored file may name: the engine's, then each app folder's, in one list.
+void RegisterAllTypes(engine::TypeRegistry& registry);
+
+}  // namespace app
