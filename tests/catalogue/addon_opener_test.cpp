@@ -17,7 +17,7 @@ namespace {
 using engine::LogLevel;
 using Wrapper = AndroidContentOpenerWrapper;
 
-constexpr const char* kPath = "/data/addons/pack.mcaddon";
+constexpr const char* kPath = "/data/addons/pack.zip";
 
 class AddonOpenerTest : public ::testing::Test {
   protected:

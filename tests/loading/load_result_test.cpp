@@ -14,7 +14,7 @@ namespace {
 
 using engine::LogLevel;
 
-constexpr const char* kUrl = "/assets/addons/pack.mcaddon";
+constexpr const char* kUrl = "/assets/addons/pack.zip";
 
 struct ClassificationCase {
     const char* name;
