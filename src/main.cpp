@@ -18,10 +18,8 @@
 #include "engine/template.h"
 #include "engine/tween.h"
 #include "engine/type_registry.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/ui_driver.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "loading/stale_temp_files.h"
@@ -69,16 +67,6 @@ int CheckAssets(const Options& o) {
     return 0;
 }
 
-bool IsVisible(engine::SceneObject& o) {
-    for (engine::SceneObject* p = &o; p; p = p->Parent()) {
-        if (auto* group = p->GetComponent<engine::CanvasGroup>();
-            group && group->Alpha() <= 0.01f) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The locale list is known only once the tables are loaded; --locale applies after that.
 engine::Task<void> InitializeLocalization(platform::Localization* loc, std::string code) {
     auto init = loc->Initialize();
@@ -91,6 +79,87 @@ engine::Task<void> InitializeLocalization(platform::Localization* loc, std::stri
         }
     }
     engine::Log::Error("--locale " + code + " is not among the shipped languages");
+}
+
+// One run's engine side, in the order it is built and torn down in reverse.
+struct Composition {
+    engine::MonotonicClock clock;
+    engine::Engine eng{clock};
+    std::unique_ptr<engine::SdlRenderer> renderer;
+    std::unique_ptr<engine::UiSystem> ui;
+    std::unique_ptr<engine::SdlEvents> events;
+    std::unique_ptr<engine::AssetLibrary> assets;
+    std::unique_ptr<engine::TemplateLibrary> templates;
+    engine::Container container;
+    std::unique_ptr<engine::UiDriver> driver;
+    std::unique_ptr<engine::ScriptRunner> script;
+};
+
+// The window (or the offscreen frame), the interface, the frame-loop systems and the assets.
+std::unique_ptr<Composition> Compose(const Options& o, const engine::TypeRegistry& registry) {
+    auto c = std::make_unique<Composition>();
+    engine::VideoOptions video;
+    video.headless = o.headless;
+    auto size = engine::ParseWindowSize(o.window);
+    if (!size) throw engine::ArgumentError("--window wants WxH, got " + o.window);
+    video.windowSize = *size;
+    video.defaultFont = (fs::path(o.assets) / "fonts/DejaVuSans.ttf").string();
+    c->renderer = engine::CreateSdlRenderer(video);
+    c->ui = std::make_unique<engine::UiSystem>(c->eng, c->renderer.get());
+    if (!o.safeArea.empty()) {
+        auto area = engine::ParseScreenArea(o.safeArea);
+        if (!area) throw engine::ArgumentError("--safe-area wants x,y,w,h, got " + o.safeArea);
+        c->ui->GetScreen().SetSafeArea(area);
+    }
+    c->events = std::make_unique<engine::SdlEvents>(*c->renderer, c->ui->GetInput());
+    engine::AddSdlEventsSystem(c->eng, *c->events);
+    engine::InstallTweens(c->eng);
+    engine::InstallPhysics(c->eng);
+
+    c->assets = std::make_unique<engine::AssetLibrary>(o.assets, registry);
+    engine::RegisterAudioAssets(*c->assets);
+    c->templates = std::make_unique<engine::TemplateLibrary>(*c->assets);
+    c->driver = std::make_unique<engine::UiDriver>(c->eng.GetScene(), c->ui->GetInput());
+    return c;
+}
+
+// What the app's components are injected with.
+void BindServices(engine::Container& container, const platform::DesktopServices& services,
+                  engine::AssetLibrary& assets, engine::TemplateLibrary& templates) {
+    container.Bind<platform::Paths>(*services.paths);
+    container.Bind<platform::FileSystem>(*services.fileSystem);
+    container.Bind<platform::SettingsStore>(*services.settings);
+    container.Bind<platform::WebRequestFactory>(*services.webRequests);
+    container.Bind<platform::Reachability>(*services.reachability);
+    container.Bind<platform::Analytics>(*services.analytics);
+    container.Bind<platform::JavaBridge>(*services.javaBridge);
+    container.Bind<platform::Links>(*services.links);
+    container.Bind<platform::Localization>(*services.localization);
+    container.Bind<engine::AssetLibrary>(assets);
+    container.Bind<engine::TemplateLibrary>(templates);
+}
+
+// The --script runner with the desktop's own verbs, started at the engine's event phase.
+std::unique_ptr<engine::ScriptRunner> SetUpScript(const Options& o, Composition& c,
+                                                  const platform::DesktopServices& services) {
+    auto script = std::make_unique<engine::ScriptRunner>(
+        c.eng, *c.driver, o.screenshotDir, [renderer = c.renderer.get()](const std::string& path) {
+            return renderer->SaveScreenshot(path);
+        });
+    script->AddVerb("offline", [reachability = services.reachability.get()](
+                                   const std::vector<std::string>& args) {
+        if (auto* r = dynamic_cast<platform::DesktopReachability*>(reachability)) {
+            r->SetForcedOffline(!args.empty() && args[0] == "on");
+        }
+    });
+    // Lists the visible objects, for writing scripts.
+    script->AddVerb("dump", [&eng = c.eng](const std::vector<std::string>&) {
+        eng.GetScene().Visit(
+            [](engine::SceneObject& obj) { engine::Log::Info("object " + obj.Path()); }, false);
+    });
+    script->Load(o.script);
+    script->Install();
+    return script;
 }
 
 int RunApp(const Options& o) {
@@ -107,91 +176,25 @@ int RunApp(const Options& o) {
     engine::TypeRegistry registry;
     app::RegisterAllTypes(registry);
 
-    engine::MonotonicClock clock;
     int exitCode = 0;
     {
-        engine::Engine eng(clock);
-        engine::VideoOptions video;
-        video.headless = o.headless;
-        auto size = engine::ParseWindowSize(o.window);
-        if (!size) throw engine::ArgumentError("--window wants WxH, got " + o.window);
-        video.windowSize = *size;
-        video.defaultFont = (fs::path(o.assets) / "fonts/DejaVuSans.ttf").string();
-        auto renderer = engine::CreateSdlRenderer(video);
-        engine::UiSystem ui(eng, renderer.get());
-        if (!o.safeArea.empty()) {
-            auto area = engine::ParseScreenArea(o.safeArea);
-            if (!area) throw engine::ArgumentError("--safe-area wants x,y,w,h, got " + o.safeArea);
-            ui.GetScreen().SetSafeArea(area);
-        }
-        engine::SdlEvents events(*renderer, ui.GetInput());
-        engine::AddSdlEventsSystem(eng, events);
-        engine::InstallTweens(eng);
-        engine::InstallPhysics(eng);
+        auto c = Compose(o, registry);
+        InitializeLocalization(services.localization.get(), o.locale).Forget();
+        BindServices(c->container, services, *c->assets, *c->templates);
 
-        engine::AssetLibrary assets(o.assets, registry);
-        engine::RegisterAudioAssets(assets);
-        engine::TemplateLibrary templates(assets);
+        c->eng.SetTargetFrameRate(60);
+        engine::SceneContext context(c->container);
+        context.Load(c->eng.GetScene(), c->templates->Get("scene.json"));
+        engine::Log::Info("target frame rate " + std::to_string(c->eng.TargetFrameRate()));
 
-        auto& loc = *services.localization;
-        InitializeLocalization(&loc, o.locale).Forget();
+        if (!o.script.empty()) c->script = SetUpScript(o, *c, services);
 
-        engine::Container container;
-        container.Bind<platform::Paths>(*services.paths);
-        container.Bind<platform::FileSystem>(*services.fileSystem);
-        container.Bind<platform::SettingsStore>(*services.settings);
-        container.Bind<platform::WebRequestFactory>(*services.webRequests);
-        container.Bind<platform::Reachability>(*services.reachability);
-        container.Bind<platform::Analytics>(*services.analytics);
-        container.Bind<platform::JavaBridge>(*services.javaBridge);
-        container.Bind<platform::Links>(*services.links);
-        container.Bind<platform::Localization>(loc);
-        container.Bind<engine::AssetLibrary>(assets);
-        container.Bind<engine::TemplateLibrary>(templates);
-
-        eng.SetTargetFrameRate(60);
-        engine::SceneContext context(container);
-        context.Load(eng.GetScene(), templates.Get("scene.json"));
-        engine::Log::Info("target frame rate " + std::to_string(eng.TargetFrameRate()));
-
-        std::unique_ptr<engine::ScriptRunner> script;
-        if (!o.script.empty()) {
-            engine::ScriptRunner::Hooks hooks;
-            hooks.screenCenter = [](engine::SceneObject& obj) -> std::optional<glm::vec2> {
-                if (auto* rt = obj.GetComponent<engine::RectTransform>()) return rt->ScreenCenter();
-                return std::nullopt;
-            };
-            hooks.textOf = [](engine::SceneObject& obj) -> std::optional<std::string> {
-                if (auto* t = obj.GetComponentInChildren<engine::Text>()) return t->GetText();
-                return std::nullopt;
-            };
-            hooks.isVisible = IsVisible;
-            hooks.screenshot = [&](const std::string& path) {
-                return renderer->SaveScreenshot(path);
-            };
-            script = std::make_unique<engine::ScriptRunner>(eng, hooks, o.screenshotDir);
-            script->AddVerb("offline", [&](const std::vector<std::string>& args) {
-                if (auto* r =
-                        dynamic_cast<platform::DesktopReachability*>(services.reachability.get())) {
-                    r->SetForcedOffline(!args.empty() && args[0] == "on");
-                }
-            });
-            // Lists the visible objects, for writing scripts.
-            script->AddVerb("dump", [&](const std::vector<std::string>&) {
-                eng.GetScene().Visit(
-                    [](engine::SceneObject& obj) { engine::Log::Info("object " + obj.Path()); },
-                    false);
-            });
-            script->Load(o.script);
-            script->Install();
-        }
-
-        eng.Run(o.frames, o.seconds);
-        if (script && script->Failed()) {
-            std::cerr << "script failed: " << script->Failure() << "\n";
+        c->eng.Run(o.frames, o.seconds);
+        if (c->script && c->script->Failed()) {
+            std::cerr << "script failed: " << c->script->Failure() << "\n";
             exitCode = 1;
         }
-        eng.Shutdown();
+        c->eng.Shutdown();
         engine::Audio::Close();
     }
     engine::Log::Info("addon-installer exited cleanly");

@@ -1,7 +1,6 @@
 #include "engine/script.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +9,7 @@
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "engine/ui/input.h"
+#include "engine/ui/ui_driver.h"
 
 namespace engine {
 
@@ -26,8 +26,12 @@ std::vector<std::string> SplitWords(const std::string& line) {
 }
 }  // namespace
 
-ScriptRunner::ScriptRunner(Engine& engine, Hooks hooks, std::string screenshotDir)
-    : engine_(engine), hooks_(std::move(hooks)), screenshotDir_(std::move(screenshotDir)) {}
+ScriptRunner::ScriptRunner(Engine& engine, UiDriver& driver, std::string screenshotDir,
+                           Screenshot screenshot)
+    : engine_(engine),
+      driver_(driver),
+      screenshotDir_(std::move(screenshotDir)),
+      screenshot_(std::move(screenshot)) {}
 
 void ScriptRunner::Load(const std::string& path) {
     std::ifstream in(path);
@@ -71,55 +75,6 @@ void ScriptRunner::Install() {
     engine_.AddSystem(Phase::Events, [this] { Step(); });
 }
 
-namespace {
-
-// One path segment: "Name", "Name#3" (the third live child of that name) or "Prefix*" (the
-// newest live child whose name starts with Prefix: pages slide in as the last child).
-SceneObject* MatchSegment(const std::vector<SceneObject*>& candidates, const std::string& segment) {
-    if (!segment.empty() && segment.back() == '*') {
-        const std::string prefix = segment.substr(0, segment.size() - 1);
-        for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
-            if ((*it)->Name().rfind(prefix, 0) == 0) return *it;
-        }
-        return nullptr;
-    }
-    std::string name = segment;
-    long index = 1;
-    if (const auto hash = segment.rfind('#'); hash != std::string::npos) {
-        name = segment.substr(0, hash);
-        index = std::strtol(segment.c_str() + hash + 1, nullptr, 10);
-        if (index < 1) return nullptr;
-    }
-    for (SceneObject* o : candidates) {
-        if (o->Name() == name && --index == 0) return o;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-SceneObject* ScriptRunner::FindPath(Engine& engine, const std::string& path) {
-    std::vector<SceneObject*> candidates;
-    for (auto& r : engine.GetScene().Roots()) {
-        if (r->IsLive()) candidates.push_back(r.get());
-    }
-    SceneObject* current = nullptr;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t slash = path.find('/', start);
-        const std::string segment =
-            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        current = MatchSegment(candidates, segment);
-        if (!current || slash == std::string::npos) break;
-        candidates.clear();
-        for (auto& c : current->Children()) {
-            if (c->IsLive()) candidates.push_back(c.get());
-        }
-        start = slash + 1;
-    }
-    return current;
-}
-
 void ScriptRunner::Fail(const Command& c, const std::string& why) {
     failure_ = name_ + ":" + std::to_string(c.line) + ": " + why;
     Log::Error("script failed: " + failure_);
@@ -127,15 +82,15 @@ void ScriptRunner::Fail(const Command& c, const std::string& why) {
 }
 
 std::optional<std::string> ScriptRunner::Check(const std::string& path, const std::string& what) {
-    SceneObject* o = FindPath(engine_, path);
-    const bool visible = o && o->ActiveInHierarchy() && (!hooks_.isVisible || hooks_.isVisible(*o));
+    SceneObject* o = driver_.Find(path);
+    const bool visible = o && UiDriver::IsVisible(*o);
     if (what == "visible") {
         if (!visible) return path + " is not visible";
     } else if (what == "hidden") {
         if (visible) return path + " is visible";
     } else if (what.rfind("text=", 0) == 0) {
         const std::string want = what.substr(5);
-        auto text = o && hooks_.textOf ? hooks_.textOf(*o) : std::nullopt;
+        auto text = o ? UiDriver::TextOf(*o) : std::nullopt;
         if (!text) return path + " shows no text";
         if (*text != want) return path + " shows '" + *text + "', expected '" + want + "'";
     } else {
@@ -157,14 +112,13 @@ void ScriptRunner::Step() {
         }
         waitFor_.reset();
     }
-    Input* input = Input::TryCurrent();
     if (pendingRelease_) {
         pendingRelease_ = false;
-        if (input) {
-            if (releaseKey_) {
-                if (auto key = KeyFromName(*releaseKey_)) input->KeyUp(*key);
-            } else if (!dragPath_.empty()) {
-                input->PointerMove(dragPath_.front());
+        if (releaseKey_) {
+            if (auto key = KeyFromName(*releaseKey_)) driver_.GetInput().KeyUp(*key);
+        } else {
+            if (!dragPath_.empty()) {
+                driver_.MoveTo(dragPath_.front());
                 dragPath_.erase(dragPath_.begin());
                 if (!dragPath_.empty()) {
                     pendingRelease_ = true;
@@ -172,7 +126,7 @@ void ScriptRunner::Step() {
                 }
                 // the last point also releases
             }
-            if (!releaseKey_) input->PointerUp(input->PointerPosition());
+            driver_.Release();
         }
         releaseKey_.reset();
         return;
@@ -201,49 +155,45 @@ bool ScriptRunner::Run(const Command& c) {
         }
         return true;
     };
-    Input* input = Input::TryCurrent();
     try {
         if (verb == "tap" || verb == "drag") {
             if (!need(verb == "tap" ? 1 : 3)) return false;
-            SceneObject* o = FindPath(engine_, w[1]);
+            SceneObject* o = driver_.Find(w[1]);
             if (!o || !o->ActiveInHierarchy()) {
                 Fail(c, "no visible object at " + w[1]);
                 return false;
             }
-            auto centre = hooks_.screenCenter ? hooks_.screenCenter(*o) : std::nullopt;
-            if (!centre || !input) {
+            // Pressed now, released (or moved, for a drag) over the next frames.
+            const auto centre = driver_.Press(*o);
+            if (!centre) {
                 Fail(c, w[1] + " has no place on screen");
                 return false;
             }
-            input->PointerMove(*centre);
-            input->PointerDown(*centre);
+            dragPath_.clear();
             if (verb == "drag") {
                 const glm::vec2 delta(std::stof(w[2]), std::stof(w[3]));
-                dragPath_.clear();
                 constexpr int kSteps = 6;
-                for (int i = 1; i <= kSteps; ++i) {
-                    dragPath_.push_back(*centre + delta * (static_cast<float>(i) / kSteps));
-                }
+                dragPath_ = UiDriver::DragPoints(*centre, *centre + delta, kSteps);
             }
             pendingRelease_ = true;
             return false;
         }
         if (verb == "tapxy") {
-            if (!need(2) || !input) return false;
+            if (!need(2)) return false;
             const glm::vec2 p(std::stof(w[1]), std::stof(w[2]));
-            input->PointerMove(p);
-            input->PointerDown(p);
+            driver_.MoveTo(p);
+            driver_.Press(p);
             pendingRelease_ = true;
             return false;
         }
         if (verb == "key") {
             if (!need(1)) return false;
             auto key = KeyFromName(w[1]);
-            if (!key || !input) {
+            if (!key) {
                 Fail(c, "unknown key " + w[1]);
                 return false;
             }
-            input->KeyDown(*key);
+            driver_.GetInput().KeyDown(*key);
             releaseKey_ = w[1];
             pendingRelease_ = true;
             return false;
@@ -264,7 +214,7 @@ bool ScriptRunner::Run(const Command& c) {
             std::filesystem::create_directories(screenshotDir_, ec);
             const std::string path =
                 (std::filesystem::path(screenshotDir_) / (w[1] + ".png")).string();
-            if (!hooks_.screenshot || !hooks_.screenshot(path)) {
+            if (!screenshot_ || !screenshot_(path)) {
                 Fail(c, "could not save the screenshot " + path);
                 return false;
             }

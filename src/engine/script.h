@@ -10,31 +10,24 @@
 namespace engine {
 
 class Engine;
-class SceneObject;
+class UiDriver;
 
 // Drives a running app from a text file, one command a line:
 //   tap PATH | tapxy X Y | drag PATH DX DY | key NAME | wait SECONDS | frames N |
 //   screenshot NAME | expect PATH visible|hidden|text=... |
 //   waitfor SECONDS PATH visible|hidden|text=... (fails when it does not hold in time) |
 //   quit | <custom verbs>
-// Blank lines and lines starting with '#' are skipped. PATH is an object path from the
-// scene's roots ("Canvas/Pages/StartMenu/Play"); a segment "Row#4" is the fourth live child
-// named Row, and "Start*" the newest live child whose name starts with "Start".
+// Blank lines and lines starting with '#' are skipped. PATH is an object path as the
+// interface driver reads it ("Canvas/Pages/StartMenu/Play", "Row#4", "Start*"); the driver
+// also answers what is visible and what an object shows.
 class ScriptRunner {
   public:
-    struct Hooks {
-        // Centre of an object on screen, in pixels; nullopt when it has no rectangle.
-        std::function<std::optional<glm::vec2>(SceneObject&)> screenCenter;
-        // The text an object shows (its Text control), nullopt when none.
-        std::function<std::optional<std::string>(SceneObject&)> textOf;
-        // Whether the object can be seen (active, not faded out).
-        std::function<bool(SceneObject&)> isVisible;
-        // Saves the last finished frame.
-        std::function<bool(const std::string& path)> screenshot;
-    };
     using Verb = std::function<void(const std::vector<std::string>& args)>;
+    // Saves the last finished frame to `path`.
+    using Screenshot = std::function<bool(const std::string& path)>;
 
-    ScriptRunner(Engine& engine, Hooks hooks, std::string screenshotDir);
+    ScriptRunner(Engine& engine, UiDriver& driver, std::string screenshotDir,
+                 Screenshot screenshot = {});
 
     // Parses the file; throws ArgumentError naming the line for an unknown verb.
     void Load(const std::string& path);
@@ -51,9 +44,6 @@ class ScriptRunner {
     // Runs commands until one needs to wait; called once per frame.
     void Step();
 
-    // Finds PATH in the scene (with the "*" prefix rule).
-    static SceneObject* FindPath(Engine& engine, const std::string& path);
-
   private:
     struct Command {
         int line;
@@ -69,8 +59,9 @@ class ScriptRunner {
     };
 
     Engine& engine_;
-    Hooks hooks_;
+    UiDriver& driver_;
     std::string screenshotDir_;
+    Screenshot screenshot_;
     std::map<std::string, Verb> verbs_;
     std::vector<Command> commands_;
     std::string name_;

@@ -13,6 +13,7 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "support/engine_fixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -49,7 +50,7 @@ void WriteWav(const fs::path& path, double seconds) {
         Put16(out, static_cast<std::uint16_t>((i % 50) * 40));
 }
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public engine::testing::EngineTest {
   protected:
     void SetUp() override {
         const char* driver = std::getenv("SDL_AUDIODRIVER");
@@ -152,8 +153,6 @@ TEST_F(AudioTest, BrokenBodyLogsOnceAndPlaysNothing) {
 }
 
 TEST_F(AudioTest, OneShotsOverlapOnSeparateChannels) {
-    ManualClock clock;
-    Engine eng(clock);
     auto& o = eng.GetScene().CreateObject("player");
     auto& source = o.AddComponent<AudioSource>();
     auto clip = LongClip();
@@ -174,8 +173,6 @@ TEST_F(AudioTest, ChannelsAreAddedWhenAllAreBusy) {
 }
 
 TEST_F(AudioTest, MutedOrMissingClipPlaysNothing) {
-    ManualClock clock;
-    Engine eng(clock);
     auto& source = eng.GetScene().CreateObject("o").AddComponent<AudioSource>();
     auto clip = LongClip();
     source.mute = true;
@@ -187,8 +184,6 @@ TEST_F(AudioTest, MutedOrMissingClipPlaysNothing) {
 }
 
 TEST_F(AudioTest, DestroyedSourcePlaysNothing) {
-    ManualClock clock;
-    Engine eng(clock);
     auto& o = eng.GetScene().CreateObject("o");
     auto& source = o.AddComponent<AudioSource>();
     auto clip = LongClip();

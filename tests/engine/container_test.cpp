@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/template.h"
+#include "support/engine_fixture.h"
 
 using namespace engine;
 
@@ -83,7 +84,7 @@ class Needy : public Component {
 
 class Unplaced : public Component {};
 
-class ContainerTest : public ::testing::Test {
+class ContainerTest : public engine::testing::EngineTest {
   protected:
     ContainerTest() {
         g_events = &events;
@@ -98,20 +99,12 @@ class ContainerTest : public ::testing::Test {
         eng.Shutdown();
         g_events = nullptr;
     }
-    void Step(double dt = 1.0 / 60) {
-        clock.Advance(dt);
-        eng.RunFrame();
-    }
-
     std::vector<std::string> events;
     ScopedLogSink log;
     TypeRegistry registry;
     AssetLibrary assets{kFixtures, registry};
     TemplateLibrary templates{assets};
-    ManualClock clock;
-    Engine eng{clock};
     Scene& scene = eng.GetScene();
-    Container container;
 };
 
 using Events = std::vector<std::string>;

@@ -19,6 +19,7 @@
 #include "engine/template.h"
 #include "engine/type_registry.h"
 #include "engine/ui/rect_transform.h"
+#include "support/engine_fixture.h"
 
 using namespace engine;
 
@@ -38,16 +39,12 @@ struct Listener : Component {
 
 using Lines = std::vector<std::string>;
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public engine::testing::EngineTest {
   protected:
     void SetUp() override { g_log = &log; }
     void TearDown() override {
         eng.Shutdown();
         g_log = nullptr;
-    }
-    void Step() {
-        clock.Advance(1.0 / 60);
-        eng.RunFrame();
     }
     // One step, returning what it reported (sorted: order within a step is not the point).
     Lines StepLines() {
@@ -71,8 +68,6 @@ class PhysicsTest : public ::testing::Test {
     }
 
     Lines log;
-    ManualClock clock;
-    Engine eng{clock};
     Scene& scene = eng.GetScene();
     PhysicsWorld& world = InstallPhysics(eng);
 };

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "support/engine_fixture.h"
 
 using namespace engine;
 
@@ -20,20 +21,14 @@ struct Recorder : Component {
 
 struct Inert : Component {};
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public engine::testing::EngineTest {
   protected:
     void SetUp() override { g_events = &events; }
     void TearDown() override {
         eng.Shutdown();
         g_events = nullptr;
     }
-    void Step(double dt = 1.0 / 60) {
-        clock.Advance(dt);
-        eng.RunFrame();
-    }
     std::vector<std::string> events;
-    ManualClock clock;
-    Engine eng{clock};
     Scene& scene = eng.GetScene();
 };
 

@@ -4,23 +4,18 @@
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "engine/script.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/input.h"
+#include "support/engine_fixture.h"
 
 using namespace engine;
 
 namespace {
 
-class ScriptTest : public ::testing::Test {
+class ScriptTest : public engine::testing::EngineTest {
   protected:
-    void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            clock.Advance(0.1);
-            eng.RunFrame();
-        }
-    }
-    ManualClock clock;
-    Engine eng{clock};
-    Input input;
+    ScriptTest() { frameTime = 0.1; }
+    Input& input = ui.GetInput();
     ScopedLogSink log;
 };
 
@@ -43,16 +38,14 @@ TEST_F(ScriptTest, PathsSelectByIndexAndNewestPrefix) {
         {"Canvas/Pages/StartMenu/Row#0", nullptr},
         {"Canvas/Nothing", nullptr},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ScriptRunner::FindPath(eng, c.path), c.expected) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(driver.Find(c.path), c.expected) << c.path;
     eng.GetScene().Destroy(newPage);
     Step();
-    EXPECT_EQ(ScriptRunner::FindPath(eng, "Canvas/Pages/StartMenu*"), &oldPage)
-        << "destroyed objects are skipped";
+    EXPECT_EQ(driver.Find("Canvas/Pages/StartMenu*"), &oldPage) << "destroyed objects are skipped";
 }
 
 TEST_F(ScriptTest, UnknownCommandNamesTheLine) {
-    ScriptRunner runner(eng, {}, "/tmp");
+    ScriptRunner runner(eng, driver, "/tmp");
     try {
         runner.LoadText("frames 1\n\n# comment\nfly away\n", "demo.txt");
         FAIL() << "no error";
@@ -64,13 +57,12 @@ TEST_F(ScriptTest, UnknownCommandNamesTheLine) {
 }
 
 TEST_F(ScriptTest, KeyIsDownForOneFrameThenReleased) {
-    eng.AddSystem(Phase::Input, [&] { input.BeginFrame(); });
-    ScriptRunner runner(eng, {}, "/tmp");
+    ScriptRunner runner(eng, driver, "/tmp");
     runner.LoadText("key Escape\nframes 1\n");
     runner.Install();
     std::vector<bool> downs;
     eng.AddSystem(Phase::Physics, [&] { downs.push_back(input.GetKeyDown(Key::Escape)); });
-    Step(4);
+    Frames(4);
     EXPECT_EQ(downs, (std::vector<bool>{true, false, false, false}));
     EXPECT_FALSE(input.GetKey(Key::Escape));
     EXPECT_TRUE(runner.Finished());
@@ -78,9 +70,8 @@ TEST_F(ScriptTest, KeyIsDownForOneFrameThenReleased) {
 
 TEST_F(ScriptTest, FailedExpectationStopsTheRunWithItsReason) {
     auto& o = eng.GetScene().CreateObject("Label");
-    ScriptRunner::Hooks hooks;
-    hooks.textOf = [](SceneObject&) -> std::optional<std::string> { return "Привет, мир"; };
-    ScriptRunner runner(eng, hooks, "/tmp");
+    o.AddComponent<Text>().SetText("Привет, мир");
+    ScriptRunner runner(eng, driver, "/tmp");
     runner.LoadText("expect Label text=Привет, мир\nexpect Label hidden\nexpect Label visible\n",
                     "s");
     runner.Install();
@@ -93,7 +84,7 @@ TEST_F(ScriptTest, FailedExpectationStopsTheRunWithItsReason) {
 
 TEST_F(ScriptTest, CustomVerbsRunWithTheirArguments) {
     std::vector<std::string> seen;
-    ScriptRunner runner(eng, {}, "/tmp");
+    ScriptRunner runner(eng, driver, "/tmp");
     runner.AddVerb("offline", [&](const std::vector<std::string>& args) { seen = args; });
     runner.LoadText("offline on\n");
     runner.Install();
@@ -108,16 +99,16 @@ namespace {
 TEST_F(ScriptTest, WaitForHoldsUntilTheConditionOrFailsAtTheDeadline) {
     auto& late = eng.GetScene().CreateObject("Late");
     late.SetActive(false);
-    ScriptRunner runner(eng, {}, "/tmp");
+    ScriptRunner runner(eng, driver, "/tmp");
     runner.LoadText("waitfor 1 Late visible\nwaitfor 0.5 Late hidden\n", "w");
     runner.Install();
-    Step(3);
+    Frames(3);
     EXPECT_FALSE(runner.Failed());
     EXPECT_FALSE(runner.Finished());
     late.SetActive(true);
-    Step(2);
+    Frames(2);
     EXPECT_FALSE(runner.Failed()) << runner.Failure();
-    Step(8);
+    Frames(8);
     EXPECT_TRUE(runner.Failed());
     EXPECT_EQ(runner.Failure(), "w:2: Late is visible after 0.5 s");
 }

@@ -5,19 +5,15 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "support/engine_fixture.h"
 
 using namespace engine;
 
 namespace {
 
-class TaskTest : public ::testing::Test {
+class TaskTest : public engine::testing::EngineTest {
   protected:
-    void Step(double dt = 0.1) {
-        clock.Advance(dt);
-        eng.RunFrame();
-    }
-    ManualClock clock;
-    Engine eng{clock};
+    TaskTest() { frameTime = 0.1; }
     ScopedLogSink log;
 };
 

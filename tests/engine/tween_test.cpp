@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/tween.h"
 #include "engine/ui_tweens.h"
+#include "support/engine_fixture.h"
 
 using namespace engine;
 
@@ -83,21 +84,16 @@ struct Holder : Component {
     float value = 0;
 };
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public engine::testing::EngineTest {
   protected:
+    TweenTest() { frameTime = 0.25; }
     void TearDown() override { eng.Shutdown(); }
-    void Step(double dt = 0.25) {
-        clock.Advance(dt);
-        eng.RunFrame();
-    }
     Tween Linear(Holder& h, float to, double duration, std::function<void()> done = {}) {
         return TweenFloat(
             h, [&h] { return h.value; }, [&h](float v) { h.value = v; }, to, duration,
             {.ease = Ease::Linear, .onComplete = std::move(done)});
     }
 
-    ManualClock clock;
-    Engine eng{clock};
     Scene& scene = eng.GetScene();
     ScopedLogSink log;
     Holder& holder = scene.CreateObject("holder").AddComponent<Holder>();

@@ -8,12 +8,13 @@
 #include "engine/sdl/sdl_renderer.h"
 #include "engine/ui/input.h"
 #include "engine/ui/screen.h"
+#include "support/engine_fixture.h"
 
 using namespace engine;
 
 namespace {
 
-class SdlEventsTest : public ::testing::Test {
+class SdlEventsTest : public engine::testing::EngineTest {
   protected:
     void SetUp() override {
         VideoOptions options;
@@ -63,9 +64,7 @@ class SdlEventsTest : public ::testing::Test {
         input.BeginFrame();
     }
 
-    ManualClock clock;
-    Engine eng{clock};
-    Input input;
+    Input& input = ui.GetInput();
     std::unique_ptr<SdlRenderer> renderer;
     std::unique_ptr<SdlEvents> events;
 };
@@ -219,7 +218,7 @@ TEST_F(SdlEventsTest, SystemPollsAtTheEventsPhase) {
     eng.RunFrame();
     EXPECT_TRUE(eng.QuitRequested());
     EXPECT_EQ(events->EventsHandled(), 2u);
-    input.BeginFrame();
+    // The interface system's input phase runs after the events phase in the same frame.
     EXPECT_TRUE(input.GetKeyDown(engine::Key::Escape));
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui/ui.h"
+#include "support/engine_fixture.h"
 
 namespace engine::testing {
 
@@ -51,20 +52,19 @@ class RecordingRenderer : public Renderer {
     }
 };
 
-// A headless engine with the interface system, a recording renderer and a manual clock.
-class UiFixture : public ::testing::Test {
+// The engine fixture with a recording renderer.
+class UiFixture : public EngineTest {
   protected:
-    void TearDown() override { engine.Shutdown(); }
-
-    void Step(double dt = 1.0 / 60) {
-        clock.Advance(dt);
-        engine.RunFrame();
+    UiFixture() {
+        ui.SetRenderer(&renderer);
+        ui.GetScreen().SetSize(renderer.size.x, renderer.size.y);
     }
+    void TearDown() override { eng.Shutdown(); }
+
     void SetScreen(int w, int h) {
         renderer.size = {w, h};
         ui.GetScreen().SetSize(w, h);
     }
-    Input& In() { return ui.GetInput(); }
 
     Canvas& MakeCanvas(const std::string& name, int sortingOrder = 0) {
         auto& o = scene.CreateObject(name);
@@ -93,29 +93,8 @@ class UiFixture : public ::testing::Test {
         return rt.Object().AddComponent<Image>();
     }
 
-    // One frame with a press and a release.
-    void Tap(glm::vec2 p) {
-        In().PointerDown(p);
-        In().PointerUp(p);
-        Step();
-    }
-    // Press, `steps` moves (one frame each) along the line, release at `to`.
-    void Drag(glm::vec2 from, glm::vec2 to, int steps = 5, double dt = 1.0 / 60) {
-        In().PointerDown(from);
-        Step(dt);
-        for (int i = 1; i <= steps; ++i) {
-            In().PointerMove(from + (to - from) * (static_cast<float>(i) / steps));
-            Step(dt);
-        }
-        In().PointerUp(to);
-        Step(dt);
-    }
-
-    ManualClock clock;
-    Engine engine{clock};
     RecordingRenderer renderer;
-    UiSystem ui{engine, &renderer};
-    Scene& scene = engine.GetScene();
+    Scene& scene = eng.GetScene();
 };
 
 }  // namespace engine::testing
