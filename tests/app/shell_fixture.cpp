@@ -139,14 +139,10 @@ void ShellTest::Write(const std::string& path, const std::string& text) {
 }
 
 void ShellTest::Start() {
-    run = std::make_unique<Run>();
+    run = std::make_unique<engine::testing::EngineHarness>(
+        static_cast<engine::testing::FakeServices*>(this));
     engine::InstallTweens(run->eng);
     auto& c = run->container;
-    c.Bind<platform::SettingsStore>(settings);
-    c.Bind<platform::Reachability>(reachability);
-    c.Bind<platform::Localization>(localization);
-    c.Bind<platform::Links>(links);
-    c.Bind<platform::JavaBridge>(javaBridge);
     c.Bind<RandomSource>(random);
     c.Bind<engine::AssetLibrary>(*assets);
     c.Bind<engine::TemplateLibrary>(*templates);
@@ -178,18 +174,15 @@ engine::SceneObject& ShellTest::Create(const std::string& path, engine::SceneObj
 }
 
 void ShellTest::Frame(double dt) {
-    run->clock.Advance(dt);
-    run->eng.RunFrame();
+    run->Step(dt);
 }
 
 void ShellTest::Frames(int n, double dt) {
-    for (int i = 0; i < n; ++i) Frame(dt);
+    run->Frames(n, dt);
 }
 
 void ShellTest::BackKey(double dt) {
-    Ui().GetInput().KeyDown(engine::Key::Escape);
-    Frame(dt);
-    Ui().GetInput().KeyUp(engine::Key::Escape);
+    run->BackKey(dt);
 }
 
 std::vector<std::string> ShellTest::PageNames() {

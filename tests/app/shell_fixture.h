@@ -14,18 +14,10 @@
 #include "app/page_opener.h"
 #include "common/random_source.h"
 #include "engine/assets.h"
-#include "engine/clock.h"
-#include "engine/container.h"
-#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/template.h"
 #include "engine/type_registry.h"
-#include "engine/ui/ui.h"
-#include "support/fakes/fake_java_bridge.h"
-#include "support/fakes/fake_links.h"
-#include "support/fakes/fake_localization.h"
-#include "support/fakes/fake_reachability.h"
-#include "support/fakes/fake_settings_store.h"
+#include "support/engine_fixture.h"
 
 namespace app::testing {
 
@@ -81,14 +73,14 @@ class ScriptedBanner : public IBannerAd {
     std::vector<std::string> calls;
 };
 
-// The app shell on a headless engine with a manual clock, fakes for the services and an ads
-// controller whose only sources are the scripted ones above. Templates and data live in a
-// temporary asset folder that tests write; a standard set is written up front:
+// The app shell on the engine harness (a fresh one per start, the fake services kept across
+// restarts) with an ads controller whose only sources are the scripted ones above. Templates and
+// data live in a temporary asset folder that tests write; a standard set is written up front:
 //   data/slides.json          forward in from the right, out to the left; backward mirrored
 //   pages/<Page>.json         an empty stretched page per Page (StartLoading ... NoConnection)
 //   nav.json                  canvas with PageAnimator (0.5 s), Pages with PageOpener, the
 //                             PageProvider with every page, the three installers
-class ShellTest : public ::testing::Test {
+class ShellTest : public ::testing::Test, protected engine::testing::FakeServices {
   protected:
     ShellTest();
     ~ShellTest() override;
@@ -96,7 +88,7 @@ class ShellTest : public ::testing::Test {
     void Write(const std::string& path, const std::string& text);
     engine::TemplateRef Template(const std::string& path) { return templates->Get(path); }
 
-    // A fresh engine, interface system and container (fakes bound), and the ads controller.
+    // A fresh harness (the fakes bound in its container) and the ads controller.
     void Start();
     // Shuts the running engine down and starts anew with the same services (a restart).
     void Restart();
@@ -124,11 +116,6 @@ class ShellTest : public ::testing::Test {
 
     std::filesystem::path root;
     engine::ScopedLogSink log;
-    fakes::FakeSettingsStore settings;
-    fakes::FakeReachability reachability;
-    fakes::FakeLocalization localization;
-    fakes::FakeLinks links;
-    fakes::FakeJavaBridge javaBridge;
     FixedRandom random;
     ScriptedAd<IInterAd> inter;
     ScriptedAd<IAppOpenAd> appOpen;
@@ -138,13 +125,7 @@ class ShellTest : public ::testing::Test {
     std::unique_ptr<engine::AssetLibrary> assets;
     std::unique_ptr<engine::TemplateLibrary> templates;
 
-    struct Run {
-        engine::ManualClock clock;
-        engine::Engine eng{clock};
-        engine::UiSystem ui{eng};
-        engine::Container container;
-    };
-    std::unique_ptr<Run> run;
+    std::unique_ptr<engine::testing::EngineHarness> run;
     AdsController* ads = nullptr;
 };
 

@@ -12,10 +12,6 @@
 #include "engine/task.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
-#include "platform/analytics.h"
-#include "platform/file_system.h"
-#include "platform/paths.h"
-#include "platform/web_request.h"
 
 namespace app::testing {
 
@@ -48,10 +44,6 @@ CatalogueTest::CatalogueTest() {
     }
     LoadStrings("en");
 
-    Container().Bind<platform::FileSystem>(fileSystem);
-    Container().Bind<platform::Paths>(paths);
-    Container().Bind<platform::WebRequestFactory>(requests);
-    Container().Bind<platform::Analytics>(analytics);
     AddonOpener::Configure(&fileSystem, &analytics, &javaBridge);
 
     engine::SetUnhandledErrorHandler(
@@ -149,8 +141,7 @@ engine::SceneObject& CatalogueTest::Current() {
 }
 
 engine::SceneObject* CatalogueTest::Maybe(const std::string& path) {
-    engine::SceneObject* o = Current().Find(path);
-    return o && o->IsLive() ? o : nullptr;
+    return engine::UiDriver::Find(Current(), path);
 }
 
 engine::SceneObject& CatalogueTest::At(const std::string& path) {
@@ -160,33 +151,13 @@ engine::SceneObject& CatalogueTest::At(const std::string& path) {
 }
 
 std::string CatalogueTest::TextAt(const std::string& path) {
-    return Get<engine::Text>(path).GetText();
+    auto text = engine::UiDriver::TextOf(At(path));
+    if (!text) throw std::runtime_error("no text at " + path);
+    return *text;
 }
 
 bool CatalogueTest::Shown(const std::string& path) {
-    return At(path).ActiveInHierarchy();
-}
-
-void CatalogueTest::Tap(engine::SceneObject& object) {
-    auto* rect = object.GetComponent<engine::RectTransform>();
-    if (!rect) throw std::runtime_error("tap on an object without a rectangle");
-    rect->SyncHierarchy();
-    const glm::vec2 p = rect->ScreenCenter();
-    Ui().GetInput().PointerDown(p);
-    Ui().GetInput().PointerUp(p);
-    Frame(1.0 / 60);
-}
-
-void CatalogueTest::Drag(glm::vec2 from, glm::vec2 to, int steps) {
-    auto& input = Ui().GetInput();
-    input.PointerDown(from);
-    Frame(1.0 / 60);
-    for (int i = 1; i <= steps; ++i) {
-        input.PointerMove(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-        Frame(1.0 / 60);
-    }
-    input.PointerUp(to);
-    Frame(1.0 / 60);
+    return engine::UiDriver::IsVisible(At(path));
 }
 
 bool CatalogueTest::RunUntil(const std::function<bool()>& done, double seconds) {

@@ -10,17 +10,12 @@
 #include "app/page.h"
 #include "app/shell_fixture.h"
 #include "catalogue/addon_data.h"
-#include "support/fakes/fake_analytics.h"
-#include "support/fakes/fake_file_system.h"
-#include "support/fakes/fake_paths.h"
-#include "support/fakes/fake_web_request.h"
 
 namespace app::testing {
 
 // The app shell of ShellTest with the shipped catalogue pages in place of the stub pages, the
-// shipped catalogue and images, the catalogue's English strings, and fake loading services
-// (an in-memory file system that the scripted requests write into; packaged folder
-// "/assets", data directory "/data"). Errors that reach the app-wide handler are recorded.
+// shipped catalogue and images and the catalogue's English strings; the loading services are
+// the shell's fakes. Errors that reach the app-wide handler are recorded.
 class CatalogueTest : public ShellTest {
   protected:
     CatalogueTest();
@@ -52,22 +47,17 @@ class CatalogueTest : public ShellTest {
     std::string TextAt(const std::string& path);
     bool Shown(const std::string& path);
 
-    // Press and release at the centre of `object`, then one frame.
-    void Tap(engine::SceneObject& object);
+    // Press and release at the centre of `object`, then one frame of 1/60 s.
+    void Tap(engine::SceneObject& object) { run->Tap(object); }
     void Tap(const std::string& path) { Tap(At(path)); }
     // Press at `from`, `steps` moves one frame each, release at `to` (screen pixels).
-    void Drag(glm::vec2 from, glm::vec2 to, int steps = 4);
+    void Drag(glm::vec2 from, glm::vec2 to, int steps = 4) { run->Drag(from, to, steps); }
     // Frames of 1/60 s until `done` holds or `seconds` of game time have passed; real time is
     // given between frames for the loaders' disk syncs.
     bool RunUntil(const std::function<bool()>& done, double seconds = 10);
 
     // Names of the errors that reached the app-wide handler, as "Type: message".
     std::vector<std::string> errors;
-
-    fakes::FakeFileSystem fileSystem;
-    fakes::FakePaths paths{"/assets", "/data"};
-    fakes::FakeWebRequestFactory requests{&fileSystem};
-    fakes::FakeAnalytics analytics;
 
   private:
     void LinkShippedAssets();
