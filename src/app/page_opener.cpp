@@ -2,7 +2,6 @@
 
 #include "common/injected.h"
 #include "engine/engine.h"
-#include "engine/ui/controls.h"
 
 namespace app {
 
@@ -113,20 +112,6 @@ void PageOpener::AndroidBackButtonHandler() {
         case Page::NoConnection:
             break;
     }
-}
-
-void OpenPageOnClick::Inject(engine::Container& container) {
-    _pageOpener = &container.Resolve<PageOpener>();
-}
-
-void OpenPageOnClick::OnCreate() {
-    auto* button = GetComponent<engine::Button>();
-    if (!button) throw engine::NullReferenceError("OpenPageOnClick needs a Button on its object");
-    button->AddListener([this] {
-        // Made without the container (plain creation): fail named instead of crashing.
-        if (!_pageOpener) throw engine::NullReferenceError("OpenPageOnClick was not injected");
-        _pageOpener->Open(_pageToOpen);
-    });
 }
 
 }  // namespace app

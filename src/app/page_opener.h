@@ -45,24 +45,4 @@ class PageOpener : public engine::Component {
     float _openingTime = 0;
 };
 
-// A button that opens an authored page.
-class OpenPageOnClick : public engine::Component {
-  public:
-    void Inject(engine::Container& container) override;
-    void OnCreate() override;
-
-    static void Describe(engine::TypeDescription<OpenPageOnClick>& d) {
-        d.Field("pageToOpen", &OpenPageOnClick::_pageToOpen);
-    }
-
-  private:
-    Page _pageToOpen = Page::Null;
-    PageOpener* _pageOpener = nullptr;
-};
-
-// Installers of the scene context: each binds the one instance found in the scene.
-class PageAnimatorInstaller : public engine::SceneInstaller<PageAnimator> {};
-class PageOpenerInstaller : public engine::SceneInstaller<PageOpener> {};
-class PageProviderInstaller : public engine::SceneInstaller<PageProvider> {};
-
 }  // namespace app

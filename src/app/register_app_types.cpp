@@ -1,12 +1,23 @@
 #include "app/register_app_types.h"
 
+#include "app/addon_info_page.h"
+#include "app/android_back_button_handler.h"
 #include "app/application_start_point.h"
 #include "app/loading_bar.h"
+#include "app/no_connection_page.h"
+#include "app/open_page_on_click.h"
 #include "app/page.h"
 #include "app/page_animator.h"
+#include "app/page_animator_installer.h"
 #include "app/page_opener.h"
+#include "app/page_opener_installer.h"
 #include "app/page_provider.h"
-#include "app/start_pages.h"
+#include "app/page_provider_installer.h"
+#include "app/politics_page.h"
+#include "app/return_button.h"
+#include "app/settings_page.h"
+#include "app/start_loading_page.h"
+#include "app/start_menu_page.h"
 
 namespace app {
 

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "app/android_back_button_handler.h"
 #include "app/application_start_point.h"
 #include "app/loading_bar.h"
-#include "app/start_pages.h"
+#include "app/no_connection_page.h"
+#include "app/politics_page.h"
+#include "app/return_button.h"
+#include "app/settings_page.h"
+#include "app/start_loading_page.h"
+#include "app/start_menu_page.h"
 #include "engine/ui/ui.h"
 #include "shell_fixture.h"
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/page_opener.h"
+#include "engine/container.h"
+#include "engine/scene.h"
+
+namespace app {
+
+// The phone's back key (Escape): an interstitial request, then the navigator's backward step.
+class AndroidBackButtonHandler : public engine::Component {
+  public:
+    void Inject(engine::Container& container) override;
+    void OnFrame() override;
+
+  private:
+    PageOpener* _pageOpener = nullptr;
+};
+
+}  // namespace app
