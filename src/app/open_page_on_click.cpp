@@ -1,7 +1,7 @@
 #include "app/open_page_on_click.h"
 
+#include "common/wiring.h"
 #include "engine/errors.h"
-#include "engine/ui/controls.h"
 
 namespace app {
 
@@ -10,9 +10,7 @@ void OpenPageOnClick::Inject(engine::Container& container) {
 }
 
 void OpenPageOnClick::OnCreate() {
-    auto* button = GetComponent<engine::Button>();
-    if (!button) throw engine::NullReferenceError("OpenPageOnClick needs a Button on its object");
-    button->AddListener([this] {
+    ButtonOf(*this, "OpenPageOnClick").AddListener([this] {
         // Made without the container (plain creation): fail named instead of crashing.
         if (!_pageOpener) throw engine::NullReferenceError("OpenPageOnClick was not injected");
         _pageOpener->Open(_pageToOpen);

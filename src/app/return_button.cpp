@@ -2,8 +2,7 @@
 
 #include "ads/ads_controller.h"
 #include "common/injected.h"
-#include "engine/errors.h"
-#include "engine/ui/controls.h"
+#include "common/wiring.h"
 
 namespace app {
 
@@ -12,9 +11,7 @@ void ReturnButton::Inject(engine::Container& container) {
 }
 
 void ReturnButton::OnCreate() {
-    auto* button = GetComponent<engine::Button>();
-    if (!button) throw engine::NullReferenceError("ReturnButton needs a Button on its object");
-    button->AddListener([this] { ShowAdThenReturn(); });
+    ButtonOf(*this, "ReturnButton").AddListener([this] { ShowAdThenReturn(); });
 }
 
 void ReturnButton::ShowAdThenReturn() {

@@ -3,15 +3,16 @@
 #include "catalogue/addon_data.h"
 #include "catalogue/addon_opener.h"
 #include "catalogue/catalogue_helpers.h"
+#include "common/wiring.h"
 #include "engine/errors.h"
 #include "engine/ui/controls.h"
 
 namespace app {
 
 void AddonOpenerButton::OnCreate() {
-    auto* button = GetComponent<engine::Button>();
-    if (!button) throw engine::NullReferenceError("AddonOpenerButton needs a Button on its object");
-    button->AddListener([this] { catalogue_detail::ReportEscapes([this] { Open(); }); });
+    ButtonOf(*this, "AddonOpenerButton").AddListener([this] {
+        catalogue_detail::ReportEscapes([this] { Open(); });
+    });
 }
 
 void AddonOpenerButton::Open() {

@@ -31,6 +31,14 @@ void Wire(const engine::Ref<engine::Button>& button, const char* what, F handler
     button->AddListener([handler = std::move(handler)]() mutable { ReportEscapes(handler); });
 }
 
+// The Button on `component`'s own object; a missing one is an authoring error naming `who`.
+inline engine::Button& ButtonOf(const engine::Component& component, const char* who) {
+    auto* button = component.GetComponent<engine::Button>();
+    if (!button)
+        throw engine::NullReferenceError(std::string(who) + " needs a Button on its object");
+    return *button;
+}
+
 inline void SetShown(const engine::Ref<engine::SceneObject>& object, bool shown) {
     if (auto* o = object.Get()) o->SetActive(shown);
 }

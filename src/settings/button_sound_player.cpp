@@ -4,6 +4,7 @@
 
 #include "app/application_start_point.h"
 #include "common/injected.h"
+#include "common/wiring.h"
 #include "engine/errors.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rect_transform.h"
@@ -38,11 +39,7 @@ void PlayButtonSoundOnClick::Inject(engine::Container& container) {
 }
 
 void PlayButtonSoundOnClick::OnCreate() {
-    auto* button = GetComponent<engine::Button>();
-    if (!button) {
-        throw engine::NullReferenceError("PlayButtonSoundOnClick needs a Button on its object");
-    }
-    button->AddListener([this] { PlaySound(); });
+    ButtonOf(*this, "PlayButtonSoundOnClick").AddListener([this] { PlaySound(); });
 }
 
 void PlayButtonSoundOnClick::PlaySound() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/injected.h"
+#include "common/wiring.h"
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "engine/ui/controls.h"
@@ -58,13 +59,6 @@ bool IsBareHost(const std::string& host) {
         if (!std::isalnum(c) && c != '-' && c != '.') return false;
     }
     return true;
-}
-
-engine::Button& ButtonOf(const engine::Component& component, const char* who) {
-    auto* button = component.GetComponent<engine::Button>();
-    if (!button)
-        throw engine::NullReferenceError(std::string(who) + " needs a Button on its object");
-    return *button;
 }
 
 // Java handles taken during one share, released when it ends however it ends.
