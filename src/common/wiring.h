@@ -8,6 +8,7 @@
 #include "engine/scene.h"
 #include "engine/task.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/rect_transform.h"
 
 // Small pieces every app folder uses to wire authored objects.
 namespace app {

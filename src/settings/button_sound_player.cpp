@@ -3,10 +3,7 @@
 #include <string>
 
 #include "app/application_start_point.h"
-#include "common/injected.h"
-#include "common/wiring.h"
 #include "engine/errors.h"
-#include "engine/ui/controls.h"
 #include "engine/ui/rect_transform.h"
 
 namespace app {
@@ -32,18 +29,6 @@ void ButtonSoundPlayer::Play() {
         throw engine::NullReferenceError("ButtonSoundPlayer needs an AudioSource on its object");
     }
     _audioSource->PlayOneShot(_lastPicked);
-}
-
-void PlayButtonSoundOnClick::Inject(engine::Container& container) {
-    _soundPlayer = &container.Resolve<ButtonSoundPlayer>();
-}
-
-void PlayButtonSoundOnClick::OnCreate() {
-    ButtonOf(*this, "PlayButtonSoundOnClick").AddListener([this] { PlaySound(); });
-}
-
-void PlayButtonSoundOnClick::PlaySound() {
-    Injected(_soundPlayer, "PlayButtonSoundOnClick").Play();
 }
 
 }  // namespace app

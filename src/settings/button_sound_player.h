@@ -37,17 +37,4 @@ class ButtonSoundPlayer : public engine::Component {
     RandomSource* _random = nullptr;
 };
 
-// A button that plays the shared click sound.
-class PlayButtonSoundOnClick : public engine::Component {
-  public:
-    void Inject(engine::Container& container) override;
-    void OnCreate() override;
-    void PlaySound();
-
-  private:
-    ButtonSoundPlayer* _soundPlayer = nullptr;
-};
-
-class ButtonSoundPlayerInstaller : public engine::SceneInstaller<ButtonSoundPlayer> {};
-
 }  // namespace app

@@ -2,7 +2,7 @@
 
 #include "../app/shell_fixture.h"
 #include "engine/ui/ui.h"
-#include "settings/pop_ups.h"
+#include "settings/show_exit_app_pop_up.h"
 
 namespace app::testing {
 namespace {

@@ -2,7 +2,9 @@
 
 #include "../app/shell_fixture.h"
 #include "engine/ui/ui.h"
-#include "settings/store_links.h"
+#include "settings/app_review.h"
+#include "settings/share_button.h"
+#include "settings/store_settings.h"
 
 namespace app::testing {
 namespace {

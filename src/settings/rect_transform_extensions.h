@@ -1,22 +1,14 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
 
-#include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/ui/rect_transform.h"
 
 namespace app {
-
-// Fits its own rectangle's anchors to the screen's safe area, once, on its first frame.
-class SafeZoneFitter : public engine::Component {
-  public:
-    void OnFirstFrame() override;
-};
 
 // Operations on interface rectangles.
 class RectTransformExtensions {
@@ -39,16 +31,6 @@ class RectTransformExtensions {
         const engine::RectTransform& transform);
     // Bottom-left, top-left, top-right, bottom-right in world space.
     static std::array<glm::vec3, 4> GetWorldCorners(const engine::RectTransform& transform);
-};
-
-// Image assets over downloaded textures.
-class Texture2DConverterToSprite {
-  public:
-    Texture2DConverterToSprite() = delete;
-
-    // The whole texture, pivot at the centre, 100 pixels per unit, no borders.
-    // NullReferenceError without a texture.
-    static std::shared_ptr<engine::Sprite> Convert(std::shared_ptr<engine::Texture2D> texture);
 };
 
 }  // namespace app

@@ -1,22 +1,10 @@
-#include "settings/layout_helpers.h"
+#include "settings/rect_transform_extensions.h"
 
 #include <string>
 
 #include "engine/errors.h"
-#include "engine/ui/screen.h"
 
 namespace app {
-
-void SafeZoneFitter::OnFirstFrame() {
-    auto* rect = GetComponent<engine::RectTransform>();
-    if (!rect) throw engine::NullReferenceError("SafeZoneFitter needs a RectTransform");
-    const engine::Screen& screen = engine::Screen::Current();
-    const engine::ScreenArea area = screen.SafeArea();
-    const float w = static_cast<float>(screen.Width());
-    const float h = static_cast<float>(screen.Height());
-    rect->SetAnchors({area.x / w, area.y / h},
-                     {(area.x + area.width) / w, (area.y + area.height) / h});
-}
 
 glm::vec2 RectTransformExtensions::GetAnchoredPositionWithPivot(
     const engine::RectTransform& transform) {
@@ -83,19 +71,6 @@ std::vector<engine::RectTransform*> RectTransformExtensions::GetChildsRect(
 std::array<glm::vec3, 4> RectTransformExtensions::GetWorldCorners(
     const engine::RectTransform& transform) {
     return transform.GetWorldCorners();
-}
-
-std::shared_ptr<engine::Sprite> Texture2DConverterToSprite::Convert(
-    std::shared_ptr<engine::Texture2D> texture) {
-    if (!texture) throw engine::NullReferenceError("Convert was given no texture");
-    auto sprite = std::make_shared<engine::Sprite>();
-    sprite->rect = {0.0f, 0.0f, static_cast<float>(texture->Width()),
-                    static_cast<float>(texture->Height())};
-    sprite->pivot = {0.5f, 0.5f};
-    sprite->pixelsPerUnit = 100.0f;
-    sprite->border = glm::vec4(0.0f);
-    sprite->texture = std::move(texture);
-    return sprite;
 }
 
 }  // namespace app

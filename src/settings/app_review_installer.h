@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/container.h"
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+#include "settings/store_settings.h"
+
+namespace app {
+
+// Hands the store settings and the link service to AppReview before anything is injected.
+class AppReviewInstaller : public engine::InstallerComponent {
+  public:
+    void InstallBindings(engine::Container& container) override;
+
+    static void Describe(engine::TypeDescription<AppReviewInstaller>& d) {
+        d.Field("storeSettings", &AppReviewInstaller::_storeSettings);
+    }
+
+  private:
+    std::shared_ptr<StoreSettings> _storeSettings;
+};
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/rect_transform.h"
+
+namespace app {
+
+// Fades the pop-up out and destroys it; asks for the banner again.
+class HidePopUpButton : public engine::Component {
+  public:
+    void OnCreate() override;
+    void HidePopUp();
+
+    static void Describe(engine::TypeDescription<HidePopUpButton>& d) {
+        d.Field("hideButton", &HidePopUpButton::_hideButton);
+    }
+
+  private:
+    engine::Ref<engine::Button> _hideButton;
+    engine::Ref<engine::CanvasGroup> _canvasGroup;
+    const float _animationTime = 0.3f;
+};
+
+}  // namespace app

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/container.h"
+#include "engine/scene.h"
+#include "settings/button_sound_player.h"
+
+namespace app {
+
+// A button that plays the shared click sound.
+class PlayButtonSoundOnClick : public engine::Component {
+  public:
+    void Inject(engine::Container& container) override;
+    void OnCreate() override;
+    void PlaySound();
+
+  private:
+    ButtonSoundPlayer* _soundPlayer = nullptr;
+};
+
+}  // namespace app

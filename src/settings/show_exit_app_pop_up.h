@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/container.h"
+#include "engine/scene.h"
+#include "engine/template_ref.h"
+#include "engine/type_registry.h"
+#include "engine/ui/rect_transform.h"
+
+namespace app {
+
+// Brings up the exit pop-up on the back key, one at a time.
+class ShowExitAppPopUp : public engine::Component {
+  public:
+    void Inject(engine::Container& container) override;
+    void OnFrame() override;
+
+    engine::SceneObject* ExitAppPopUp() const { return _exitAppPopUp.Get(); }
+
+    static void Describe(engine::TypeDescription<ShowExitAppPopUp>& d) {
+        d.Field("exitAppPopUpTemplate", &ShowExitAppPopUp::_exitAppPopUpTemplate);
+    }
+
+  private:
+    engine::TemplateRef _exitAppPopUpTemplate;
+    engine::Container* _diContainer = nullptr;
+    // Reads as none again once the pop-up has been destroyed.
+    engine::Ref<engine::SceneObject> _exitAppPopUp;
+};
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+
+namespace app {
+
+// Where the store links point: the store's host, this build's package identifier and the
+// developer's account identifier.
+struct StoreSettings : engine::DataAsset {
+    std::string StoreHost;
+    std::string ApplicationIdentifier;
+    std::string DeveloperAccountId;
+
+    // Rejects an empty value or a host that is not a bare host name.
+    void OnLoaded() override;
+
+    static void Describe(engine::TypeDescription<StoreSettings>& d) {
+        d.Field("StoreHost", &StoreSettings::StoreHost)
+            .Field("ApplicationIdentifier", &StoreSettings::ApplicationIdentifier)
+            .Field("DeveloperAccountId", &StoreSettings::DeveloperAccountId);
+    }
+};
+
+}  // namespace app
