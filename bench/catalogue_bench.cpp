@@ -25,7 +25,7 @@
 
 #include "app/page_opener.h"
 #include "catalogue/addon_data.h"
-#include "catalogue/addon_list.h"
+#include "catalogue/addon_list_loader.h"
 #include "catalogue/register_catalogue_types.h"
 #include "engine/assets.h"
 #include "engine/clock.h"

@@ -1,12 +1,21 @@
 #include "catalogue/register_catalogue_types.h"
 
 #include "catalogue/addon_data.h"
-#include "catalogue/addon_info.h"
-#include "catalogue/addon_installer.h"
-#include "catalogue/addon_list.h"
+#include "catalogue/addon_data_view.h"
+#include "catalogue/addon_info_loader.h"
+#include "catalogue/addon_installer_error_state.h"
+#include "catalogue/addon_installer_page.h"
+#include "catalogue/addon_list_loader.h"
+#include "catalogue/addon_more_info_page.h"
 #include "catalogue/addon_opener_button.h"
 #include "catalogue/catalogue_check.h"
-#include "catalogue/install_pages.h"
+#include "catalogue/choosen_addon_pop_up_view.h"
+#include "catalogue/continue_to_install_pop_up.h"
+#include "catalogue/native_ad_spawner_on_addons_list.h"
+#include "catalogue/pre_install_page.h"
+#include "catalogue/responsive_screenshots_layout_padding.h"
+#include "catalogue/screenshot.h"
+#include "catalogue/scroll_view_swipe_controller.h"
 
 namespace app {
 

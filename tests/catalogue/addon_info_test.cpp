@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-#include "catalogue/addon_info.h"
+#include "catalogue/addon_info_loader.h"
+#include "catalogue/screenshot.h"
+#include "catalogue/scroll_view_swipe_controller.h"
 #include "catalogue_fixture.h"
 #include "engine/tween.h"
 #include "engine/ui/graphic.h"

@@ -3,7 +3,9 @@
 
 #include <string>
 
-#include "catalogue/addon_list.h"
+#include "catalogue/addon_data_view.h"
+#include "catalogue/addon_list_loader.h"
+#include "catalogue/native_ad_spawner_on_addons_list.h"
 #include "catalogue_fixture.h"
 #include "engine/ui/graphic.h"
 

@@ -1,7 +1,7 @@
 // The more-info page, the continue-to-install pop-up and the pre-install page.
 #include <gtest/gtest.h>
 
-#include "catalogue/install_pages.h"
+#include "catalogue/continue_to_install_pop_up.h"
 #include "catalogue_fixture.h"
 #include "engine/ui/graphic.h"
 

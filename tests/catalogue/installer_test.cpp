@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "catalogue/addon_installer.h"
+#include "catalogue/addon_installer_page.h"
 #include "catalogue/android_content_opener_wrapper.h"
 #include "catalogue/installer_file_loader.h"
 #include "catalogue_fixture.h"

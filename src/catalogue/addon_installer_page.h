@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/loading_bar.h"
-#include "app/page_opener.h"
+#include "catalogue/addon_installer_error_state.h"
 #include "catalogue/installer_file_loader.h"
 #include "engine/cancellation.h"
 #include "engine/container.h"
@@ -16,8 +16,6 @@
 #include "platform/reachability.h"
 
 namespace app {
-
-class AddonInstallerErrorState;
 
 // Copies the chosen entry's file into the data directory, runs the bar, then shows the open
 // button on success. Without any network it shows its error state instead and copies
@@ -59,28 +57,6 @@ class AddonInstallerPage : public engine::Component {
     platform::Reachability* _reachability = nullptr;
     LoadingServices _loadingServices;
     const AddonFileLoaderFactory* _loaderFactory = nullptr;
-};
-
-// The installer page's no-network look, with a retry that opens a fresh installer page.
-class AddonInstallerErrorState : public engine::Component {
-  public:
-    void Inject(engine::Container& container) override;
-
-    void SetState();
-
-    static void Describe(engine::TypeDescription<AddonInstallerErrorState>& d) {
-        d.Field("errorText", &AddonInstallerErrorState::_errorText)
-            .Field("noConnectionButton", &AddonInstallerErrorState::_noConnectionButton)
-            .Field("retryButton", &AddonInstallerErrorState::_retryButton)
-            .Field("loadingBar", &AddonInstallerErrorState::_loadingBar);
-    }
-
-  private:
-    engine::Ref<engine::SceneObject> _errorText;
-    engine::Ref<engine::SceneObject> _noConnectionButton;
-    engine::Ref<engine::Button> _retryButton;
-    engine::Ref<LoadingBar> _loadingBar;
-    PageOpener* _pageOpener = nullptr;
 };
 
 }  // namespace app

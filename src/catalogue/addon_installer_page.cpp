@@ -1,7 +1,8 @@
-#include "catalogue/addon_installer.h"
+#include "catalogue/addon_installer_page.h"
 
 #include "catalogue/addon_data.h"
 #include "catalogue/catalogue_helpers.h"
+#include "common/injected.h"
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "loading/load_result.h"
@@ -9,8 +10,6 @@
 namespace app {
 
 using catalogue_detail::SetShown;
-
-// ---- AddonInstallerPage ----
 
 void AddonInstallerPage::Inject(engine::Container& container) {
     _reachability = &container.Resolve<platform::Reachability>();
@@ -80,23 +79,6 @@ void AddonInstallerPage::CompleteInstall() {
     SetShown(_openAddonButton, true);
     SetShown(_downloadingText, false);
     SetShown(_installedText, true);
-}
-
-// ---- AddonInstallerErrorState ----
-
-void AddonInstallerErrorState::Inject(engine::Container& container) {
-    _pageOpener = &container.Resolve<PageOpener>();
-}
-
-void AddonInstallerErrorState::SetState() {
-    _loadingBar.Checked().SetErrorState();
-    SetShown(_errorText, true);
-    engine::Button& retry = _retryButton.Checked();
-    retry.Object().SetActive(true);
-    SetShown(_noConnectionButton, true);
-    catalogue_detail::Wire(_retryButton, "AddonInstallerErrorState.retryButton", [this] {
-        Injected(_pageOpener, "AddonInstallerErrorState").Open(Page::AddonInstaller);
-    });
 }
 
 }  // namespace app

@@ -1,0 +1,31 @@
+#include "catalogue/addon_data_view.h"
+
+#include "catalogue/catalogue_helpers.h"
+#include "common/injected.h"
+#include "common/wiring.h"
+#include "engine/errors.h"
+
+namespace app {
+
+void AddonDataView::Inject(engine::Container& container) {
+    _localization = &container.Resolve<platform::Localization>();
+}
+
+void AddonDataView::Initalize(std::shared_ptr<const AddonData> addonData,
+                              std::function<void()> onClick) {
+    if (!addonData) throw engine::NullReferenceError("AddonDataView: no catalogue entry");
+    SetLocalizedAddonName(addonData->Key);
+    _addonIcon.Checked().SetSprite(addonData->Icon);
+    Wire(_openAddonInfoButton, "AddonDataView.openAddonInfoButton",
+         [addonData, onClick = std::move(onClick)] {
+             CurrentAddonContainer::SetCurrentAddon(addonData);
+             if (onClick) onClick();
+         });
+}
+
+void AddonDataView::SetLocalizedAddonName(const std::string& addonKey) {
+    _addonNameText.Checked().SetText(
+        catalogue_detail::LocalizedName(Injected(_localization, "AddonDataView"), addonKey));
+}
+
+}  // namespace app

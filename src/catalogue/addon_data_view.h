@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "catalogue/addon_data.h"
+#include "engine/container.h"
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "platform/localization.h"
+
+namespace app {
+
+// One row of the list: icon, localised name and the tap target.
+class AddonDataView : public engine::Component {
+  public:
+    void Inject(engine::Container& container) override;
+
+    void Initalize(std::shared_ptr<const AddonData> addonData, std::function<void()> onClick);
+    void SetLocalizedAddonName(const std::string& addonKey);
+
+    static void Describe(engine::TypeDescription<AddonDataView>& d) {
+        d.Field("addonIcon", &AddonDataView::_addonIcon)
+            .Field("addonNameText", &AddonDataView::_addonNameText)
+            .Field("openAddonInfoButton", &AddonDataView::_openAddonInfoButton);
+    }
+
+  private:
+    engine::Ref<engine::Image> _addonIcon;
+    engine::Ref<engine::Text> _addonNameText;
+    engine::Ref<engine::Button> _openAddonInfoButton;
+    platform::Localization* _localization = nullptr;
+};
+
+}  // namespace app

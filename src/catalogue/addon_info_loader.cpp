@@ -1,0 +1,67 @@
+#include "catalogue/addon_info_loader.h"
+
+#include "catalogue/catalogue_helpers.h"
+#include "catalogue/screenshot.h"
+#include "common/injected.h"
+#include "common/wiring.h"
+#include "engine/errors.h"
+
+namespace app {
+
+void AddonInfoLoader::Inject(engine::Container& container) {
+    _localization = &container.Resolve<platform::Localization>();
+}
+
+void AddonInfoLoader::OnCreate() {
+    catalogue_detail::ReportEscapes([this] { Load(); });
+}
+
+void AddonInfoLoader::Load() {
+    const std::shared_ptr<const AddonData> addon = CurrentAddonContainer::CurrentAddon();
+    if (!addon) throw engine::NullReferenceError(kNoCurrentAddon);
+
+    _addonIcon.Checked().SetSprite(addon->Icon);
+    SetLocalizedAddonName(addon->Key);
+    SetLocalizedAddonDescription(addon->Key);
+
+    engine::RectTransform& parent = _screenshotsParent.Checked();
+    for (const auto& image : addon->Screenshots) {
+        // Plain creation: a screenshot view needs nothing injected.
+        engine::SceneObject& view =
+            engine::Instantiate(GetScene(), _screenshotTemplate, &parent.Object());
+        auto* screenshot = view.GetComponent<Screenshot>();
+        if (!screenshot) {
+            throw engine::NullReferenceError("The screenshot template " +
+                                             _screenshotTemplate.Path() +
+                                             " has no Screenshot on its root");
+        }
+        if (_templateHeight == 0) {
+            if (auto* rect = view.GetComponent<engine::RectTransform>()) {
+                _templateHeight = rect->SizeDelta().y;
+            }
+        }
+        screenshot->Initialize(image);
+    }
+    SetScreenshotsContentHeight(*addon);
+}
+
+void AddonInfoLoader::SetLocalizedAddonName(const std::string& addonKey) {
+    _nameText.Checked().SetText(
+        Injected(_localization, "AddonInfoLoader").Get(kAddonDataTable, addonKey + Name));
+}
+
+void AddonInfoLoader::SetLocalizedAddonDescription(const std::string& addonKey) {
+    _decriptionText.Checked().SetText(
+        Injected(_localization, "AddonInfoLoader").Get(kAddonDataTable, addonKey + Description));
+}
+
+void AddonInfoLoader::SetScreenshotsContentHeight(const AddonData& currentAddon) {
+    engine::RectTransform& parent = _screenshotsParent.Checked();
+    const int n = static_cast<int>(currentAddon.Screenshots.size());
+    // 25 units between consecutive views; no views means no strip at all, not -25.
+    const float height =
+        n == 0 ? 0.0f : _templateHeight * static_cast<float>(n) + static_cast<float>(25 * n - 25);
+    parent.SetSizeDelta({parent.SizeDelta().x, height});
+}
+
+}  // namespace app

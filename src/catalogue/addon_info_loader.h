@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "catalogue/addon_data.h"
+#include "engine/container.h"
+#include "engine/scene.h"
+#include "engine/template_ref.h"
+#include "engine/type_registry.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "platform/localization.h"
+
+namespace app {
+
+// Fills the info page from the chosen entry when the page is created.
+class AddonInfoLoader : public engine::Component {
+  public:
+    static constexpr const char* Name = "Name";
+    static constexpr const char* Description = "Description";
+    static constexpr const char* kNoCurrentAddon = "Текущий мод не сохранился!";
+
+    void Inject(engine::Container& container) override;
+    // Runs Load; its error goes to the app-wide handler and the page stays as authored.
+    void OnCreate() override;
+
+    // engine::NullReferenceError "Текущий мод не сохранился!" when no entry was chosen.
+    void Load();
+    void SetLocalizedAddonName(const std::string& addonKey);
+    void SetLocalizedAddonDescription(const std::string& addonKey);
+    void SetScreenshotsContentHeight(const AddonData& currentAddon);
+
+    static void Describe(engine::TypeDescription<AddonInfoLoader>& d) {
+        d.Field("addonIcon", &AddonInfoLoader::_addonIcon)
+            .Field("nameText", &AddonInfoLoader::_nameText)
+            .Field("decriptionText", &AddonInfoLoader::_decriptionText)
+            .Field("screenshotsParent", &AddonInfoLoader::_screenshotsParent)
+            .Field("screenshotTemplate", &AddonInfoLoader::_screenshotTemplate);
+    }
+
+  private:
+    engine::Ref<engine::Image> _addonIcon;
+    engine::Ref<engine::Text> _nameText;
+    engine::Ref<engine::Text> _decriptionText;
+    engine::Ref<engine::RectTransform> _screenshotsParent;
+    engine::TemplateRef _screenshotTemplate;
+    platform::Localization* _localization = nullptr;
+    // The screenshot template's authored height, read from the first view before it is
+    // resized; 0 until a view has been made.
+    float _templateHeight = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#include "catalogue/addon_list_loader.h"
+
+#include "catalogue/addon_data_view.h"
+#include "common/injected.h"
+#include "engine/errors.h"
+
+namespace app {
+
+void AddonListLoader::Inject(engine::Container& container) {
+    _diContainer = &container.Resolve<engine::Container>();
+}
+
+void AddonListLoader::OnCreate() {
+    _nativeSpawner =
+        engine::Ref<NativeAdSpawnerOnAddonsList>(GetComponent<NativeAdSpawnerOnAddonsList>());
+}
+
+void AddonListLoader::OnFirstFrame() {
+    Load();
+}
+
+void AddonListLoader::Load() {
+    if (!_addonsData) throw engine::NullReferenceError("AddonListLoader.addonsData is not set");
+    NativeAdSpawnerOnAddonsList& spawner = _nativeSpawner.Checked();
+    engine::Container& container = Injected(_diContainer, "AddonListLoader");
+    const std::shared_ptr<const AddonDataList> list = _addonsData;
+    const int count = static_cast<int>(list->Addons.size());
+
+    spawner.SetAdPositionsInList(count);
+    int addonsLoaded = 1;
+    for (int i = 0; i < count; ++i) {
+        engine::SceneObject& row = container.Instantiate(_addonViewTemplate, &Object());
+        auto* view = row.GetComponent<AddonDataView>();
+        if (!view) {
+            throw engine::NullReferenceError("The row template " + _addonViewTemplate.Path() +
+                                             " has no AddonDataView on its root");
+        }
+        view->Initalize(AddonDataList::Entry(list, static_cast<std::size_t>(i)),
+                        [self = engine::Ref<AddonListLoader>(this)] {
+                            if (auto* loader = self.Get()) loader->ShowChoosenAddonPopUp();
+                        });
+        spawner.AddAdToList(addonsLoaded);
+        ++addonsLoaded;
+    }
+}
+
+void AddonListLoader::ShowChoosenAddonPopUp() {
+    // A pop-up on its way out (confirmed or closed) counts as gone.
+    if (auto* popUp = _instantiatedPopUp.Get(); popUp && popUp->IsLive()) return;
+    engine::SceneObject& popUp = Injected(_diContainer, "AddonListLoader")
+                                     .Instantiate(_choosenAddonPopUp, &_popUpParent.Checked());
+    _instantiatedPopUp = engine::Ref<engine::SceneObject>(popUp);
+}
+
+}  // namespace app

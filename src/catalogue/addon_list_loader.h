@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include "catalogue/addon_data.h"
+#include "catalogue/native_ad_spawner_on_addons_list.h"
+#include "engine/container.h"
+#include "engine/scene.h"
+#include "engine/template_ref.h"
+#include "engine/type_registry.h"
+
+namespace app {
+
+// Builds the rows from the catalogue on its first frame and opens the confirmation pop-up.
+class AddonListLoader : public engine::Component {
+  public:
+    void Inject(engine::Container& container) override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+
+    void Load();
+    void ShowChoosenAddonPopUp();
+
+    // The pop-up created last, while it lives.
+    engine::SceneObject* InstantiatedPopUp() const { return _instantiatedPopUp.Get(); }
+    // For composition in code (benchmarks, tests): the catalogue to build from.
+    void SetAddonsData(std::shared_ptr<AddonDataList> addonsData) {
+        _addonsData = std::move(addonsData);
+    }
+
+    static void Describe(engine::TypeDescription<AddonListLoader>& d) {
+        d.Field("addonViewTemplate", &AddonListLoader::_addonViewTemplate)
+            .Field("addonsData", &AddonListLoader::_addonsData)
+            .Field("choosenAddonPopUp", &AddonListLoader::_choosenAddonPopUp)
+            .Field("popUpParent", &AddonListLoader::_popUpParent);
+    }
+
+  private:
+    engine::TemplateRef _addonViewTemplate;
+    std::shared_ptr<AddonDataList> _addonsData;
+    engine::TemplateRef _choosenAddonPopUp;
+    engine::Ref<engine::SceneObject> _popUpParent;
+
+    engine::Container* _diContainer = nullptr;
+    engine::Ref<NativeAdSpawnerOnAddonsList> _nativeSpawner;
+    engine::Ref<engine::SceneObject> _instantiatedPopUp;
+};
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/page_opener.h"
+#include "engine/container.h"
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "platform/localization.h"
+
+namespace app {
+
+// "Do you want to open <name>?": confirming asks for ads and opens the info page.
+class ChoosenAddonPopUpView : public engine::Component {
+  public:
+    static constexpr const char* Name = "Name";
+    static constexpr const char* AddonDataTable = "AddonDataTable";
+    static constexpr const char* ChoosenAddonPopUp = "ChoosenAddonPopUp";
+    static constexpr const char* ChoosenAddon = "ChoosenAddon";
+
+    void Inject(engine::Container& container) override;
+    void OnCreate() override;
+
+    void SetChoosenAddonText();
+    void OpenAddonMoreInfoPage();
+
+    static void Describe(engine::TypeDescription<ChoosenAddonPopUpView>& d) {
+        d.Field("choosenAddonText", &ChoosenAddonPopUpView::_choosenAddonText)
+            .Field("confirmChoosenAddonButton", &ChoosenAddonPopUpView::_confirmChoosenAddonButton);
+    }
+
+  private:
+    engine::Ref<engine::Text> _choosenAddonText;
+    engine::Ref<engine::Button> _confirmChoosenAddonButton;
+    PageOpener* _pageOpener = nullptr;
+    platform::Localization* _localization = nullptr;
+};
+
+}  // namespace app

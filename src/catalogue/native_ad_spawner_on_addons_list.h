@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/scene.h"
+#include "engine/template_ref.h"
+#include "engine/type_registry.h"
+
+namespace app {
+
+// Decides after which rows of the list a native ad view goes, and creates it.
+class NativeAdSpawnerOnAddonsList : public engine::Component {
+  public:
+    static constexpr std::int32_t AD_INTERVAL = 3;
+
+    // Appends 1, 4, 7, ... up to `addonsCount`; the list is filled once per page.
+    void SetAdPositionsInList(int addonsCount);
+    // Called after each row with its 1-based number; places an ad view after ad positions.
+    void AddAdToList(int addonsLoaded);
+
+    const std::vector<std::int32_t>& AdPositionsInList() const { return _adPositionsInList; }
+
+    static void Describe(engine::TypeDescription<NativeAdSpawnerOnAddonsList>& d) {
+        d.Field("nativeAdTemplate", &NativeAdSpawnerOnAddonsList::_nativeAdTemplate);
+    }
+
+  private:
+    engine::TemplateRef _nativeAdTemplate;
+    std::vector<std::int32_t> _adPositionsInList;
+    // The same positions, for a lookup per row that does not grow with the list.
+    std::unordered_set<std::int32_t> _adPositions;
+};
+
+}  // namespace app
