@@ -21,8 +21,7 @@ constexpr auto kPageNames = std::to_array<std::pair<const char*, Page>>({
     {"Instruction", Page::Instruction},
     {"NoConnection", Page::NoConnection},
 });
-static_assert(IsInValueOrder(kPageNames) &&
-              kPageNames.size() == static_cast<std::size_t>(Page::NoConnection) + 1);
+static_assert(NamesEveryValueUpTo(kPageNames, Page::NoConnection));
 
 }  // namespace
 

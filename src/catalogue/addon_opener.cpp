@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "catalogue/android_content_opener_wrapper.h"
+#include "common/enum_names.h"
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "platform/analytics.h"
@@ -18,22 +19,19 @@ namespace {
 
 constexpr std::string_view kActivityNotFound = "ActivityNotFoundException";
 
+constexpr auto kAddonOpenResultNames = std::to_array<std::pair<const char*, AddonOpenResult>>({
+    {"Success", AddonOpenResult::Success},
+    {"Deleted", AddonOpenResult::Deleted},
+    {"NotInstalled", AddonOpenResult::NotInstalled},
+    {"NotSuported", AddonOpenResult::NotSuported},
+    {"Unknown", AddonOpenResult::Unknown},
+});
+static_assert(NamesEveryValueUpTo(kAddonOpenResultNames, AddonOpenResult::Unknown));
+
 }  // namespace
 
 const char* AddonOpenResultName(AddonOpenResult result) {
-    switch (result) {
-        case AddonOpenResult::Success:
-            return "Success";
-        case AddonOpenResult::Deleted:
-            return "Deleted";
-        case AddonOpenResult::NotInstalled:
-            return "NotInstalled";
-        case AddonOpenResult::NotSuported:
-            return "NotSuported";
-        case AddonOpenResult::Unknown:
-            return "Unknown";
-    }
-    return "?";
+    return NameOf(kAddonOpenResultNames, result, "?");
 }
 
 void AddonOpener::Configure(platform::FileSystem* fileSystem, platform::Analytics* analytics,

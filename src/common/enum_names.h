@@ -9,7 +9,7 @@
 namespace app {
 
 // An enum's names, written once: the name lookup and the type registration both read it.
-// Rows go in value order, starting at 0 (see IsInValueOrder).
+// Rows go in value order, starting at 0 (see NamesEveryValueUpTo).
 template <class E, std::size_t N>
 using EnumNames = std::array<std::pair<const char*, E>, N>;
 
@@ -22,10 +22,11 @@ constexpr const char* NameOf(const EnumNames<E, N>& names, E value, const char* 
     return unknown;
 }
 
-// Row i holds value i, so a static_assert on it and on the row count catches an enumerator
+// Row i holds value i and `last` has the last row: a static_assert on it catches an enumerator
 // added without its name.
 template <class E, std::size_t N>
-constexpr bool IsInValueOrder(const EnumNames<E, N>& names) {
+constexpr bool NamesEveryValueUpTo(const EnumNames<E, N>& names, E last) {
+    if (N != static_cast<std::size_t>(last) + 1) return false;
     for (std::size_t i = 0; i < N; ++i) {
         if (static_cast<std::size_t>(names[i].second) != i) return false;
     }

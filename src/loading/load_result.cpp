@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "common/enum_names.h"
 #include "engine/log.h"
 #include "platform/analytics.h"
 
@@ -37,28 +38,22 @@ bool ContainsAny(const std::string& text, const std::array<std::string_view, N>&
     return false;
 }
 
+constexpr auto kLoadResultNames = std::to_array<std::pair<const char*, LoadResult>>({
+    {"InProgress", LoadResult::InProgress},
+    {"Success", LoadResult::Success},
+    {"Cancel", LoadResult::Cancel},
+    {"DiskIsFull", LoadResult::DiskIsFull},
+    {"NoAccess", LoadResult::NoAccess},
+    {"InternalError", LoadResult::InternalError},
+    {"ConnectionError", LoadResult::ConnectionError},
+    {"UnknownError", LoadResult::UnknownError},
+});
+static_assert(NamesEveryValueUpTo(kLoadResultNames, LoadResult::UnknownError));
+
 }  // namespace
 
 const char* LoadResultName(LoadResult result) {
-    switch (result) {
-        case LoadResult::InProgress:
-            return "InProgress";
-        case LoadResult::Success:
-            return "Success";
-        case LoadResult::Cancel:
-            return "Cancel";
-        case LoadResult::DiskIsFull:
-            return "DiskIsFull";
-        case LoadResult::NoAccess:
-            return "NoAccess";
-        case LoadResult::InternalError:
-            return "InternalError";
-        case LoadResult::ConnectionError:
-            return "ConnectionError";
-        case LoadResult::UnknownError:
-            return "UnknownError";
-    }
-    return "?";
+    return NameOf(kLoadResultNames, result, "?");
 }
 
 LoadResult LoadStatus::GetLoadResult(platform::Analytics& analytics) const {
