@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "loading/flag_scope.h"
 
 namespace app {
 
@@ -13,21 +14,6 @@ struct FileLoaderRestartOnError::State {
     LoaderEvent<float> onProgressUpdate;
     bool isLoading = false;
 };
-
-namespace {
-
-class LoadingScope {
-  public:
-    explicit LoadingScope(bool& flag) : _flag(flag) { _flag = true; }
-    ~LoadingScope() { _flag = false; }
-    LoadingScope(const LoadingScope&) = delete;
-    LoadingScope& operator=(const LoadingScope&) = delete;
-
-  private:
-    bool& _flag;
-};
-
-}  // namespace
 
 FileLoaderRestartOnError::FileLoaderRestartOnError(IFileLoader& fileLoader,
                                                    std::int32_t maxCooldown)
@@ -75,7 +61,7 @@ engine::Task<LoadResult> FileLoaderRestartOnError::Load(engine::CancellationToke
 engine::Task<LoadResult> FileLoaderRestartOnError::LoadWhileError(std::shared_ptr<State> state,
                                                                   engine::CancellationToken token) {
     if (state->isLoading) co_return LoadResult::InProgress;
-    LoadingScope loading(state->isLoading);
+    FlagScope loading(state->isLoading);
     auto first = state->fileLoader->Load(token);
     LoadResult result = co_await first;
     std::int32_t cooldownBeforeNextRequest = 1;

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/errors.h"
 #include "loading/blocking_work.h"
+#include "loading/flag_scope.h"
 #include "platform/file_system.h"
 #include "platform/web_request.h"
 
@@ -29,18 +30,6 @@ struct WebRequestRawLoader::State {
 namespace {
 
 using State = WebRequestRawLoader::State;
-
-// Sets a flag for the life of the object.
-class FlagScope {
-  public:
-    explicit FlagScope(bool& flag) : _flag(flag) { _flag = true; }
-    ~FlagScope() { _flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-  private:
-    bool& _flag;
-};
 
 // Ends a transfer however it ends: not loading, no progress raised yet.
 class TransferScope {
