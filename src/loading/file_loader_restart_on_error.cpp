@@ -11,46 +11,18 @@ namespace app {
 struct FileLoaderRestartOnError::State {
     IFileLoader* fileLoader;
     std::int32_t maxCooldown;
-    LoaderEvent<float> onProgressUpdate;
     bool isLoading = false;
 };
 
 FileLoaderRestartOnError::FileLoaderRestartOnError(IFileLoader& fileLoader,
                                                    std::int32_t maxCooldown)
-    : _fileLoader(fileLoader), _state(std::make_shared<State>()) {
+    : FileLoaderDecorator(fileLoader), _state(std::make_shared<State>()) {
     _state->fileLoader = &fileLoader;
     _state->maxCooldown = maxCooldown;
-    std::weak_ptr<State> weak = _state;
-    _progressSubscription = _fileLoader.AddOnProgressUpdate([weak](float progress) {
-        if (auto state = weak.lock()) state->onProgressUpdate.Raise(progress);
-    });
 }
 
-FileLoaderRestartOnError::~FileLoaderRestartOnError() {
-    _fileLoader.RemoveOnProgressUpdate(_progressSubscription);
-}
-
-FileLoaderRestartOnError::HandlerId FileLoaderRestartOnError::AddOnProgressUpdate(
-    ProgressHandler handler) {
-    return _state->onProgressUpdate.Subscribe(std::move(handler));
-}
-void FileLoaderRestartOnError::RemoveOnProgressUpdate(HandlerId id) {
-    _state->onProgressUpdate.Unsubscribe(id);
-}
 bool FileLoaderRestartOnError::IsLoading() const {
     return _state->isLoading;
-}
-bool FileLoaderRestartOnError::IsLoaded() const {
-    return _fileLoader.IsLoaded();
-}
-bool FileLoaderRestartOnError::IsOverwriteFile() const {
-    return _fileLoader.IsOverwriteFile();
-}
-void FileLoaderRestartOnError::SetIsOverwriteFile(bool value) {
-    _fileLoader.SetIsOverwriteFile(value);
-}
-std::string FileLoaderRestartOnError::PathToFile() const {
-    return _fileLoader.PathToFile();
 }
 
 engine::Task<LoadResult> FileLoaderRestartOnError::Load(engine::CancellationToken token) {

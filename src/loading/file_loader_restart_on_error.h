@@ -2,16 +2,15 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
-#include "loading/loader.h"
+#include "loading/file_loader_decorator.h"
 
 namespace app {
 
 // Repeats a load that ends in anything but Success or Cancel, after real-time waits of
 // 1, 2, 4, ... seconds capped at the maximum. The wrapped loader is not owned and must
 // outlive this decorator and every load of it in flight.
-class FileLoaderRestartOnError : public IFileLoader {
+class FileLoaderRestartOnError : public FileLoaderDecorator {
   public:
     static constexpr std::int32_t kDefaultMaxCooldown = 32;
 
@@ -19,18 +18,9 @@ class FileLoaderRestartOnError : public IFileLoader {
         : FileLoaderRestartOnError(fileLoader, kDefaultMaxCooldown) {}
     // `maxCooldown` in seconds, zero or more.
     FileLoaderRestartOnError(IFileLoader& fileLoader, std::int32_t maxCooldown);
-    ~FileLoaderRestartOnError() override;
-    FileLoaderRestartOnError(const FileLoaderRestartOnError&) = delete;
-    FileLoaderRestartOnError& operator=(const FileLoaderRestartOnError&) = delete;
 
-    HandlerId AddOnProgressUpdate(ProgressHandler handler) override;
-    void RemoveOnProgressUpdate(HandlerId id) override;
     // True while the retry loop runs (not the wrapped loader's flag).
     bool IsLoading() const override;
-    bool IsLoaded() const override;
-    bool IsOverwriteFile() const override;
-    void SetIsOverwriteFile(bool value) override;
-    std::string PathToFile() const override;
 
     // InProgress at once while the loop runs. Cancelling `token` during a wait ends the
     // task with engine::OperationCanceled.
@@ -43,9 +33,7 @@ class FileLoaderRestartOnError : public IFileLoader {
                                                    engine::CancellationToken token);
     static std::int32_t UpCooldown(const State& state, std::int32_t cooldown);
 
-    IFileLoader& _fileLoader;
     std::shared_ptr<State> _state;
-    HandlerId _progressSubscription = 0;
 };
 
 }  // namespace app

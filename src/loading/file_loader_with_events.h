@@ -2,39 +2,27 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 
-#include "loading/loader.h"
+#include "loading/file_loader_decorator.h"
 
 namespace app {
 
 // Adds start and end events to any file loader. The wrapped loader is not owned and must
 // outlive this decorator; a load in flight keeps the decorator's own state alive.
-class FileLoaderWithEvents : public IFileLoader {
+class FileLoaderWithEvents : public FileLoaderDecorator {
   public:
     using Handler = std::function<void()>;
     using ResultHandler = std::function<void(LoadResult)>;
 
     explicit FileLoaderWithEvents(IFileLoader& fileLoader);
-    ~FileLoaderWithEvents() override;
-    FileLoaderWithEvents(const FileLoaderWithEvents&) = delete;
-    FileLoaderWithEvents& operator=(const FileLoaderWithEvents&) = delete;
 
     HandlerId AddOnLoadingStart(Handler handler);
     void RemoveOnLoadingStart(HandlerId id);
-    HandlerId AddOnProgressUpdate(ProgressHandler handler) override;
-    void RemoveOnProgressUpdate(HandlerId id) override;
     HandlerId AddOnLoadEnd(ResultHandler handler);
     void RemoveOnLoadEnd(HandlerId id);
     // Raised before OnLoadEnd for every load that ends in Success.
     HandlerId AddOnSuccessLoadEnd(Handler handler);
     void RemoveOnSuccessLoadEnd(HandlerId id);
-
-    bool IsLoading() const override;
-    bool IsLoaded() const override;
-    bool IsOverwriteFile() const override;
-    void SetIsOverwriteFile(bool value) override;
-    std::string PathToFile() const override;
 
     // InProgress without events when the wrapped loader is busy; otherwise OnLoadingStart,
     // the wrapped load, [OnSuccessLoadEnd,] OnLoadEnd(result). A raised failure of the
@@ -47,9 +35,7 @@ class FileLoaderWithEvents : public IFileLoader {
     static engine::Task<LoadResult> LoadWithEvents(std::shared_ptr<State> state,
                                                    engine::Task<LoadResult> load);
 
-    IFileLoader& _fileLoader;
     std::shared_ptr<State> _state;
-    HandlerId _progressSubscription = 0;
 };
 
 }  // namespace app
