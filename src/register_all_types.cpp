@@ -3,6 +3,7 @@
 #include "ads/register_ads_types.h"
 #include "app/register_app_types.h"
 #include "catalogue/register_catalogue_types.h"
+#include "engine/audio.h"
 #include "engine/physics.h"
 #include "engine/ui/ui_types.h"
 #include "settings/register_settings_types.h"
@@ -11,7 +12,8 @@ namespace app {
 
 void RegisterAllTypes(engine::TypeRegistry& registry) {
     engine::RegisterEngineTemplateTypes(registry);
-    engine::RegisterPhysicsAudioTypes(registry);
+    engine::RegisterPhysicsTypes(registry);
+    engine::RegisterAudioTypes(registry);
     engine::RegisterUiTypes(registry);
     RegisterAdsTypes(registry);
     RegisterAppTypes(registry);

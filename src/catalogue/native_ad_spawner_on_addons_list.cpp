@@ -1,5 +1,7 @@
 #include "catalogue/native_ad_spawner_on_addons_list.h"
 
+#include "engine/container.h"
+
 namespace app {
 
 void NativeAdSpawnerOnAddonsList::SetAdPositionsInList(int addonsCount) {

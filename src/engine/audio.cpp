@@ -97,6 +97,11 @@ void RegisterAudioAssets(AssetLibrary& assets) {
     assets.RegisterLoader<AudioClip>(&LoadAudioClip);
 }
 
+void RegisterAudioTypes(TypeRegistry& registry) {
+    registry.RegisterComponent<AudioSource>("AudioSource");
+    registry.RegisterAssetLoader<AudioClip>("AudioClip", &LoadAudioClip);
+}
+
 // ---- Audio ----
 
 bool Audio::Open() {

@@ -9,6 +9,7 @@
 namespace engine {
 
 class AssetLibrary;
+class TypeRegistry;
 template <class T>
 class TypeDescription;
 
@@ -42,6 +43,9 @@ std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path);
 
 // Lets `assets` make AudioClip fields (sound paths) with LoadAudioClip.
 void RegisterAudioAssets(AssetLibrary& assets);
+
+// AudioSource and the AudioClip loader.
+void RegisterAudioTypes(TypeRegistry& registry);
 
 // The process's sound output. It opens on first use; when no device can be opened it says
 // so once in the log and every play does nothing.

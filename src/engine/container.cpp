@@ -1,33 +1,10 @@
 #include "engine/container.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/template.h"
 
 namespace engine {
-
-namespace {
-
-std::string Demangle(const char* mangled) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string result = status == 0 && name ? name : mangled;
-    std::free(name);
-    return result;
-}
-
-}  // namespace
-
-std::string DemangledName(const std::type_info& type) {
-    return Demangle(type.name());
-}
-std::string DemangledName(std::type_index type) {
-    return Demangle(type.name());
-}
 
 // ---- Container ----
 

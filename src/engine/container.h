@@ -12,25 +12,11 @@
 #include "engine/errors.h"
 #include "engine/scene.h"
 #include "engine/template_ref.h"
+#include "engine/type_name.h"
 
 namespace engine {
 
 class Template;
-
-// The readable (demangled) name of a type, e.g. "app::PageOpener".
-std::string DemangledName(const std::type_info& type);
-std::string DemangledName(std::type_index type);
-template <class T>
-std::string TypeNameOf() {
-    return DemangledName(typeid(T));
-}
-
-namespace detail {
-template <class T>
-inline constexpr bool IsSharedPtr = false;
-template <class T>
-inline constexpr bool IsSharedPtr<std::shared_ptr<T>> = true;
-}  // namespace detail
 
 // Single shared instances by type, and creation of templates with injection.
 //

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/type_registry.h"
@@ -210,7 +209,7 @@ void RigidBody::Describe(TypeDescription<RigidBody>& d) {
         .Property("constraints", &RigidBody::SetConstraints);
 }
 
-void RegisterPhysicsAudioTypes(TypeRegistry& registry) {
+void RegisterPhysicsTypes(TypeRegistry& registry) {
     registry.RegisterEnum<RigidBodyConstraint>({{"FreezeNone", FreezeNone},
                                                 {"FreezePositionX", FreezePositionX},
                                                 {"FreezePositionY", FreezePositionY},
@@ -223,8 +222,6 @@ void RegisterPhysicsAudioTypes(TypeRegistry& registry) {
                                                 {"FreezeAll", FreezeAll}});
     registry.RegisterComponent<BoxCollider>("BoxCollider");
     registry.RegisterComponent<RigidBody>("RigidBody");
-    registry.RegisterComponent<AudioSource>("AudioSource");
-    registry.RegisterAssetLoader<AudioClip>("AudioClip", &LoadAudioClip);
 }
 
 // ---- PhysicsWorld ----

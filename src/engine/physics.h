@@ -239,8 +239,8 @@ class PhysicsWorld {
     bool stepping_ = false;
 };
 
-// BoxCollider, RigidBody, AudioSource, the constraint names and the AudioClip loader.
-void RegisterPhysicsAudioTypes(TypeRegistry& registry);
+// BoxCollider, RigidBody and the constraint names.
+void RegisterPhysicsTypes(TypeRegistry& registry);
 
 // Creates the world of the engine's scene, owned by the engine and stepped in its physics
 // phase every frame.

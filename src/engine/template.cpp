@@ -239,7 +239,7 @@ class TemplateCompiler : public ObjectScope {
 
     void AddComponent(const ComponentType& type, bool enabled, const json* fields, bool isRect) {
         const auto component = static_cast<std::uint32_t>(templ_->components_.size());
-        Template::ComponentSpec def;
+        Template::ComponentEntry def;
         def.type = &type;
         def.enabled = enabled;
         templ_->components_.push_back(std::move(def));
@@ -277,7 +277,7 @@ class TemplateCompiler : public ObjectScope {
             n.firstComponent += componentOffset;
         }
         for (const auto& source : nested->components_) {
-            Template::ComponentSpec def = source;
+            Template::ComponentEntry def = source;
             for (auto& f : def.fields) f.base += nodeOffset;
             templ_->components_.push_back(std::move(def));
         }
@@ -348,7 +348,7 @@ SceneObject& Template::Build(Scene& scene, SceneObject* parent,
                 o.SetLocalScale(n.scale);
             }
             for (std::uint32_t k = 0; k < n.componentCount; ++k) {
-                const ComponentSpec& def = components_[n.firstComponent + k];
+                const ComponentEntry& def = components_[n.firstComponent + k];
                 std::shared_ptr<Component> c = def.type->create();
                 if (!def.enabled) c->SetEnabled(false);
                 components[n.firstComponent + k] = &o.AddComponent(std::move(c), def.type->hooks);
@@ -357,7 +357,7 @@ SceneObject& Template::Build(Scene& scene, SceneObject* parent,
         ApplyContext context;
         context.objects = objects.data();
         for (std::size_t i = 0; i < components_.size(); ++i) {
-            const ComponentSpec& def = components_[i];
+            const ComponentEntry& def = components_[i];
             if (def.fields.empty()) continue;
             void* target = def.type->target(components[i]);
             for (const auto& f : def.fields) {

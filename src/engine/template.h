@@ -78,15 +78,15 @@ class Template {
         FieldApply apply;
         std::uint32_t base = 0;  // node index of the root of the file the field came from
     };
-    struct ComponentSpec {
+    struct ComponentEntry {
         const ComponentType* type = nullptr;
         bool enabled = true;
         std::vector<BoundField> fields;
     };
 
     std::string path_;
-    std::vector<Node> nodes_;                // depth first, parents before children
-    std::vector<ComponentSpec> components_;  // grouped by node, in node order
+    std::vector<Node> nodes_;                 // depth first, parents before children
+    std::vector<ComponentEntry> components_;  // grouped by node, in node order
 };
 
 // Compiled templates of one asset folder, each file parsed once.

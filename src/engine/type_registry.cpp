@@ -52,19 +52,6 @@ std::string DescribeJson(const json& value) {
     }
 }
 
-std::string ShortTypeName(const std::string& name) {
-    // Skip template arguments when looking for the last scope.
-    int depth = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '<') ++depth;
-        if (name[i] == '>') --depth;
-        if (depth == 0 && name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':')
-            start = i + 2;
-    }
-    return name.substr(start);
-}
-
 // ---- FieldTable ----
 
 void FieldTable::Add(FieldInfo field) {

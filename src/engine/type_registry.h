@@ -40,10 +40,10 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/container.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/template_ref.h"
+#include "engine/type_name.h"
 
 namespace engine {
 
@@ -168,9 +168,6 @@ class ParseContext {
     AssetLibrary* assets_;
     const ObjectScope* objects_;
 };
-
-// "app::Page" -> "Page", for messages to authors.
-std::string ShortTypeName(const std::string& name);
 
 // "a string \"red\"", "the number 3", "null" for messages.
 std::string DescribeJson(const nlohmann::json& value);

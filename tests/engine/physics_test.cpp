@@ -533,7 +533,8 @@ class AuthoredTypesTest : public ::testing::Test {
   protected:
     AuthoredTypesTest() {
         RegisterEngineTemplateTypes(registry);
-        RegisterPhysicsAudioTypes(registry);
+        RegisterPhysicsTypes(registry);
+        RegisterAudioTypes(registry);
         registry.RegisterComponent<Jukebox>("Jukebox");
         std::filesystem::create_directories(root / "templates");
         std::filesystem::create_directories(root / "sounds");

@@ -22,12 +22,6 @@ bool Overlaps(const RectF& a, const RectF& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-RectF IntersectRects(const RectF& a, const RectF& b) {
-    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
 RectF ToScreen(const glm::mat4& m, const Rect& r, float screenHeight) {
     const glm::vec4 corners[4] = {{r.XMin(), r.YMin(), 0, 1},
                                   {r.XMin(), r.YMax(), 0, 1},
@@ -191,7 +185,7 @@ void UiSystem::Walk(SceneObject& o, RectTransform& rt, const glm::mat4& parentTo
     }
 
     if ((parts.mask && parts.mask->Enabled()) || parts.clipsChildren) {
-        st.clip = IntersectRects(st.clip, screen);
+        st.clip = st.clip.Intersect(screen);
         st.clipped = true;
     }
     const auto& children = o.Children();
