@@ -83,23 +83,12 @@ void ParseContext::Fail(const std::string& problem) const {
 
 ParseContext::Scope::Scope(ParseContext& context, std::string_view key)
     : context_(context), size_(context.pointer_.size()) {
-    auto& p = context.pointer_;
-    p += '/';
-    for (char c : key) {
-        if (c == '~') {
-            p += "~0";
-        } else if (c == '/') {
-            p += "~1";
-        } else {
-            p += c;
-        }
-    }
+    context.pointer_ += (json::json_pointer() / std::string(key)).to_string();
 }
 
 ParseContext::Scope::Scope(ParseContext& context, std::size_t index)
     : context_(context), size_(context.pointer_.size()) {
-    context.pointer_ += '/';
-    context.pointer_ += std::to_string(index);
+    context.pointer_ += (json::json_pointer() / index).to_string();
 }
 
 ParseContext::Scope::~Scope() {

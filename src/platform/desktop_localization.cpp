@@ -21,19 +21,6 @@ namespace platform {
 
 namespace {
 
-std::string EscapePointerToken(const std::string& token) {
-    std::string out;
-    for (char c : token) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
 [[noreturn]] void Bad(const std::string& path, const std::string& pointer,
                       const std::string& problem) {
     throw engine::TemplateError(path + ": " + (pointer.empty() ? "/" : pointer) + ": " + problem);
@@ -118,15 +105,12 @@ StringTables LoadStringTables(const std::string& path) {
     if (!root.is_object()) Bad(path, "", "expected an object of string tables");
     StringTables tables;
     for (const auto& [table, entries] : root.items()) {
-        std::string tablePointer(1, '/');
-        tablePointer += EscapePointerToken(table);
-        if (!entries.is_object()) Bad(path, tablePointer, "expected an object of entries");
+        const auto tablePointer = nlohmann::json::json_pointer() / table;
+        if (!entries.is_object())
+            Bad(path, tablePointer.to_string(), "expected an object of entries");
         auto& out = tables[table];
         for (const auto& [key, text] : entries.items()) {
-            // Appended piece by piece: gcc 12 misreads the chained operator+ (-Wrestrict).
-            std::string pointer = tablePointer;
-            pointer += '/';
-            pointer += EscapePointerToken(key);
+            const std::string pointer = (tablePointer / key).to_string();
             if (!text.is_string()) Bad(path, pointer, "expected a text");
             const auto& pattern = text.get_ref<const std::string&>();
             UErrorCode status = U_ZERO_ERROR;

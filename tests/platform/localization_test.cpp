@@ -163,6 +163,7 @@ TEST(LocalizationTest, BadLocaleFilesAreSkippedAndNamed) {
         {"fr.json", R"({"Table": ["x"]})", "fr.json: /Table: expected an object"},
         {"it.json", R"({"Table": {"Key": "{broken"}})", "it.json: /Table/Key: not a valid message"},
         {"pl.json", "{", "pl.json: /: not valid JSON"},
+        {"es.json", R"({"T/1": {"K~2": 5}})", "es.json: /T~11/K~02: expected a text"},
     };
     for (const auto& c : cases) WriteFile(dir / c.file, c.content);
 
