@@ -72,11 +72,9 @@ engine::Task<void> InitializeLocalization(platform::Localization* loc, std::stri
     auto init = loc->Initialize();
     co_await init;
     if (code.empty()) co_return;
-    for (const auto& l : loc->AvailableLocales()) {
-        if (l.code == code) {
-            loc->SetSelectedLocale(l);
-            co_return;
-        }
+    if (auto found = loc->FindLocale(code)) {
+        loc->SetSelectedLocale(*found);
+        co_return;
     }
     engine::Log::Error("--locale " + code + " is not among the shipped languages");
 }

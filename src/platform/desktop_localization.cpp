@@ -1,6 +1,7 @@
 #include "platform/desktop_localization.h"
 
 #include <SDL.h>
+#include <unicode/localematcher.h>
 #include <unicode/locdspnm.h>
 #include <unicode/messagepattern.h>
 #include <unicode/msgfmt.h>
@@ -32,20 +33,46 @@ std::string ToUtf8(const icu::UnicodeString& s) {
     return out;
 }
 
-// "pt_BR" and "pt-br" both become "pt-BR".
-std::string NormalizeCode(std::string code) {
+// "pt_BR", "pt-br" and "PT-BR" all read as pt-BR; bogus when it is no language tag.
+icu::Locale ToIcuLocale(std::string code) {
     std::replace(code.begin(), code.end(), '_', '-');
-    auto dash = code.find('-');
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        auto c = static_cast<unsigned char>(code[i]);
-        code[i] = static_cast<char>(dash == std::string::npos || i < dash ? std::tolower(c)
-                                                                          : std::toupper(c));
-    }
-    return code;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::forLanguageTag(code, status);
+    if (U_FAILURE(status) || code.empty()) locale.setToBogus();
+    return locale;
 }
 
-std::string LanguageOf(const std::string& code) {
-    return code.substr(0, code.find('-'));
+// The tag as the locale files and settings write it ("pt-BR"); `code` itself when it is no
+// language tag.
+std::string NormalizeCode(const std::string& code) {
+    const icu::Locale locale = ToIcuLocale(code);
+    if (locale.isBogus()) return code;
+    UErrorCode status = U_ZERO_ERROR;
+    std::string tag = locale.toLanguageTag<std::string>(status);
+    return U_FAILURE(status) || tag.empty() ? code : tag;
+}
+
+// The index in `supported` that best serves `desired` (best first); -1 when none is close
+// enough.
+int BestMatch(const std::vector<Locale>& supported, const std::vector<std::string>& desired) {
+    std::vector<icu::Locale> have, want;
+    for (const auto& l : supported) have.push_back(ToIcuLocale(l.code));
+    for (const auto& code : desired) {
+        icu::Locale l = ToIcuLocale(code);
+        if (!l.isBogus()) want.push_back(std::move(l));
+    }
+    if (have.empty() || want.empty()) return -1;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::LocaleMatcher matcher = icu::LocaleMatcher::Builder()
+                                           .setSupportedLocales(have.begin(), have.end())
+                                           .setNoDefaultLocale()
+                                           .build(status);
+    if (U_FAILURE(status)) return -1;
+    icu::Locale::RangeIterator<std::vector<icu::Locale>::const_iterator> it(want.begin(),
+                                                                            want.end());
+    const auto result = matcher.getBestMatchResult(it, status);
+    if (U_FAILURE(status)) return -1;
+    return result.getSupportedIndex();
 }
 
 // Arguments that the pattern uses as numbers (plural, selectordinal, {x, number}); the
@@ -201,18 +228,15 @@ std::string DesktopLocalization::PickStartLocale() const {
     const std::string remembered = NormalizeCode(settings_.GetString(kSettingsKey, ""));
     if (!remembered.empty() && has(remembered)) return remembered;
     const auto preferred = systemLocales_ ? systemLocales_() : std::vector<std::string>{};
-    // Each preferred locale in turn: itself, else another of its language.
-    for (const auto& raw : preferred) {
-        const auto code = NormalizeCode(raw);
-        if (has(code)) return code;
-        const auto language = LanguageOf(code);
-        if (has(language)) return language;
-        for (const auto& l : locales_) {
-            if (LanguageOf(l.code) == language) return l.code;
-        }
-    }
+    if (const int best = BestMatch(locales_, preferred); best >= 0) return locales_[best].code;
     if (has("en")) return "en";
     return locales_.front().code;
+}
+
+std::optional<Locale> DesktopLocalization::FindLocale(const std::string& code) const {
+    const int best = BestMatch(locales_, {code});
+    if (best < 0) return std::nullopt;
+    return locales_[static_cast<std::size_t>(best)];
 }
 
 Locale DesktopLocalization::SelectedLocale() const {

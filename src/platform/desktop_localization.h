@@ -22,8 +22,8 @@ std::vector<std::string> CheckStringTables(const std::string& stringsDir);
 
 // String tables from assets/strings/<locale>.json, formatted with ICU MessageFormat.
 // Locales are listed in order of their codes. The start locale is the one remembered under
-// "SelectedLocale", else the system's first preferred one that is available (exact, then by
-// language, before the next preferred one), else "en", else the first.
+// "SelectedLocale", else the best match for the system's preferred ones (ICU's locale
+// matching, earlier preferences first), else "en", else the first.
 class DesktopLocalization : public Localization {
   public:
     // Preferred locales of the system, best first, as "en", "pt-BR", ...
@@ -38,6 +38,8 @@ class DesktopLocalization : public Localization {
     const std::vector<Locale>& AvailableLocales() const override { return locales_; }
     Locale SelectedLocale() const override;
     void SetSelectedLocale(const Locale& locale) override;
+    // By ICU's locale matching: "ru-RU", "ru_RU" and "RU" find "ru".
+    std::optional<Locale> FindLocale(const std::string& code) const override;
     std::string Get(const std::string& table, const std::string& key,
                     const LocalizationArguments& arguments = {}) const override;
 

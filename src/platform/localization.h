@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,9 @@ class Localization {
     // Selects a locale (by code); remembered for the next start. engine::ArgumentError for
     // a locale that is not available.
     virtual void SetSelectedLocale(const Locale& locale) = 0;
+    // The available locale that best serves `code` (a user's or system's tag); nullopt when
+    // none is close enough. Here: the one with exactly that code.
+    virtual std::optional<Locale> FindLocale(const std::string& code) const;
     // The entry of `table` in the selected locale, formatted with named placeholders.
     virtual std::string Get(const std::string& table, const std::string& key,
                             const LocalizationArguments& arguments = {}) const = 0;

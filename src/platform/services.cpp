@@ -55,6 +55,13 @@ void Localization::RemoveLocaleChangedListener(std::uint64_t id) {
     std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
+std::optional<Locale> Localization::FindLocale(const std::string& code) const {
+    for (const auto& l : AvailableLocales()) {
+        if (l.code == code) return l;
+    }
+    return std::nullopt;
+}
+
 std::string Localization::MissingTranslation(const std::string& table, const std::string& key) {
     return "No translation found for '" + key + "' in " + table;
 }

@@ -73,6 +73,34 @@ TEST(LocalizationTest, StartLocaleIsRememberedElseSystemElseEnglish) {
     }
 }
 
+TEST(LocalizationTest, FindLocaleMatchesTagsOfTheSameLanguage) {
+    fakes::FakeSettingsStore settings;
+    DesktopLocalization localization(kStrings, settings, [] { return std::vector<std::string>{}; });
+    EXPECT_FALSE(localization.FindLocale("ru")) << "nothing is available before initialisation";
+    Init(localization);
+    struct Case {
+        const char* code;
+        const char* expected;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"ru", "ru"},    {"ru-RU", "ru"}, {"ru_RU", "ru"},    {"RU", "ru"},  {"en-GB", "en"},
+        {"EN_us", "en"}, {"xx", nullptr}, {"de-DE", nullptr}, {"", nullptr}, {"r!u", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const auto found = localization.FindLocale(c.code);
+        if (!c.expected) {
+            EXPECT_FALSE(found) << found->code;
+            continue;
+        }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->code, c.expected);
+        EXPECT_EQ(found->name, c.expected == std::string("ru") ? "Русский" : "English");
+    }
+    EXPECT_TRUE(settings.Writes().empty()) << "finding selects nothing";
+    EXPECT_EQ(localization.SelectedLocale().code, "en");
+}
+
 TEST(LocalizationTest, GetFormatsNamedArgumentsInTheSelectedLocale) {
     fakes::FakeSettingsStore settings;
     DesktopLocalization localization(kStrings, settings, [] { return std::vector<std::string>{}; });
