@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/web_reason_texts.h"
 #include "platform/web_request.h"
 
 namespace platform {
@@ -30,10 +31,5 @@ class DesktopWebRequestFactory : public WebRequestFactory {
     std::string assetsDir_;
     WebRequestOptions options_;
 };
-
-// The texts the request reports for libcurl's result codes; "" for success.
-std::string CurlErrorText(int curlCode);
-// "HTTP/1.1 404 Not Found".
-std::string HttpStatusText(long code);
 
 }  // namespace platform
