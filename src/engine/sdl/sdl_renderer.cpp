@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <functional>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/errors.h"
 #include "engine/log.h"
-#include "engine/sdl/text_layout.h"
+#include "engine/sdl/frame_recording.h"
+#include "engine/sdl/image_cache.h"
+#include "engine/sdl/nine_slice.h"
+#include "engine/sdl/sdl_handles.h"
+#include "engine/sdl/shape_rasterizer.h"
+#include "engine/sdl/text_cache.h"
 
 namespace engine {
 
@@ -22,197 +23,53 @@ namespace {
 
 int g_liveRenderers = 0;
 
-constexpr std::size_t kTextBudgetBytes = 64u << 20;
-constexpr std::int64_t kTextIdleFrames = 1800;
 constexpr std::int64_t kSweepEvery = 120;
-constexpr std::size_t kMeasureCacheMax = 8192;
 
-Uint8 ToByte(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
-// Both edges rounded, so adjacent rectangles meet without seams or overlap.
-SDL_Rect Snap(const RectF& r) {
-    const int x0 = static_cast<int>(std::lround(r.x));
-    const int y0 = static_cast<int>(std::lround(r.y));
-    const int x1 = static_cast<int>(std::lround(r.x + r.w));
-    const int y1 = static_cast<int>(std::lround(r.y + r.h));
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-// Text and measurement cache key; lookups go through the view form without copying.
-struct TextKeyView {
-    std::string_view font;
-    int size;
-    int wrap;
-    int align;
-    std::string_view text;
-};
-
-struct TextKey {
-    std::string font;
-    int size;
-    int wrap;
-    int align;
-    std::string text;
-    operator TextKeyView() const { return {font, size, wrap, align, text}; }
-};
-
-struct TextKeyHash {
-    using is_transparent = void;
-    std::size_t operator()(const TextKeyView& k) const {
-        std::size_t h = std::hash<std::string_view>{}(k.text);
-        auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-        mix(std::hash<std::string_view>{}(k.font));
-        mix(static_cast<std::size_t>(k.size));
-        mix(static_cast<std::size_t>(k.wrap) * 31u + static_cast<std::size_t>(k.align + 1));
-        return h;
-    }
-    std::size_t operator()(const TextKey& k) const { return (*this)(TextKeyView(k)); }
-};
-
-struct TextKeyEq {
-    using is_transparent = void;
-    static bool Same(const TextKeyView& a, const TextKeyView& b) {
-        return a.size == b.size && a.wrap == b.wrap && a.align == b.align && a.text == b.text &&
-               a.font == b.font;
-    }
-    bool operator()(const TextKeyView& a, const TextKeyView& b) const { return Same(a, b); }
-    bool operator()(const TextKey& a, const TextKeyView& b) const { return Same(a, b); }
-    bool operator()(const TextKeyView& a, const TextKey& b) const { return Same(a, b); }
-    bool operator()(const TextKey& a, const TextKey& b) const { return Same(a, b); }
-};
-
-struct FontKey {
-    std::string path;
-    int size;
-    bool operator==(const FontKey&) const = default;
-};
-
-struct FontKeyHash {
-    std::size_t operator()(const FontKey& k) const {
-        return std::hash<std::string>{}(k.path) * 31u + static_cast<std::size_t>(k.size);
-    }
-};
+using sdl::Snap;
+using sdl::ToByte;
 
 }  // namespace
 
-struct SdlRenderer::Impl {
-    struct ImageEntry {
-        std::weak_ptr<Texture2D> owner;  // expired: the address may now be another texture
-        SDL_Texture* texture = nullptr;  // nullptr: failed to load (logged once)
-        int w = 0, h = 0;
-    };
-    struct TextEntry {
-        SDL_Texture* texture = nullptr;  // nullptr: nothing visible (only line breaks)
-        int w = 0, h = 0;
-        std::int64_t lastUsed = 0;
-        std::size_t bytes = 0;
-    };
-
+struct SdlRenderer::Impl final : sdl::FrameTarget {
     bool headless = false;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Surface* surface = nullptr;  // headless frame
-    SDL_Texture* target = nullptr;   // windowed: the frame, kept for screenshots
+    // Declared before what is made from them, so they are destroyed after it.
+    sdl::WindowPtr window;
+    sdl::SurfacePtr surface;  // headless frame
+    sdl::RendererPtr renderer;
+    sdl::TexturePtr target;  // windowed: the frame, kept for screenshots
     glm::ivec2 targetSize{0, 0};
     std::string defaultFont;
 
-    std::unordered_map<const Texture2D*, ImageEntry> images;
-    std::unordered_map<TextKey, TextEntry, TextKeyHash, TextKeyEq> texts;
-    std::unordered_map<TextKey, glm::vec2, TextKeyHash, TextKeyEq> measures;
-    std::unordered_map<FontKey, TTF_Font*, FontKeyHash> fonts;
-    std::unordered_map<int, SDL_Texture*> corners;  // circle masks by radius
-    std::size_t textBytes = 0;
+    sdl::ImageCache images;
+    sdl::TextCache texts;
+    sdl::ShapeRasterizer shapes;
 
     std::uint64_t textureCreations = 0;
-    std::uint64_t textRasterizations = 0;
-    std::uint64_t textHits = 0;
     std::uint64_t framesPresented = 0;
     std::int64_t frame = 0;
     bool clipOn = false;
     SDL_Rect clipRect{0, 0, 0, 0};
 
-    // Headless on demand: frames are recorded and drawn only when a screenshot asks.
-    struct Command {
-        bool isText = false;
-        ImageDraw image;
-        Sprite sprite;  // a copy: the drawing component may be gone by the screenshot
-        bool hasSprite = false;
-        TextDraw text;
-        std::string fontPath;
-    };
-    struct Recording {
-        Color clear;
-        std::vector<Command> commands;
-        std::size_t count = 0;
-        bool valid = false;
-        bool drawn = false;
-    };
     bool onDemand = false;
-    Recording building, finished;
+    sdl::FrameRecording recording;
 
-    void BeginNow(Color clear);
-    void ImageNow(const ImageDraw& draw);
-    void TextNow(const TextDraw& draw);
-    void EndNow();
-    Command& Next() {
-        if (building.count == building.commands.size()) building.commands.emplace_back();
-        return building.commands[building.count++];
-    }
-    void Replay() {
-        BeginNow(finished.clear);
-        for (std::size_t i = 0; i < finished.count; ++i) {
-            const Command& c = finished.commands[i];
-            if (c.isText) {
-                const Font font(c.fontPath);
-                TextDraw t = c.text;
-                t.font = &font;
-                TextNow(t);
-            } else {
-                ImageDraw d = c.image;
-                d.sprite = c.hasSprite ? &c.sprite : nullptr;
-                ImageNow(d);
-            }
-        }
-        EndNow();
-        finished.drawn = true;
-    }
-
-    ~Impl() {
-        for (auto& [_, e] : images) {
-            if (e.texture) SDL_DestroyTexture(e.texture);
-        }
-        for (auto& [_, e] : texts) {
-            if (e.texture) SDL_DestroyTexture(e.texture);
-        }
-        for (auto& [_, t] : corners) SDL_DestroyTexture(t);
-        for (auto& [_, f] : fonts) {
-            if (f) TTF_CloseFont(f);
-        }
-        if (target) SDL_DestroyTexture(target);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-        if (window) SDL_DestroyWindow(window);
-    }
+    void BeginNow(Color clear) override;
+    void ImageNow(const ImageDraw& draw) override;
+    void TextNow(const TextDraw& draw) override;
+    void EndNow() override;
 
     glm::ivec2 Output() const {
         if (headless) return {surface->w, surface->h};
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
+        SDL_GetRendererOutputSize(renderer.get(), &w, &h);
         return {w, h};
-    }
-
-    SDL_Texture* Created(SDL_Texture* t) {
-        if (t) ++textureCreations;
-        return t;
     }
 
     // False when the effective clip is empty: the draw shows nothing.
     bool SetClip(const std::optional<RectF>& clip) {
         if (!clip) {
             if (clipOn) {
-                SDL_RenderSetClipRect(renderer, nullptr);
+                SDL_RenderSetClipRect(renderer.get(), nullptr);
                 clipOn = false;
             }
             return true;
@@ -221,255 +78,16 @@ struct SdlRenderer::Impl {
         if (r.w <= 0 || r.h <= 0) return false;  // SDL would read an empty rect as "no clip"
         if (!clipOn || r.x != clipRect.x || r.y != clipRect.y || r.w != clipRect.w ||
             r.h != clipRect.h) {
-            SDL_RenderSetClipRect(renderer, &r);
+            SDL_RenderSetClipRect(renderer.get(), &r);
             clipRect = r;
             clipOn = true;
         }
         return true;
     }
 
-    const ImageEntry* Image(const std::shared_ptr<Texture2D>& tex) {
-        auto it = images.find(tex.get());
-        if (it != images.end()) {
-            if (!it->second.owner.expired()) return &it->second;
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            images.erase(it);
-        }
-        ImageEntry e;
-        e.owner = tex;
-        if (SDL_Surface* s = IMG_Load(tex->Path().c_str())) {
-            e.texture = Created(SDL_CreateTextureFromSurface(renderer, s));
-            e.w = s->w;
-            e.h = s->h;
-            SDL_FreeSurface(s);
-        }
-        if (e.texture) {
-            SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
-        } else {
-            Log::Error("Image could not be loaded: " + tex->Path() + ": " + SDL_GetError());
-        }
-        return &images.emplace(tex.get(), std::move(e)).first->second;
-    }
-
-    TTF_Font* FontFor(const std::string& path, int size) {
-        FontKey key{path, size};
-        auto it = fonts.find(key);
-        if (it != fonts.end()) return it->second;
-        TTF_Font* f = TTF_OpenFont(path.c_str(), size);
-        if (!f) Log::Error("Font could not be opened: " + path + ": " + TTF_GetError());
-        fonts.emplace(std::move(key), f);
-        return f;
-    }
-
-    SDL_Texture* Corner(int radius) {
-        if (auto it = corners.find(radius); it != corners.end()) return it->second;
-        const int d = radius * 2;
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, d, d, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Texture* t = nullptr;
-        if (s) {
-            // Coverage of a circle by 4x4 supersampling: smooth edges at any radius.
-            const float r = static_cast<float>(radius);
-            for (int y = 0; y < d; ++y) {
-                auto* row =
-                    reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-                for (int x = 0; x < d; ++x) {
-                    int inside = 0;
-                    for (int sy = 0; sy < 4; ++sy) {
-                        for (int sx = 0; sx < 4; ++sx) {
-                            const float px = static_cast<float>(x) + (sx + 0.5f) / 4 - r;
-                            const float py = static_cast<float>(y) + (sy + 0.5f) / 4 - r;
-                            if (px * px + py * py <= r * r) ++inside;
-                        }
-                    }
-                    const auto a = static_cast<Uint32>((inside * 255 + 8) / 16);
-                    row[x] = (a << 24) | 0x00FFFFFFu;
-                }
-            }
-            t = Created(SDL_CreateTextureFromSurface(renderer, s));
-            SDL_FreeSurface(s);
-        }
-        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        corners.emplace(radius, t);
-        return t;
-    }
-
-    // Opaque fills skip blending: the result is the same and the software renderer then
-    // fills memory instead of mixing every pixel.
-    void FillRects(const SDL_Rect* rects, int n, Uint8 alpha) {
-        if (alpha == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRects(renderer, rects, n);
-        if (alpha == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    }
-
-    void FillPlain(const RectF& dest, Color c, float radius) {
-        const SDL_Rect r = Snap(dest);
-        if (r.w <= 0 || r.h <= 0) return;
-        const int rad = std::min({static_cast<int>(std::lround(radius)), r.w / 2, r.h / 2});
-        SDL_SetRenderDrawColor(renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-        SDL_Texture* corner = rad > 0 ? Corner(rad) : nullptr;
-        if (!corner) {
-            FillRects(&r, 1, ToByte(c.a));
-            return;
-        }
-        SDL_SetTextureColorMod(corner, ToByte(c.r), ToByte(c.g), ToByte(c.b));
-        SDL_SetTextureAlphaMod(corner, ToByte(c.a));
-        const int x1 = r.x + r.w - rad, y1 = r.y + r.h - rad;
-        const SDL_Rect src[4] = {
-            {0, 0, rad, rad}, {rad, 0, rad, rad}, {0, rad, rad, rad}, {rad, rad, rad, rad}};
-        const SDL_Rect dst[4] = {
-            {r.x, r.y, rad, rad}, {x1, r.y, rad, rad}, {r.x, y1, rad, rad}, {x1, y1, rad, rad}};
-        for (int i = 0; i < 4; ++i) SDL_RenderCopy(renderer, corner, &src[i], &dst[i]);
-        SDL_Rect bands[3];
-        int n = 0;
-        if (r.w > 2 * rad) bands[n++] = {r.x + rad, r.y, r.w - 2 * rad, r.h};
-        if (r.h > 2 * rad) {
-            bands[n++] = {r.x, r.y + rad, rad, r.h - 2 * rad};
-            bands[n++] = {x1, r.y + rad, rad, r.h - 2 * rad};
-        }
-        if (n) FillRects(bands, n, ToByte(c.a));
-    }
-
-    // Nine pieces: corners keep their size (shrunk only when the rect is too small),
-    // edges stretch along one axis, the centre along both.
-    void DrawSliced(SDL_Texture* tex, const SDL_Rect& src, const Sprite& sprite,
-                    const RectF& dest) {
-        const float unit = sprite.pixelsPerUnit > 0 ? 100.0f / sprite.pixelsPerUnit : 1.0f;
-        const float bl = std::max(0.0f, sprite.border.x), bb = std::max(0.0f, sprite.border.y);
-        const float br = std::max(0.0f, sprite.border.z), bt = std::max(0.0f, sprite.border.w);
-        float dl = bl * unit, dr = br * unit, dt = bt * unit, db = bb * unit;
-        if (dl + dr > dest.w && dl + dr > 0) {
-            const float k = dest.w / (dl + dr);
-            dl *= k;
-            dr *= k;
-        }
-        if (dt + db > dest.h && dt + db > 0) {
-            const float k = dest.h / (dt + db);
-            dt *= k;
-            db *= k;
-        }
-        const int sl = static_cast<int>(std::lround(std::min(bl, static_cast<float>(src.w))));
-        const int sr = static_cast<int>(std::lround(std::min(br, static_cast<float>(src.w - sl))));
-        const int st = static_cast<int>(std::lround(std::min(bt, static_cast<float>(src.h))));
-        const int sb = static_cast<int>(std::lround(std::min(bb, static_cast<float>(src.h - st))));
-        const int sx[4] = {src.x, src.x + sl, src.x + src.w - sr, src.x + src.w};
-        const int sy[4] = {src.y, src.y + st, src.y + src.h - sb, src.y + src.h};
-        const float dx[4] = {dest.x, dest.x + dl, dest.x + dest.w - dr, dest.x + dest.w};
-        const float dy[4] = {dest.y, dest.y + dt, dest.y + dest.h - db, dest.y + dest.h};
-        for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 3; ++col) {
-                const SDL_Rect s{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
-                const SDL_Rect d =
-                    Snap({dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]});
-                if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) continue;
-                SDL_RenderCopy(renderer, tex, &s, &d);
-            }
-        }
-    }
-
-    const TextEntry* Text(const std::string& fontPath, int size, int wrap, HAlign align,
-                          const std::string& text) {
-        const TextKeyView view{fontPath, size, wrap, static_cast<int>(align), text};
-        if (auto it = texts.find(view); it != texts.end()) {
-            ++textHits;
-            it->second.lastUsed = frame;
-            return &it->second;
-        }
-        TextEntry e;
-        e.lastUsed = frame;
-        if (TTF_Font* font = FontFor(fontPath, size)) {
-            ++textRasterizations;
-            if (SDL_Surface* s = RasterizeText(font, text, wrap, align)) {
-                e.texture = Created(SDL_CreateTextureFromSurface(renderer, s));
-                e.w = s->w;
-                e.h = s->h;
-                SDL_FreeSurface(s);
-                if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-                e.bytes = static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * 4;
-                textBytes += e.bytes;
-            }
-        }
-        auto [it, _] = texts.emplace(TextKey{fontPath, size, wrap, static_cast<int>(align), text},
-                                     std::move(e));
-        return &it->second;
-    }
-
-    glm::vec2 Measure(const std::string& fontPath, int size, int wrap, const std::string& text) {
-        const TextKeyView view{fontPath, size, wrap, -1, text};
-        if (auto it = measures.find(view); it != measures.end()) return it->second;
-        glm::vec2 result{0, 0};
-        if (TTF_Font* font = FontFor(fontPath, size)) {
-            const auto lines = sdl::LayoutText(font, text, wrap);
-            result = sdl::LayoutSize(font, lines);
-        }
-        if (measures.size() >= kMeasureCacheMax) measures.clear();
-        measures.emplace(TextKey{fontPath, size, wrap, -1, text}, result);
-        return result;
-    }
-
-    static SDL_Surface* RasterizeText(TTF_Font* font, const std::string& text, int wrap,
-                                      HAlign align) {
-        const SDL_Color white{255, 255, 255, 255};
-        const auto lines = sdl::LayoutText(font, text, wrap);
-        if (lines.size() == 1) {
-            if (lines[0].text.empty()) return nullptr;
-            return TTF_RenderUTF8_Blended(font, lines[0].text.c_str(), white);
-        }
-        const glm::vec2 size = sdl::LayoutSize(font, lines);
-        const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-        if (w <= 0 || h <= 0) return nullptr;
-        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!out) return nullptr;
-        // Transparent white underneath: blending white glyphs keeps the colour white, so the
-        // colour modulation at draw time gives the exact tint.
-        SDL_FillRect(out, nullptr, 0x00FFFFFFu);
-        const int skip = TTF_FontLineSkip(font);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].text.empty()) continue;
-            SDL_Surface* line = TTF_RenderUTF8_Blended(font, lines[i].text.c_str(), white);
-            if (!line) continue;
-            int x = 0;
-            if (align == HAlign::Center) x = (w - line->w) / 2;
-            if (align == HAlign::Right) x = w - line->w;
-            SDL_Rect at{x, static_cast<int>(i) * skip, line->w, line->h};
-            SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_BLEND);
-            SDL_BlitSurface(line, nullptr, out, &at);
-            SDL_FreeSurface(line);
-        }
-        return out;
-    }
-
     void Sweep() {
-        for (auto it = images.begin(); it != images.end();) {
-            if (it->second.owner.expired()) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                it = images.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        auto evict = [this](auto it) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            textBytes -= it->second.bytes;
-            return texts.erase(it);
-        };
-        for (auto it = texts.begin(); it != texts.end();) {
-            it = frame - it->second.lastUsed > kTextIdleFrames ? evict(it) : std::next(it);
-        }
-        if (textBytes <= kTextBudgetBytes) return;
-        // Over budget: drop the least recently drawn, never what the last frame showed.
-        std::vector<std::pair<std::int64_t, const TextKey*>> order;
-        for (auto& [k, e] : texts) order.emplace_back(e.lastUsed, &k);
-        std::sort(order.begin(), order.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<TextKey> drop;
-        std::size_t bytes = textBytes;
-        for (auto& [used, key] : order) {
-            if (bytes <= kTextBudgetBytes * 3 / 4 || used >= frame - 1) break;
-            bytes -= texts.find(*key)->second.bytes;
-            drop.push_back(*key);
-        }
-        for (auto& k : drop) evict(texts.find(k));
+        images.Sweep();
+        texts.Sweep(frame);
     }
 };
 
@@ -527,33 +145,33 @@ std::unique_ptr<SdlRenderer> CreateSdlRenderer(const VideoOptions& options) {
     impl.defaultFont = options.defaultFont;
     const int w = options.windowSize.x, h = options.windowSize.y;
     if (options.headless) {
-        impl.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        impl.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!impl.surface) {
             throw NotSupportedError(std::string("offscreen frame failed: ") + SDL_GetError());
         }
-        impl.renderer = SDL_CreateSoftwareRenderer(impl.surface);
+        impl.renderer.reset(SDL_CreateSoftwareRenderer(impl.surface.get()));
         if (!impl.renderer) {
             throw NotSupportedError(std::string("software renderer failed: ") + SDL_GetError());
         }
     } else {
-        impl.window =
-            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        impl.window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                           SDL_WINDOWPOS_CENTERED, w, h,
+                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
         if (!impl.window) {
             throw NotSupportedError(std::string("window could not open: ") + SDL_GetError());
         }
-        impl.renderer = SDL_CreateRenderer(impl.window, -1,
-                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        impl.renderer.reset(SDL_CreateRenderer(
+            impl.window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
         if (!impl.renderer) {
             Log::Info(std::string("no accelerated renderer (") + SDL_GetError() +
                       "); using the software one");
-            impl.renderer = SDL_CreateRenderer(impl.window, -1, SDL_RENDERER_SOFTWARE);
+            impl.renderer.reset(SDL_CreateRenderer(impl.window.get(), -1, SDL_RENDERER_SOFTWARE));
         }
         if (!impl.renderer) {
             throw NotSupportedError(std::string("renderer could not start: ") + SDL_GetError());
         }
     }
-    SDL_SetRenderDrawBlendMode(impl.renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(impl.renderer.get(), SDL_BLENDMODE_BLEND);
     return result;
 }
 
@@ -564,8 +182,7 @@ glm::ivec2 SdlRenderer::OutputSize() const {
 void SdlRenderer::BeginFrame(Color clear) {
     auto& m = *impl_;
     if (m.onDemand) {
-        m.building.clear = clear;
-        m.building.count = 0;
+        m.recording.Begin(clear);
         return;
     }
     m.BeginNow(clear);
@@ -576,34 +193,27 @@ void SdlRenderer::Impl::BeginNow(Color clear) {
     if (!m.headless) {
         const glm::ivec2 size = m.Output();
         if (!m.target || size != m.targetSize) {
-            if (m.target) SDL_DestroyTexture(m.target);
-            m.target = m.Created(SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                   SDL_TEXTUREACCESS_TARGET, size.x, size.y));
+            m.target.reset();
+            m.target.reset(SDL_CreateTexture(m.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, size.x, size.y));
+            if (m.target) ++m.textureCreations;
             m.targetSize = size;
         }
         // Without a target texture we draw straight to the window (no screenshots then).
-        SDL_SetRenderTarget(m.renderer, m.target);
+        SDL_SetRenderTarget(m.renderer.get(), m.target.get());
     }
     m.clipOn = false;
-    SDL_RenderSetClipRect(m.renderer, nullptr);
-    SDL_SetRenderDrawColor(m.renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
+    SDL_RenderSetClipRect(m.renderer.get(), nullptr);
+    SDL_SetRenderDrawColor(m.renderer.get(), ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
                            ToByte(clear.a));
-    SDL_RenderClear(m.renderer);
+    SDL_RenderClear(m.renderer.get());
 }
 
 void SdlRenderer::DrawImage(const ImageDraw& draw) {
     auto& m = *impl_;
     if (!m.onDemand) return m.ImageNow(draw);
     if (draw.color.a <= 0.0f || draw.fillAmount <= 0.0f) return;
-    Impl::Command& c = m.Next();
-    c.isText = false;
-    c.image = draw;
-    c.hasSprite = draw.sprite != nullptr;
-    if (draw.sprite) {
-        c.sprite = *draw.sprite;
-    } else {
-        c.sprite.texture.reset();
-    }
+    m.recording.AddImage(draw);
 }
 
 void SdlRenderer::Impl::ImageNow(const ImageDraw& draw) {
@@ -612,9 +222,9 @@ void SdlRenderer::Impl::ImageNow(const ImageDraw& draw) {
     const float fill = std::clamp(draw.fillAmount, 0.0f, 1.0f);
     if (fill <= 0.0f || draw.dest.w <= 0 || draw.dest.h <= 0) return;
     const Sprite* sprite = draw.sprite;
-    const Impl::ImageEntry* img = nullptr;
+    const sdl::ImageCache::Entry* img = nullptr;
     if (sprite && sprite->texture) {
-        img = m.Image(sprite->texture);
+        img = &m.images.Get(m.renderer.get(), sprite->texture, m.textureCreations);
         if (!img->texture) return;  // unreadable image: logged when first tried
     }
     if (!img) {
@@ -625,7 +235,8 @@ void SdlRenderer::Impl::ImageNow(const ImageDraw& draw) {
             clip = clip ? clip->Intersect(part) : part;
         }
         if (!m.SetClip(clip)) return;
-        m.FillPlain(draw.dest, draw.color, draw.cornerRadius);
+        m.shapes.Fill(m.renderer.get(), draw.dest, draw.color, draw.cornerRadius,
+                      m.textureCreations);
         return;
     }
 
@@ -635,7 +246,7 @@ void SdlRenderer::Impl::ImageNow(const ImageDraw& draw) {
         SDL_Rect full{0, 0, img->w, img->h};
         if (!SDL_IntersectRect(&r, &full, &src)) return;
     }
-    SDL_Texture* tex = img->texture;
+    SDL_Texture* tex = img->texture.get();
     SDL_SetTextureColorMod(tex, ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b));
     SDL_SetTextureAlphaMod(tex, ToByte(draw.color.a));
 
@@ -647,7 +258,7 @@ void SdlRenderer::Impl::ImageNow(const ImageDraw& draw) {
             clip = clip ? clip->Intersect(part) : part;
         }
         if (!m.SetClip(clip)) return;
-        m.DrawSliced(tex, src, *sprite, draw.dest);
+        sdl::DrawNineSlice(m.renderer.get(), tex, src, *sprite, draw.dest);
         return;
     }
 
@@ -671,18 +282,14 @@ void SdlRenderer::Impl::ImageNow(const ImageDraw& draw) {
     }
     const SDL_Rect d = Snap(dest);
     if (d.w <= 0 || d.h <= 0) return;
-    SDL_RenderCopy(m.renderer, tex, &src, &d);
+    SDL_RenderCopy(m.renderer.get(), tex, &src, &d);
 }
 
 void SdlRenderer::DrawText(const TextDraw& draw) {
     auto& m = *impl_;
     if (!m.onDemand) return m.TextNow(draw);
     if (draw.text.empty() || draw.color.a <= 0.0f) return;
-    Impl::Command& c = m.Next();
-    c.isText = true;
-    c.text = draw;
-    c.text.font = nullptr;
-    c.fontPath = draw.font ? draw.font->Path() : m.defaultFont;
+    m.recording.AddText(draw, draw.font ? draw.font->Path() : m.defaultFont);
 }
 
 void SdlRenderer::Impl::TextNow(const TextDraw& draw) {
@@ -694,7 +301,9 @@ void SdlRenderer::Impl::TextNow(const TextDraw& draw) {
     const RectF clip = draw.clip ? draw.clip->Intersect(draw.dest) : draw.dest;
     if (!m.SetClip(clip)) return;
     const int wrap = draw.wrap ? std::max(1, static_cast<int>(std::lround(draw.dest.w))) : 0;
-    const Impl::TextEntry* entry = m.Text(fontPath, draw.size, wrap, draw.halign, draw.text);
+    const sdl::TextCache::Entry* entry =
+        &m.texts.Get(m.renderer.get(), fontPath, draw.size, wrap, draw.halign, draw.text, m.frame,
+                     m.textureCreations);
     if (!entry->texture) return;
     float x = draw.dest.x, y = draw.dest.y;
     const auto w = static_cast<float>(entry->w), h = static_cast<float>(entry->h);
@@ -705,10 +314,10 @@ void SdlRenderer::Impl::TextNow(const TextDraw& draw) {
     // Whole pixels at the texture's own size keep glyphs sharp.
     const SDL_Rect d{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), entry->w,
                      entry->h};
-    SDL_SetTextureColorMod(entry->texture, ToByte(draw.color.r), ToByte(draw.color.g),
-                           ToByte(draw.color.b));
-    SDL_SetTextureAlphaMod(entry->texture, ToByte(draw.color.a));
-    SDL_RenderCopy(m.renderer, entry->texture, nullptr, &d);
+    SDL_Texture* tex = entry->texture.get();
+    SDL_SetTextureColorMod(tex, ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b));
+    SDL_SetTextureAlphaMod(tex, ToByte(draw.color.a));
+    SDL_RenderCopy(m.renderer.get(), tex, nullptr, &d);
 }
 
 glm::vec2 SdlRenderer::MeasureText(const Font* font, const std::string& text, int size,
@@ -718,16 +327,14 @@ glm::vec2 SdlRenderer::MeasureText(const Font* font, const std::string& text, in
     const std::string& fontPath = font ? font->Path() : m.defaultFont;
     if (fontPath.empty()) return {0, 0};
     const int wrap = maxWidth > 0 ? std::max(1, static_cast<int>(std::lround(maxWidth))) : 0;
-    return m.Measure(fontPath, size, wrap, text);
+    return m.texts.Measure(fontPath, size, wrap, text);
 }
 
 void SdlRenderer::EndFrame() {
     auto& m = *impl_;
     ++m.framesPresented;
     if (m.onDemand) {
-        std::swap(m.building, m.finished);
-        m.finished.valid = true;
-        m.finished.drawn = false;
+        m.recording.End();
         return;
     }
     m.EndNow();
@@ -736,14 +343,14 @@ void SdlRenderer::EndFrame() {
 void SdlRenderer::Impl::EndNow() {
     auto& m = *this;
     if (m.clipOn) {
-        SDL_RenderSetClipRect(m.renderer, nullptr);
+        SDL_RenderSetClipRect(m.renderer.get(), nullptr);
         m.clipOn = false;
     }
     if (!m.headless && m.target) {
-        SDL_SetRenderTarget(m.renderer, nullptr);
-        SDL_RenderCopy(m.renderer, m.target, nullptr, nullptr);
+        SDL_SetRenderTarget(m.renderer.get(), nullptr);
+        SDL_RenderCopy(m.renderer.get(), m.target.get(), nullptr, nullptr);
     }
-    SDL_RenderPresent(m.renderer);
+    SDL_RenderPresent(m.renderer.get());
     if (++m.frame % kSweepEvery == 0) m.Sweep();
 }
 
@@ -753,22 +360,21 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
         Log::Error("Screenshot not saved: no frame has been drawn yet: " + path);
         return false;
     }
-    if (m.onDemand && !m.finished.drawn) m.Replay();
+    if (m.onDemand) m.recording.DrawFinished(m);
     int rc = -1;
     if (m.headless) {
-        SDL_RenderFlush(m.renderer);
-        rc = IMG_SavePNG(m.surface, path.c_str());
+        SDL_RenderFlush(m.renderer.get());
+        rc = IMG_SavePNG(m.surface.get(), path.c_str());
     } else if (m.target) {
-        SDL_Texture* previous = SDL_GetRenderTarget(m.renderer);
-        SDL_SetRenderTarget(m.renderer, m.target);
-        SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, m.targetSize.x, m.targetSize.y, 32,
-                                                           SDL_PIXELFORMAT_ARGB8888);
-        if (shot && SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+        SDL_Texture* previous = SDL_GetRenderTarget(m.renderer.get());
+        SDL_SetRenderTarget(m.renderer.get(), m.target.get());
+        sdl::SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, m.targetSize.x, m.targetSize.y, 32,
+                                                            SDL_PIXELFORMAT_ARGB8888));
+        if (shot && SDL_RenderReadPixels(m.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
                                          shot->pixels, shot->pitch) == 0) {
-            rc = IMG_SavePNG(shot, path.c_str());
+            rc = IMG_SavePNG(shot.get(), path.c_str());
         }
-        if (shot) SDL_FreeSurface(shot);
-        SDL_SetRenderTarget(m.renderer, previous);
+        SDL_SetRenderTarget(m.renderer.get(), previous);
     } else {
         SDL_SetError("the renderer cannot keep a finished frame");
     }
@@ -783,7 +389,7 @@ std::uint64_t SdlRenderer::TextureCreations() const {
     return impl_->textureCreations;
 }
 std::uint64_t SdlRenderer::TextRasterizations() const {
-    return impl_->textRasterizations;
+    return impl_->texts.Rasterizations();
 }
 bool SdlRenderer::RendersOnDemand() const {
     return impl_->onDemand;
@@ -796,33 +402,33 @@ std::uint64_t SdlRenderer::FramesPresented() const {
     return impl_->framesPresented;
 }
 std::uint64_t SdlRenderer::TextCacheHits() const {
-    return impl_->textHits;
+    return impl_->texts.Hits();
 }
 std::size_t SdlRenderer::CachedTexts() const {
-    return impl_->texts.size();
+    return impl_->texts.Size();
 }
 std::size_t SdlRenderer::CachedImages() const {
-    return impl_->images.size();
+    return impl_->images.Size();
 }
 void SdlRenderer::SetDefaultFont(std::string path) {
     impl_->defaultFont = std::move(path);
 }
 SDL_Window* SdlRenderer::NativeWindow() const {
-    return impl_->window;
+    return impl_->window.get();
 }
 SDL_Renderer* SdlRenderer::NativeRenderer() const {
-    return impl_->renderer;
+    return impl_->renderer.get();
 }
 
 glm::ivec2 SdlRenderer::WindowSize() const {
     if (!impl_->window) return impl_->Output();
     int w = 0, h = 0;
-    SDL_GetWindowSize(impl_->window, &w, &h);
+    SDL_GetWindowSize(impl_->window.get(), &w, &h);
     return {w, h};
 }
 
 std::uint32_t SdlRenderer::WindowId() const {
-    return impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+    return impl_->window ? SDL_GetWindowID(impl_->window.get()) : 0;
 }
 
 }  // namespace engine
