@@ -181,8 +181,6 @@ class SceneContext {
     // Starts a scene whose objects `build` creates (called inside the creation batch).
     void Run(Scene& scene, const std::function<void(Scene&)>& build = {});
 
-    Container& GetContainer() const { return *container_; }
-
   private:
     Container* container_;
     std::vector<std::shared_ptr<Installer>> installers_;

@@ -38,7 +38,6 @@ class Engine {
     Scene& GetScene() { return scene_; }
     Scheduler& GetScheduler() { return scheduler_; }
     MainThreadDispatcher& Dispatcher() { return dispatcher_; }
-    Clock& GetClock() { return *clock_; }
     bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
     // Time.
@@ -53,7 +52,6 @@ class Engine {
     std::int64_t FrameCount() const { return frame_; }
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
-    void SetMaxDelta(double seconds) { maxDelta_ = seconds; }
 
     // Calls `fn` after `seconds` of game time; stops if `owner` is gone by then.
     std::uint64_t Invoke(std::function<void()> fn, double seconds, Ref<Component> owner = {});

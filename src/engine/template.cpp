@@ -424,19 +424,4 @@ std::shared_ptr<const Template> TemplateLibrary::Load(const std::string& path) {
     return compiled;
 }
 
-std::vector<std::string> TemplateLibrary::ListFiles() const {
-    std::vector<std::string> out;
-    const fs::path root = fs::path(assets_->Root()) / folder_;
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(root, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec) && it->path().extension() == ".json") {
-            out.push_back(it->path().lexically_relative(root).generic_string());
-        }
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 }  // namespace engine

@@ -105,8 +105,6 @@ class TemplateLibrary {
     bool Exists(const std::string& path) const;
     // "templates/<path>", as messages name files.
     std::string AssetPath(const std::string& path) const;
-    // Every .json under the folder, relative and sorted.
-    std::vector<std::string> ListFiles() const;
 
     AssetLibrary& Assets() const { return *assets_; }
     const std::string& Folder() const { return folder_; }

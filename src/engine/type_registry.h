@@ -114,7 +114,6 @@ class ParseContext {
     const std::string& Pointer() const { return pointer_; }
     AssetLibrary& Assets() const { return *assets_; }
     const TypeRegistry& Registry() const;
-    const ObjectScope* Objects() const { return objects_; }
 
     [[noreturn]] void Fail(const std::string& problem) const;
     // For compilers that come back to a place they have seen.

@@ -138,6 +138,54 @@ TEST_F(SceneTest, SiblingOrderAndFindFirstInSceneOrder) {
     EXPECT_EQ(x.GetComponents<Recorder>().size(), 1u);
 }
 
+TEST_F(SceneTest, FirstSiblingAndNearestComponentUpwards) {
+    auto& root = scene.CreateObject("root");
+    auto& x = scene.CreateObject("x", &root);
+    auto& y = scene.CreateObject("y", &root);
+    auto& z = scene.CreateObject("z", &y);
+    y.SetAsFirstSibling();
+    EXPECT_EQ(root.Child(0), &y);
+    EXPECT_EQ(x.SiblingIndex(), 1);
+    y.SetAsFirstSibling();  // already first: nothing moves
+    EXPECT_EQ(root.Child(0), &y);
+
+    EXPECT_EQ(z.GetComponentInParent<Recorder>(), nullptr);
+    auto& top = root.AddComponent<Recorder>("root");
+    EXPECT_EQ(z.GetComponentInParent<Recorder>(), &top);
+    auto& mid = y.AddComponent<Recorder>("y");
+    EXPECT_EQ(z.GetComponentInParent<Recorder>(), &mid) << "the nearest one wins";
+    auto& own = z.AddComponent<Recorder>("z");
+    EXPECT_EQ(z.GetComponentInParent<Recorder>(), &own) << "the object itself counts";
+    EXPECT_EQ(x.GetComponentInParent<Recorder>(), &top) << "siblings do not";
+}
+
+TEST_F(SceneTest, WorldPositionAndLocalMovesUnderARotatedParent) {
+    auto& parent = scene.CreateObject("parent");
+    parent.SetLocalPosition({10, 0, 0});
+    parent.SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    parent.SetLocalScale({2, 2, 2});
+    auto& child = scene.CreateObject("child", &parent);
+    child.SetWorldPosition({10, 0, -4});
+    EXPECT_NEAR(child.WorldPosition().x, 10, 1e-4);
+    EXPECT_NEAR(child.WorldPosition().z, -4, 1e-4);
+    EXPECT_NEAR(child.LocalPosition().x, 2, 1e-4) << "in the parent's rotated, scaled space";
+
+    // Forward is the object's +z in world space: the parent turns it onto +x.
+    EXPECT_NEAR(child.Forward().x, 1, 1e-5);
+    EXPECT_NEAR(child.Forward().z, 0, 1e-5);
+
+    // TranslateLocal moves along the object's own axes, in its parent's space.
+    auto& mover = scene.CreateObject("mover");
+    mover.SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    mover.TranslateLocal({1, 0, 0});
+    EXPECT_NEAR(mover.LocalPosition().x, 0, 1e-5);
+    EXPECT_NEAR(mover.LocalPosition().y, 1, 1e-5);
+    auto& root = scene.CreateObject("root");
+    root.SetWorldPosition({5, 6, 7});
+    EXPECT_EQ(root.LocalPosition(), glm::vec3(5, 6, 7))
+        << "a root's local position is its world one";
+}
+
 TEST_F(SceneTest, SetParentKeepsWorldPositionOnRequest) {
     auto& a = scene.CreateObject("a");
     a.SetLocalPosition({10, 0, 0});

@@ -73,6 +73,27 @@ TEST_F(TaskTest, AwaitingCarriesValuesAndErrors) {
     EXPECT_TRUE(log->Messages(LogLevel::Exception).empty()) << "an awaited error is not unhandled";
 }
 
+TEST_F(TaskTest, FaultedOnlyOnceFinishedWithAnError) {
+    auto failing = []() -> Task<int> {
+        co_await NextFrame();
+        throw ArgumentError("bad");
+    };
+    auto f = failing();
+    EXPECT_FALSE(f.IsFaulted()) << "still running";
+    Step();
+    ASSERT_TRUE(f.IsDone());
+    EXPECT_TRUE(f.IsFaulted());
+    EXPECT_THROW(f.Result(), ArgumentError);
+
+    auto done = CompletedTask();
+    EXPECT_TRUE(done.IsDone()) << "a completed task needs no frame";
+    EXPECT_FALSE(done.IsFaulted());
+    EXPECT_NO_THROW(done.Result());
+    auto value = FromResult(7);
+    EXPECT_FALSE(value.IsFaulted());
+    EXPECT_EQ(value.Result(), 7);
+}
+
 TEST_F(TaskTest, ForgottenErrorIsLoggedAtExceptionLevel) {
     auto failing = []() -> Task<void> {
         co_await NextFrame();

@@ -410,25 +410,14 @@ std::size_t SdlRenderer::CachedTexts() const {
 std::size_t SdlRenderer::CachedImages() const {
     return impl_->images.Size();
 }
-void SdlRenderer::SetDefaultFont(std::string path) {
-    impl_->defaultFont = std::move(path);
-}
 SDL_Window* SdlRenderer::NativeWindow() const {
     return impl_->window.get();
 }
-SDL_Renderer* SdlRenderer::NativeRenderer() const {
-    return impl_->renderer.get();
-}
-
 glm::ivec2 SdlRenderer::WindowSize() const {
     if (!impl_->window) return impl_->Output();
     int w = 0, h = 0;
     SDL_GetWindowSize(impl_->window.get(), &w, &h);
     return {w, h};
-}
-
-std::uint32_t SdlRenderer::WindowId() const {
-    return impl_->window ? SDL_GetWindowID(impl_->window.get()) : 0;
 }
 
 }  // namespace engine

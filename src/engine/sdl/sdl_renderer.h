@@ -65,12 +65,9 @@ class SdlRenderer final : public Renderer {
     std::size_t CachedImages() const;
     // Window size in screen coordinates (equals OutputSize headless or without high-DPI).
     glm::ivec2 WindowSize() const;
-    std::uint32_t WindowId() const;
-    void SetDefaultFont(std::string path);
 
     // For the platform-events system and benchmarks; nullptr window when headless.
     SDL_Window* NativeWindow() const;
-    SDL_Renderer* NativeRenderer() const;
 
     struct Impl;
 

@@ -34,11 +34,9 @@ class Canvas : public Component {
 
     int SortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
-    glm::vec2 ReferenceResolution() const { return reference_; }
     // Components must be positive.
     void SetReferenceResolution(glm::vec2 r);
     // 0 matches the width, 1 the height; clamped to 0..1.
-    float MatchWidthOrHeight() const { return match_; }
     void SetMatchWidthOrHeight(float m);
 
     // As of the last ApplyScreen (done on creation and every layout pass).

@@ -25,8 +25,6 @@ class Button : public Component, public IPointerClickHandler {
 
     // Listeners run in the order added; an error in one is logged and the rest still run.
     void AddListener(std::function<void()> listener);
-    void RemoveAllListeners() { listeners_.clear(); }
-    std::size_t ListenerCount() const { return listeners_.size(); }
 
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool on);
@@ -39,18 +37,6 @@ class Button : public Component, public IPointerClickHandler {
     Color NormalColor() const { return normal_; }
     Color PressedColor() const { return pressedColor_; }
     Color DisabledColor() const { return disabled_; }
-    void SetNormalColor(Color c) {
-        normal_ = c;
-        ApplyTint();
-    }
-    void SetPressedColor(Color c) {
-        pressedColor_ = c;
-        ApplyTint();
-    }
-    void SetDisabledColor(Color c) {
-        disabled_ = c;
-        ApplyTint();
-    }
 
     // Runs the listeners as a click would (when interactable).
     void Click();
@@ -89,8 +75,6 @@ class Slider : public Component, public IPointerClickHandler, public IDragHandle
     // Clamped to the range; listeners run when the value changes.
     void SetValue(float v);
     void SetValueWithoutNotify(float v);
-    float MinValue() const { return min_; }
-    float MaxValue() const { return max_; }
     void SetRange(float min, float max);
     float NormalizedValue() const;
     void SetNormalizedValue(float n);
@@ -99,8 +83,6 @@ class Slider : public Component, public IPointerClickHandler, public IDragHandle
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool on) { interactable_ = on; }
 
-    RectTransform* FillRect() const { return fill_.Get(); }
-    RectTransform* HandleRect() const { return handle_.Get(); }
     void SetFillRect(Ref<RectTransform> r);
     void SetHandleRect(Ref<RectTransform> r);
 

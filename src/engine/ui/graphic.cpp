@@ -27,15 +27,6 @@ glm::vec2 Image::PreferredSize() const {
     return glm::vec2(sprite_->rect.w, sprite_->rect.h) * (100.0f / sprite_->pixelsPerUnit);
 }
 
-void Image::SetNativeSize() {
-    if (!sprite_) return;
-    if (auto* rt = GetRectTransform()) {
-        const glm::vec2 size = PreferredSize();
-        rt->SetSizeWithCurrentAnchors(Axis::Horizontal, size.x);
-        rt->SetSizeWithCurrentAnchors(Axis::Vertical, size.y);
-    }
-}
-
 void Image::Draw(Renderer& renderer, const GraphicDrawArgs& args) const {
     if (fillAmount_ <= 0.0f) return;
     ImageDraw d;

@@ -63,20 +63,15 @@ class Image : public Graphic {
 
     const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
-    bool PreserveAspect() const { return preserveAspect_; }
     void SetPreserveAspect(bool on) { preserveAspect_ = on; }
     // Horizontal fill from the left, clamped to 0..1 (NaN counts as 0).
     float FillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount);
     // Nine-slice drawing with the sprite's borders.
-    bool Sliced() const { return sliced_; }
     void SetSliced(bool on) { sliced_ = on; }
     // For plain rectangles, in interface units; negative counts as 0.
     float CornerRadius() const { return cornerRadius_; }
     void SetCornerRadius(float r) { cornerRadius_ = r > 0 ? r : 0; }
-
-    // Size delta = the sprite's size in interface units (no effect without a sprite).
-    void SetNativeSize();
 
     void Draw(Renderer& renderer, const GraphicDrawArgs& args) const override;
     glm::vec2 PreferredSize() const override;
@@ -106,7 +101,6 @@ class Text : public Graphic {
     void SetFontSize(int size) { fontSize_ = size < 1 ? 1 : size; }
     HAlign HorizontalAlignment() const { return halign_; }
     void SetHorizontalAlignment(HAlign a) { halign_ = a; }
-    VAlign VerticalAlignment() const { return valign_; }
     void SetVerticalAlignment(VAlign a) { valign_ = a; }
     bool Wrap() const { return wrap_; }
     void SetWrap(bool on) { wrap_ = on; }

@@ -51,12 +51,7 @@ class LayoutElement : public Component {
     float PreferredHeight() const { return preferredHeight_; }
     float FlexibleWidth() const { return flexibleWidth_; }
     float FlexibleHeight() const { return flexibleHeight_; }
-    void SetMinWidth(float v) { minWidth_ = v; }
-    void SetMinHeight(float v) { minHeight_ = v; }
     void SetPreferredWidth(float v) { preferredWidth_ = v; }
-    void SetPreferredHeight(float v) { preferredHeight_ = v; }
-    void SetFlexibleWidth(float v) { flexibleWidth_ = v; }
-    void SetFlexibleHeight(float v) { flexibleHeight_ = v; }
 
   private:
     bool ignoreLayout_ = false;
@@ -122,12 +117,7 @@ class LayoutGroup : public Component {
 // free space. Across, a controlled child fills the inner size.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   public:
-    float Spacing() const { return spacing_; }
     void SetSpacing(float s) { spacing_ = s; }
-    bool ChildControlWidth() const { return controlWidth_; }
-    bool ChildControlHeight() const { return controlHeight_; }
-    bool ChildForceExpandWidth() const { return expandWidth_; }
-    bool ChildForceExpandHeight() const { return expandHeight_; }
     void SetChildControlWidth(bool on) { controlWidth_ = on; }
     void SetChildControlHeight(bool on) { controlHeight_ = on; }
     void SetChildForceExpandWidth(bool on) { expandWidth_ = on; }

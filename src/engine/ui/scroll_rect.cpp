@@ -55,17 +55,6 @@ void ScrollRect::MarkViewport(bool on) {
     }
 }
 
-void ScrollRect::SetViewport(Ref<RectTransform> viewport) {
-    if (created_) MarkViewport(false);
-    viewport_ = std::move(viewport);
-    if (created_ && clip_) MarkViewport(true);
-}
-
-void ScrollRect::SetClipContent(bool on) {
-    clip_ = on;
-    if (created_) MarkViewport(on);
-}
-
 void ScrollRect::OnCreate() {
     created_ = true;
     if (clip_) MarkViewport(true);

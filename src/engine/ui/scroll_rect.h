@@ -32,7 +32,6 @@ class ScrollRect : public Component, public IDragHandler {
     void SetContent(Ref<RectTransform> content) { content_ = std::move(content); }
     // The viewport, or the scroll view's own rectangle when none is set.
     RectTransform* Viewport() const;
-    void SetViewport(Ref<RectTransform> viewport);
 
     bool Horizontal() const { return horizontal_; }
     bool Vertical() const { return vertical_; }
@@ -40,21 +39,11 @@ class ScrollRect : public Component, public IDragHandler {
     void SetVertical(bool on) { vertical_ = on; }
     MovementType Movement() const { return movement_; }
     void SetMovement(MovementType m) { movement_ = m; }
-    // Spring time of the elastic edge, seconds.
-    float Elasticity() const { return elasticity_; }
-    void SetElasticity(float s) { elasticity_ = s; }
     bool Inertia() const { return inertia_; }
     void SetInertia(bool on) { inertia_ = on; }
-    // Fraction of the speed kept after one second.
-    float DecelerationRate() const { return deceleration_; }
-    void SetDecelerationRate(float r) { deceleration_ = r; }
-    bool ClipContent() const { return clip_; }
-    void SetClipContent(bool on);
 
     // Units per second of the content.
     glm::vec2 Velocity() const { return velocity_; }
-    void SetVelocity(glm::vec2 v) { velocity_ = v; }
-    void StopMovement() { velocity_ = glm::vec2(0.0f); }
     bool IsDragging() const { return dragging_; }
 
     // The content's anchored position (a pager can snap by setting it or by moving the
@@ -64,7 +53,6 @@ class ScrollRect : public Component, public IDragHandler {
     // 0 = left / bottom edge shown, 1 = right / top edge shown.
     float HorizontalNormalizedPosition() const;
     float VerticalNormalizedPosition() const;
-    void SetHorizontalNormalizedPosition(float v) { SetNormalized(v, 0); }
     void SetVerticalNormalizedPosition(float v) { SetNormalized(v, 1); }
 
     // Called with the content position whenever a drag or the inertia moved it.
@@ -96,9 +84,9 @@ class ScrollRect : public Component, public IDragHandler {
     bool horizontal_ = false;
     bool vertical_ = true;
     MovementType movement_ = MovementType::Elastic;
-    float elasticity_ = 0.1f;
+    float elasticity_ = 0.1f;  // spring time of the elastic edge, seconds
     bool inertia_ = true;
-    float deceleration_ = 0.135f;
+    float deceleration_ = 0.135f;  // fraction of the speed kept after one second
     bool clip_ = true;
     bool created_ = false;
 

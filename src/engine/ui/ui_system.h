@@ -44,14 +44,11 @@ class UiSystem {
     static UiSystem& Current();
     static UiSystem* TryCurrent();
 
-    Engine& GetEngine() const { return *engine_; }
     Input& GetInput() { return input_; }
     Screen& GetScreen() { return screen_; }
     Renderer* GetRenderer() const { return renderer_; }
     // The screen follows the renderer's output size while there is a renderer.
     void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
-    Color ClearColor() const { return clear_; }
-    void SetClearColor(Color c) { clear_ = c; }
     // Screen pixels a press may move before it becomes a drag (and stops being a click).
     float DragThreshold() const { return dragThreshold_; }
     void SetDragThreshold(float pixels) { dragThreshold_ = pixels < 0 ? 0 : pixels; }
