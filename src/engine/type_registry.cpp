@@ -323,6 +323,14 @@ std::vector<FieldApply> ParseContext::CompileFields(
 
 // ---- TypeRegistry ----
 
+void TypeRegistry::ClaimTypeName(std::type_index type, const std::string& name) {
+    if (auto it = namesByType_.find(type); it != namesByType_.end()) {
+        throw ArgumentError("Type " + DemangledName(type) + " is already registered as '" +
+                            it->second + "'");
+    }
+    namesByType_.emplace(type, name);
+}
+
 void TypeRegistry::AddComponentType(ComponentType type) {
     if (type.name.empty()) throw ArgumentError("A component type needs a name");
     for (auto reserved : kComponentReserved) {
@@ -334,11 +342,7 @@ void TypeRegistry::AddComponentType(ComponentType type) {
     if (components_.count(type.name)) {
         throw ArgumentError("Component type '" + type.name + "' is already registered");
     }
-    if (namesByType_.count(type.type)) {
-        throw ArgumentError("Type " + DemangledName(type.type) + " is already registered as '" +
-                            namesByType_[type.type] + "'");
-    }
-    namesByType_[type.type] = type.name;
+    ClaimTypeName(type.type, type.name);
     auto name = type.name;
     components_.emplace(std::move(name), std::make_unique<ComponentType>(std::move(type)));
 }
@@ -352,11 +356,7 @@ void TypeRegistry::AddDataAssetType(DataAssetType type) {
     if (dataAssets_.count(type.name)) {
         throw ArgumentError("Data asset type '" + type.name + "' is already registered");
     }
-    if (namesByType_.count(type.type)) {
-        throw ArgumentError("Type " + DemangledName(type.type) + " is already registered as '" +
-                            namesByType_[type.type] + "'");
-    }
-    namesByType_[type.type] = type.name;
+    ClaimTypeName(type.type, type.name);
     auto name = type.name;
     dataAssets_.emplace(std::move(name), std::make_unique<DataAssetType>(std::move(type)));
 }

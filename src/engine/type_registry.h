@@ -379,6 +379,8 @@ class TypeRegistry {
     void AddDataAssetType(DataAssetType type);
     void AddEnumType(std::type_index type, EnumType info);
     void AddAssetLoader(std::type_index type, AssetLoader loader);
+    // One registered name per C++ type: ArgumentError when `type` has one already.
+    void ClaimTypeName(std::type_index type, const std::string& name);
 
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> components_;
     std::map<std::string, std::unique_ptr<DataAssetType>, std::less<>> dataAssets_;
