@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/json_read.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -75,15 +77,11 @@ std::string AssetLibrary::ReadText(const std::string& assetPath) const {
 nlohmann::json AssetLibrary::ReadJson(const std::string& assetPath) const {
     const std::string text = ReadText(assetPath);
     try {
-        return nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::exception& e) {
-        // Drop the library's "[json.exception.parse_error.101] " prefix.
-        std::string what = e.what();
-        if (auto close = what.find("] ");
-            what.rfind("[json.", 0) == 0 && close != std::string::npos) {
-            what = what.substr(close + 2);
-        }
-        throw TemplateError(assetPath + ": invalid JSON: " + what);
+        return ReadJsonText(text, JsonReadOptions{.allowComments = true});
+    } catch (const JsonReadError& e) {
+        if (!e.Pointer().empty())
+            throw TemplateError(assetPath + ": " + e.Pointer() + ": " + e.what());
+        throw TemplateError(assetPath + ": invalid JSON: " + e.what());
     }
 }
 

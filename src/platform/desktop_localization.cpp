@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "engine/errors.h"
+#include "engine/json_read.h"
 #include "engine/log.h"
 
 namespace platform {
@@ -125,8 +126,9 @@ StringTables LoadStringTables(const std::string& path) {
     buffer << in.rdbuf();
     nlohmann::json root;
     try {
-        root = nlohmann::json::parse(buffer.str());
-    } catch (const nlohmann::json::parse_error& e) {
+        root = engine::ReadJsonText(buffer.str());
+    } catch (const engine::JsonReadError& e) {
+        if (!e.Pointer().empty()) Bad(path, e.Pointer(), e.what());
         Bad(path, "", std::string("not valid JSON: ") + e.what());
     }
     if (!root.is_object()) Bad(path, "", "expected an object of string tables");

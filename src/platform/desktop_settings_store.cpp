@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/errors.h"
+#include "engine/json_read.h"
 #include "engine/log.h"
 #include "platform/desktop_file_system.h"
 #include "platform/file_errors.h"
@@ -48,9 +49,17 @@ void DesktopSettingsStore::Load() {
     std::stringstream buffer;
     buffer << in.rdbuf();
     in.close();
-    auto parsed = nlohmann::json::parse(buffer.str(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        MoveAside(parsed.is_discarded() ? "it is not valid JSON" : "it is not a JSON object");
+    nlohmann::json parsed;
+    try {
+        // Unknown keys are written back at every save: a file too deep to write is corrupt.
+        parsed = engine::ReadJsonText(buffer.str());
+    } catch (const engine::JsonReadError& e) {
+        MoveAside(e.Pointer().empty() ? "it is not valid JSON"
+                                      : std::string("it is ") + e.what() + " at " + e.Pointer());
+        return;
+    }
+    if (!parsed.is_object()) {
+        MoveAside("it is not a JSON object");
         return;
     }
     values_ = std::move(parsed);

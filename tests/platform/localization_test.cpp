@@ -213,6 +213,27 @@ TEST(LocalizationTest, BadLocaleFilesAreSkippedAndNamed) {
     EXPECT_TRUE(platform::CheckStringTables(kStrings).empty());
 }
 
+TEST(LocalizationTest, OverDeepTablesAreRefusedAtTheLimit) {
+    TempDir dir;
+    std::filesystem::copy_file(kStrings + "/en.json", dir / "en.json");
+    // Three levels of tables and entries, the rest nested lists.
+    auto deep = [](int depth) {
+        return R"({"Table": {"Key": )" + std::string(depth - 2, '[') + std::string(depth - 2, ']') +
+               "}}";
+    };
+    WriteFile(dir / "de.json", deep(256));
+    WriteFile(dir / "fr.json", deep(257));
+    WriteFile(dir / "it.json", deep(1000));
+    const auto problems = platform::CheckStringTables(dir.Path());
+    ASSERT_EQ(problems.size(), 3u) << ::testing::PrintToString(problems);
+    EXPECT_NE(problems[0].find("de.json: /Table/Key: expected a text"), std::string::npos)
+        << problems[0];
+    for (const std::string& p : {problems[1], problems[2]}) {
+        EXPECT_NE(p.find(": /Table/Key/0/0/0/"), std::string::npos) << p;
+        EXPECT_NE(p.find("nested deeper than 256 levels"), std::string::npos) << p;
+    }
+}
+
 TEST(LocalizationTest, NoStringsAtAllStillAnswers) {
     TempDir dir;
     engine::ScopedLogSink log;

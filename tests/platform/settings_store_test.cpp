@@ -93,6 +93,38 @@ TEST(SettingsStoreTest, AnUnusableFileIsKeptAsideAndDefaultsApply) {
     }
 }
 
+// {"Deep": [[...]]} with the document `depth` levels deep.
+std::string DeepSettings(int depth) {
+    return R"({"VolumeValue": 0, "Deep": )" + std::string(depth - 1, '[') +
+           std::string(depth - 1, ']') + "}";
+}
+
+TEST(SettingsStoreTest, SettingsAtTheDepthLimitLoadAndSave) {
+    TempDir dir;
+    WriteFile(dir / "settings.json", DeepSettings(256));
+    DesktopSettingsStore store(dir.Path());
+    EXPECT_EQ(store.GetInt("VolumeValue", 1), 0);
+    store.SetInt("VolumeValue", 1);  // writes the unknown key back
+    EXPECT_EQ(DesktopSettingsStore(dir.Path()).GetInt("VolumeValue", 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings.json.corrupt-1"));
+}
+
+TEST(SettingsStoreTest, OverDeepSettingsAreKeptAsideLikeACorruptFile) {
+    for (int depth : {257, 100000}) {
+        SCOPED_TRACE(depth);
+        TempDir dir;
+        const std::string content = DeepSettings(depth);
+        WriteFile(dir / "settings.json", content);
+        engine::ScopedLogSink log;
+        DesktopSettingsStore store(dir.Path());
+        EXPECT_EQ(store.GetInt("VolumeValue", 1), 1) << "defaults apply";
+        EXPECT_EQ(ReadFile(dir / "settings.json.corrupt-1"), content);
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "nested deeper than 256 levels"));
+        store.SetInt("VolumeValue", 0);  // the first save after start must not crash
+        EXPECT_EQ(DesktopSettingsStore(dir.Path()).GetInt("VolumeValue", 1), 0);
+    }
+}
+
 TEST(SettingsStoreTest, AFailedWriteKeepsThePreviousGoodFile) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
     TempDir dir;

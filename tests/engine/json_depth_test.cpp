@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "engine/assets.h"
+#include "engine/check_assets.h"
+#include "engine/scene.h"
+#include "engine/template.h"
+#include "engine/type_registry.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLimit = 256;
+
+class Mark : public Component {};
+
+class Numbers : public DataAsset {
+  public:
+    std::vector<int> numbers;
+    static void Describe(TypeDescription<Numbers>& d) { d.Field("numbers", &Numbers::numbers); }
+};
+
+class Folder {
+  public:
+    Folder() {
+        std::random_device rd;
+        root_ = fs::temp_directory_path() / ("json-depth-" + std::to_string(rd()));
+        fs::create_directories(root_);
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    void Write(const std::string& path, const std::string& text) const {
+        const fs::path full = root_ / path;
+        fs::create_directories(full.parent_path());
+        std::ofstream(full, std::ios::binary) << text;
+    }
+    std::string Root() const { return root_.string(); }
+
+  private:
+    fs::path root_;
+};
+
+// A template whose JSON is exactly `depth` levels deep: objects nested through "children",
+// the innermost one holding an empty "components" list when that makes the count even.
+std::string NestedTemplate(int depth, std::string* deepestPointer) {
+    const int levels = (depth - 1) / 2;  // {"children": [ ... ]} pairs
+    const bool withList = depth % 2 == 0;
+    std::string text, pointer;
+    for (int i = 0; i < levels; ++i) {
+        text += R"({"name": "n", "children": [)";
+        pointer += "/children/0";
+    }
+    text += withList ? R"({"components": []})" : "{}";
+    if (withList) pointer += "/components";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    if (deepestPointer) *deepestPointer = pointer;
+    return text;
+}
+
+std::string NestedArrays(int depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+struct Fixture {
+    Folder folder;
+    TypeRegistry registry;
+    Fixture() {
+        registry.RegisterComponent<Mark>("Mark");
+        registry.RegisterDataAsset<Numbers>("Numbers");
+    }
+};
+
+TEST(JsonDepthTest, ATemplateAtTheLimitLoadsAndOpens) {
+    Fixture f;
+    f.folder.Write("templates/deep.json", NestedTemplate(kLimit, nullptr));
+    AssetLibrary assets(f.folder.Root(), f.registry);
+    TemplateLibrary templates(assets);
+    Scene scene;
+    SceneObject& root = Instantiate(scene, templates.Get("deep.json"));
+    int depth = 1;
+    for (const SceneObject* o = &root; !o->Children().empty(); o = o->Children().front().get())
+        ++depth;
+    EXPECT_EQ(depth, (kLimit - 1) / 2 + 1);
+    scene.Destroy(root);
+}
+
+struct OverDeep {
+    const char* name;
+    std::string file;
+    std::string text;
+    std::string pointer;  // where the message must point
+};
+
+void PrintTo(const OverDeep& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<OverDeep> OverDeepCases() {
+    std::string pointer;
+    std::string oneOver = NestedTemplate(kLimit + 1, &pointer);
+    std::string far = NestedTemplate(20001, nullptr);
+    std::string arraysPointer;
+    for (int i = 1; i < kLimit; ++i) arraysPointer += "/0";
+    return {
+        {"TemplateOneOver", "templates/t.json", oneOver, pointer},
+        {"TemplateTwentyThousand", "templates/t.json", far, pointer},
+        {"DataAssetOneOver", "data/d.json",
+         R"({"type": "Numbers", "numbers": )" + NestedArrays(kLimit) + "}",
+         "/numbers" + arraysPointer},
+        {"DataAssetHundredThousand", "data/d.json",
+         R"({"type": "Numbers", "numbers": )" + NestedArrays(100000) + "}",
+         "/numbers" + arraysPointer},
+    };
+}
+
+class OverDeepTest : public ::testing::TestWithParam<OverDeep> {};
+
+TEST_P(OverDeepTest, IsAnErrorNamingTheFileAndThePointer) {
+    const OverDeep& c = GetParam();
+    Fixture f;
+    f.folder.Write(c.file, c.text);
+    AssetLibrary assets(f.folder.Root(), f.registry);
+    TemplateLibrary templates(assets);
+    std::string message;
+    try {
+        if (c.file.rfind("templates/", 0) == 0) {
+            (void)templates.Load("t.json");
+        } else {
+            (void)assets.LoadDataAsset(c.file);
+        }
+    } catch (const TemplateError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, c.file + ": " + c.pointer + ": nested deeper than 256 levels");
+
+    // --check-assets reports the same line instead of crashing.
+    const auto errors = ValidateAssets(f.folder.Root(), f.registry);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0], message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OverDeepTest, ::testing::ValuesIn(OverDeepCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
