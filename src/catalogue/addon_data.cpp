@@ -1,8 +1,10 @@
 #include "catalogue/addon_data.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/errors.h"
+#include "engine/log.h"
 #include "loading/file_loader.h"
 
 namespace app {
@@ -22,28 +24,90 @@ std::string FileKeyProblem(const std::string& fileKey) {
     return {};
 }
 
-void AddonDataList::OnLoaded() {
-    for (std::size_t i = 0; i < Addons.size(); ++i) {
-        const AddonData& a = Addons[i];
-        const std::string where = "/Addons/" + std::to_string(i);
-        const std::string entry = " (entry '" + a.Key + "')";
-        if (a.Key.empty()) throw engine::ArgumentError(where + "/Key: is empty");
-        if (auto problem = FileKeyProblem(a.FileKey); !problem.empty()) {
-            throw engine::ArgumentError(where + "/FileKey" + entry + ": " + problem);
-        }
-        if (!a.Icon) throw engine::ArgumentError(where + "/Icon" + entry + ": no icon");
-        for (std::size_t s = 0; s < a.Screenshots.size(); ++s) {
-            if (!a.Screenshots[s]) {
-                throw engine::ArgumentError(where + "/Screenshots/" + std::to_string(s) + entry +
-                                            ": empty screenshot");
-            }
-        }
-        for (std::size_t j = 0; j < i; ++j) {
-            if (Addons[j].Key == a.Key) {
-                throw engine::ArgumentError(where + "/Key" + entry + ": the key is used twice");
-            }
+namespace {
+
+// A problem of one entry: the field's pointer below the entry and what is wrong.
+struct EntryProblem {
+    std::string field;
+    std::string problem;
+};
+
+// What would be unsafe or broken at install time; `earlier` are the entries kept so far.
+std::optional<EntryProblem> CheckEntry(const AddonData& a, const std::vector<AddonData>& earlier) {
+    if (a.Key.empty()) return EntryProblem{"/Key", "is empty"};
+    if (auto problem = FileKeyProblem(a.FileKey); !problem.empty()) {
+        return EntryProblem{"/FileKey", problem};
+    }
+    if (!a.Icon) return EntryProblem{"/Icon", "no icon"};
+    for (std::size_t s = 0; s < a.Screenshots.size(); ++s) {
+        if (!a.Screenshots[s]) {
+            return EntryProblem{"/Screenshots/" + std::to_string(s), "empty screenshot"};
         }
     }
+    for (const AddonData& e : earlier) {
+        if (e.Key == a.Key) return EntryProblem{"/Key", "the key is used twice"};
+    }
+    return std::nullopt;
+}
+
+// "<file>: <pointer>: <problem>" of a TemplateError, split at its pointer.
+EntryProblem SplitError(const std::string& message, const std::string& file,
+                        const std::string& entryPointer) {
+    std::string rest = message;
+    if (rest.rfind(file + ": ", 0) == 0) rest = rest.substr(file.size() + 2);
+    if (rest.rfind(entryPointer, 0) == 0) {
+        const std::size_t colon = rest.find(": ");
+        if (colon != std::string::npos) {
+            return {rest.substr(entryPointer.size(), colon - entryPointer.size()),
+                    rest.substr(colon + 2)};
+        }
+    }
+    return {"", rest};
+}
+
+engine::FieldApply CompileAddons(const nlohmann::json& value, engine::ParseContext& context) {
+    context.ExpectArray(value, "a list of catalogue entries");
+    std::vector<AddonData> kept;
+    std::vector<std::string> skipped;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const nlohmann::json& item = value[i];
+        const std::string entryPointer = context.Pointer() + "/" + std::to_string(i);
+        std::string key;
+        if (item.is_object()) {
+            if (auto k = item.find("Key"); k != item.end() && k->is_string()) key = *k;
+        }
+        std::optional<EntryProblem> problem;
+        AddonData entry;
+        try {
+            engine::ParseContext::Scope scope(context, i);
+            auto set = engine::detail::CompileValue<AddonData>(item, context);
+            set(entry, engine::ApplyContext{});
+            problem = CheckEntry(entry, kept);
+        } catch (const engine::TemplateError& e) {
+            problem = SplitError(e.what(), context.File(), entryPointer);
+        }
+        if (!problem) {
+            kept.push_back(std::move(entry));
+            continue;
+        }
+        std::string line = context.File() + ": " + entryPointer + problem->field;
+        if (!key.empty()) line += " (entry '" + key + "')";
+        line += ": " + problem->problem;
+        engine::Log::Error("Catalogue entry skipped: " + line);
+        skipped.push_back(std::move(line));
+    }
+    return [kept = std::move(kept), skipped = std::move(skipped)](void* target,
+                                                                  const engine::ApplyContext&) {
+        auto* list = static_cast<AddonDataList*>(target);
+        list->Addons = kept;
+        list->SkippedEntries = skipped;
+    };
+}
+
+}  // namespace
+
+void AddonDataList::Describe(engine::TypeDescription<AddonDataList>& d) {
+    d.Custom("Addons", CompileAddons);
 }
 
 std::shared_ptr<const AddonData> AddonDataList::Entry(

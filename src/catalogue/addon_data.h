@@ -26,20 +26,19 @@ struct AddonData {
     }
 };
 
-// The whole catalogue in display order.
+// The whole catalogue in display order. An entry that cannot be used is left out, with one
+// error line naming it and its field: one bad entry must not hide the others.
 class AddonDataList : public engine::DataAsset {
   public:
     std::vector<AddonData> Addons;
+    // "<file>: /Addons/<i>/<field> (entry '<Key>'): <problem>" for every entry left out.
+    std::vector<std::string> SkippedEntries;
 
-    // Rejects entries that would be unsafe or broken at install time.
-    void OnLoaded() override;
     // The entry at `index`, sharing the list's lifetime.
     static std::shared_ptr<const AddonData> Entry(const std::shared_ptr<const AddonDataList>& list,
                                                   std::size_t index);
 
-    static void Describe(engine::TypeDescription<AddonDataList>& d) {
-        d.Field("Addons", &AddonDataList::Addons);
-    }
+    static void Describe(engine::TypeDescription<AddonDataList>& d);
 };
 
 // Empty when `fileKey` is a plain relative file path inside the data directory, else the problem.

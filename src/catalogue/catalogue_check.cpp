@@ -123,6 +123,8 @@ std::vector<std::string> CheckCatalogues(engine::AssetLibrary& assets) {
         } catch (const engine::Error&) {
             continue;  // reported by the data check
         }
+        // The run skips these entries; the check names them.
+        problems.insert(problems.end(), list->SkippedEntries.begin(), list->SkippedEntries.end());
         CheckEntries(assets, file, *list, problems);
         CheckStrings(fs::path(assets.Root()) / "strings", file, *list, problems);
     }

@@ -242,6 +242,16 @@ class TypeDescription {
         return *this;
     }
 
+    // A field that reads its JSON its own way (for example a list that skips bad items);
+    // `compile` gets the value and returns what writes it into an instance of T.
+    TypeDescription& Custom(
+        std::string name,
+        std::function<FieldApply(const nlohmann::json& value, class ParseContext& context)>
+            compile) {
+        table_.Add(FieldInfo{std::move(name), std::move(compile)});
+        return *this;
+    }
+
     const FieldTable& Table() const { return table_; }
     FieldTable Release() { return std::move(table_); }
 

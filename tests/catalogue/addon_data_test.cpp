@@ -6,6 +6,7 @@
 #include "catalogue/addon_data.h"
 #include "engine/assets.h"
 #include "engine/errors.h"
+#include "engine/log.h"
 
 namespace {
 
@@ -101,25 +102,96 @@ TEST_F(CatalogueLoad, GoodCatalogueLoadsInOrderAndSharesEntries) {
     EXPECT_EQ(entry->FileKey, "maps/ship.zip") << "the entry keeps its list alive";
 }
 
-TEST_F(CatalogueLoad, BadEntriesNameTheEntryAndTheField) {
+TEST_F(CatalogueLoad, ABadEntryIsSkippedWithOneLineNamingTheEntryAndTheField) {
     struct Case {
         const char* entry;
+        const char* field;  // the pointer the line names, after the entry's index
+        const char* problem;
+    } cases[] = {
+        {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": "../x.zip"})", "/FileKey",
+         "leaves its folder"},
+        {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": "/abs.zip"})", "/FileKey",
+         "not a relative path"},
+        {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": ""})", "/FileKey", "is empty"},
+        {R"({"Key": "x", "FileKey": "x.zip"})", "/Icon", "no icon"},
+        {R"({"Key": "", "Icon": "images/icon.png", "FileKey": "x.zip"})", "/Key", "is empty"},
+        {R"({"Key": "x", "Icon": "images/missing.png", "FileKey": "x.zip"})", "/Icon",
+         "missing.png"},
+        {R"({"Key": "x", "Icon": "images/icon.png", "Screenshots": ["images/gone.png"],
+             "FileKey": "x.zip"})",
+         "/Screenshots/0", "gone.png"},
+        {R"({"Key": "x", "Icon": "images/icon.png", "Screenshots": [null], "FileKey": "x.zip"})",
+         "/Screenshots/0", "empty screenshot"},
+        {R"({"Key": "good", "Icon": "images/icon.png", "FileKey": "y.zip"})", "/Key", "used twice"},
+        {R"({"Key": "x", "Icon": 5, "FileKey": "x.zip"})", "/Icon", "expected"},
+        {R"("not an entry")", "", "expected"},
+    };
+    const std::string good =
+        R"({"Key": "good", "Versions": "", "Icon": "images/icon.png", "FileKey": "good.zip"})";
+    const std::string last =
+        R"({"Key": "last", "Versions": "", "Icon": "images/icon.png", "FileKey": "last.zip"})";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        Write(R"({"type": "AddonDataList", "Addons": [)" + good + "," + c.entry + "," + last +
+              "]}");
+        engine::ScopedLogSink log;
+        engine::AssetLibrary assets(root.string(), registry);
+        std::shared_ptr<AddonDataList> list;
+        ASSERT_NO_THROW(list = assets.LoadData<AddonDataList>("data/catalogue.json"));
+        ASSERT_EQ(list->Addons.size(), 2u);
+        EXPECT_EQ(list->Addons[0].Key, "good");
+        EXPECT_EQ(list->Addons[1].Key, "last");
+
+        ASSERT_EQ(list->SkippedEntries.size(), 1u);
+        const std::string& line = list->SkippedEntries[0];
+        const std::string where = std::string("data/catalogue.json: /Addons/1") + c.field;
+        EXPECT_EQ(line.rfind(where, 0), 0u) << line;
+        EXPECT_NE(line.find(c.problem), std::string::npos) << line;
+        const auto errors = log->Messages(engine::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_NE(errors[0].find(line), std::string::npos) << errors[0];
+    }
+}
+
+TEST_F(CatalogueLoad, TheEntryIsNamedByItsKey) {
+    Write(R"({"type": "AddonDataList", "Addons": [
+        {"Key": "castle", "Icon": "images/none.png", "FileKey": "castle.zip"}]})");
+    engine::ScopedLogSink log;
+    engine::AssetLibrary assets(root.string(), registry);
+    auto list = assets.LoadData<AddonDataList>("data/catalogue.json");
+    EXPECT_TRUE(list->Addons.empty());
+    ASSERT_EQ(list->SkippedEntries.size(), 1u);
+    EXPECT_EQ(
+        list->SkippedEntries[0],
+        "data/catalogue.json: /Addons/0/Icon (entry 'castle'): missing file 'images/none.png'");
+}
+
+TEST_F(CatalogueLoad, AWholeFileProblemStillRefusesTheCatalogue) {
+    const std::string deep = std::string(253, '[') + std::string(253, ']');
+    struct Case {
+        std::string json;
         const char* fragment;
     } cases[] = {
-        {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": "../x.zip"})", "/Addons/0/FileKey"},
-        {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": "/abs.zip"})",
-         "not a relative path"},
-        {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": ""})", "is empty"},
-        {R"({"Key": "x", "FileKey": "x.zip"})", "/Addons/0/Icon"},
-        {R"({"Key": "", "Icon": "images/icon.png", "FileKey": "x.zip"})", "/Addons/0/Key"},
-        {R"({"Key": "x", "Icon": "images/missing.png", "FileKey": "x.zip"})", "missing.png"},
+        {R"({"type": "AddonDataList", "Addons": {}})", "/Addons: "},
+        {R"({"type": "AddonDataList", "Addons": [)", "invalid JSON"},
+        // Nested one level over the limit inside an entry: the file is not read at all.
+        {R"({"type": "AddonDataList", "Addons": [{"Key": "x", "Screenshots": [)" + deep + "]}]}",
+         "/Addons/0/Screenshots/0/0"},
     };
     for (const auto& c : cases) {
-        Write(std::string(R"({"type": "AddonDataList", "Addons": [)") + c.entry + "]}");
+        Write(c.json);
         const std::string error = LoadError();
         EXPECT_NE(error.find("catalogue.json"), std::string::npos) << error;
-        EXPECT_NE(error.find(c.fragment), std::string::npos) << c.entry << " -> " << error;
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
     }
+    // At the limit the entry is read, refused alone.
+    const std::string atLimit = std::string(252, '[') + std::string(252, ']');
+    Write(R"({"type": "AddonDataList", "Addons": [{"Key": "x", "Screenshots": [)" + atLimit +
+          "]}]}");
+    engine::AssetLibrary assets(root.string(), registry);
+    auto list = assets.LoadData<AddonDataList>("data/catalogue.json");
+    EXPECT_TRUE(list->Addons.empty());
+    EXPECT_EQ(list->SkippedEntries.size(), 1u);
 }
 
 }  // namespace

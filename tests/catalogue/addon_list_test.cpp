@@ -1,12 +1,14 @@
 // The add-on list: rows and native ad places, the row tap and the confirmation pop-up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "catalogue/addon_data_view.h"
 #include "catalogue/addon_list_loader.h"
 #include "catalogue/native_ad_spawner_on_addons_list.h"
 #include "catalogue_fixture.h"
+#include "engine/log.h"
 #include "engine/ui/graphic.h"
 
 namespace app::testing {
@@ -89,6 +91,27 @@ TEST_F(AddonListTest, ShippedCatalogueShowsEveryEntryInOrderWithItsIconAndName) 
                   localization.Get("AddonDataTable", shipped->Addons[i].Key + "Name"));
     }
     EXPECT_EQ(Row(0).Find("Name")->GetComponent<engine::Text>()->GetText(), "Crystal Caves");
+}
+
+TEST_F(AddonListTest, OneBadEntryIsSkippedAndTheRestIsShown) {
+    std::filesystem::remove(root / "data/catalogue.json");
+    Write("data/catalogue.json", R"({"type": "AddonDataList", "Addons": [
+        {"Key": "crystal_caves", "Icon": "images/catalogue/icons/crystal_caves.png",
+         "FileKey": "addons/crystal_caves.zip"},
+        {"Key": "broken", "Icon": "images/catalogue/icons/crystal_caves.png",
+         "FileKey": "../../etc/passwd"},
+        {"Key": "sky_islands", "Icon": "images/catalogue/icons/sky_islands.png",
+         "FileKey": "addons/sky_islands.zip"}]})");
+    engine::ScopedLogSink log;
+    OpenList();
+    EXPECT_EQ(Shape(), "RAR");
+    EXPECT_EQ(Row(0).Find("Name")->GetComponent<engine::Text>()->GetText(), "Crystal Caves");
+    EXPECT_EQ(Row(1).Find("Name")->GetComponent<engine::Text>()->GetText(),
+              localization.Get("AddonDataTable", "sky_islandsName"));
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    const auto lines = log->Messages(engine::LogLevel::Error);
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("/Addons/1/FileKey (entry 'broken')"), std::string::npos) << lines[0];
 }
 
 TEST_F(AddonListTest, MissingNameShowsWhatTheLocalisationReturns) {
