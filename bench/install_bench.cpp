@@ -107,7 +107,7 @@ Install InstallOnce(const std::string& assets, const std::string& data) {
     platform::DesktopFileSystem files;
     platform::DesktopWebRequestFactory requests(assets);
     NullAnalytics analytics;
-    app::DeleteStaleTempFiles(data);
+    app::DeleteStaleTempFiles(data, {"addons"});
     app::FileLoader loader(kKey, {&paths, &files, &requests, &analytics});
     loader.SetIsOverwriteFile(true);
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "catalogue/addon_opener.h"
+#include "catalogue/install_folders.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/check_assets.h"
@@ -166,8 +167,6 @@ int RunApp(const Options& o) {
     engine::Log::Init(dataDir);
     engine::Log::Info("addon-installer starting; assets " + o.assets + ", data " + dataDir);
 
-    // A crash during an install can leave a temporary file; nothing else there is touched.
-    app::DeleteStaleTempFiles(dataDir);
     app::AddonOpener::Configure(services.fileSystem.get(), services.analytics.get(),
                                 services.javaBridge.get());
 
@@ -179,6 +178,10 @@ int RunApp(const Options& o) {
         auto c = Compose(o, registry);
         InitializeLocalization(services.localization.get(), o.locale).Forget();
         BindServices(c->container, services, *c->assets, *c->templates);
+
+        // A crash during an install can leave a temporary file where the add-ons go; nothing
+        // else there is touched. No load has begun yet.
+        app::DeleteStaleTempFiles(dataDir, app::InstallFolders(*c->assets));
 
         c->eng.SetTargetFrameRate(60);
         engine::SceneContext context(c->container);

@@ -23,26 +23,6 @@ struct Message {
 constexpr Message kNamedMessages[] = {{kChoosenAddonPopUpTable, "ChoosenAddon"},
                                       {kAddonMoreInfoPageTable, "DoYouWantInstall"}};
 
-std::vector<std::string> CatalogueFiles(const engine::AssetLibrary& assets) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    const fs::path root(assets.Root());
-    if (!fs::is_directory(root / "data", ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(root / "data", ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-        const std::string file = it->path().lexically_relative(root).generic_string();
-        try {
-            const auto json = assets.ReadJson(file);
-            if (json.is_object() && json.value("type", "") == "AddonDataList") out.push_back(file);
-        } catch (const engine::Error&) {
-            // An unreadable data file is reported by the data check itself.
-        }
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 bool Readable(const std::shared_ptr<engine::Sprite>& sprite) {
     return sprite && sprite->texture && sprite->texture->Width() > 0 &&
            sprite->texture->Height() > 0;
@@ -113,6 +93,26 @@ void CheckStrings(const fs::path& stringsDir, const std::string& file, const Add
 }
 
 }  // namespace
+
+std::vector<std::string> CatalogueFiles(const engine::AssetLibrary& assets) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    const fs::path root(assets.Root());
+    if (!fs::is_directory(root / "data", ec)) return out;
+    for (auto it = fs::recursive_directory_iterator(root / "data", ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+        const std::string file = it->path().lexically_relative(root).generic_string();
+        try {
+            const auto json = assets.ReadJson(file);
+            if (json.is_object() && json.value("type", "") == "AddonDataList") out.push_back(file);
+        } catch (const engine::Error&) {
+            // An unreadable data file is reported by the data check itself.
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 std::vector<std::string> CheckCatalogues(engine::AssetLibrary& assets) {
     std::vector<std::string> problems;

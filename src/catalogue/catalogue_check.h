@@ -9,6 +9,9 @@ class AssetLibrary;
 
 namespace app {
 
+// The catalogue (AddonDataList) files under <assets>/data, as asset paths, sorted.
+std::vector<std::string> CatalogueFiles(const engine::AssetLibrary& assets);
+
 // Checks every catalogue (AddonDataList) under <assets>/data: each entry's packaged file
 // exists, its icon and screenshots can be read, and every locale under <assets>/strings has
 // its name and description and the two messages that name an add-on, with {addonName}.

@@ -1,44 +1,45 @@
 #include "loading/stale_temp_files.h"
 
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "engine/log.h"
+#include "platform/file_system.h"
 
 namespace app {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr std::string_view kTempSuffix = ".temp";
 
-bool IsTempName(const std::string& name) {
-    return name.size() > kTempSuffix.size() && name.ends_with(kTempSuffix);
+bool IsLoaderTempName(const std::string& name) {
+    return name.ends_with(kTempSuffix) && platform::IsRandomFileName(std::string_view(name).substr(
+                                              0, name.size() - kTempSuffix.size()));
 }
 
-}  // namespace
-
-std::size_t DeleteStaleTempFiles(const std::string& dataDir) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (dataDir.empty() || !fs::is_directory(dataDir, ec)) return 0;
-
-    std::size_t removed = 0;
-    fs::recursive_directory_iterator it(dataDir, fs::directory_options::skip_permission_denied, ec);
-    if (ec) {
-        engine::Log::Error("Cannot look for unfinished copies in '" + dataDir +
-                           "': " + ec.message());
-        return 0;
+// A relative folder that stays inside the data directory, else nothing.
+bool StaysInside(const fs::path& folder) {
+    if (folder.is_absolute() || folder.has_root_path()) return false;
+    for (const auto& part : folder) {
+        if (part == "..") return false;
     }
-    for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) {
-            engine::Log::Error("Cannot look for unfinished copies in '" + dataDir +
-                               "': " + ec.message());
-            break;
-        }
+    return true;
+}
+
+std::size_t SweepFolder(const fs::path& folder) {
+    std::error_code ec;
+    const auto status = fs::symlink_status(folder, ec);
+    if (ec || !fs::is_directory(status)) return 0;  // no copy went there yet
+    std::size_t removed = 0;
+    fs::directory_iterator it(folder, ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
         std::error_code statError;
-        const auto status = it->symlink_status(statError);
-        if (statError || !fs::is_regular_file(status)) continue;
-        if (!IsTempName(it->path().filename().string())) continue;
+        const auto entry = it->symlink_status(statError);
+        if (statError || !fs::is_regular_file(entry)) continue;
+        if (!IsLoaderTempName(it->path().filename().string())) continue;
         std::error_code removeError;
         if (fs::remove(it->path(), removeError)) {
             ++removed;
@@ -47,6 +48,27 @@ std::size_t DeleteStaleTempFiles(const std::string& dataDir) {
                                "': " + removeError.message());
         }
     }
+    if (ec) {
+        engine::Log::Error("Cannot look for unfinished copies in '" + folder.string() +
+                           "': " + ec.message());
+    }
+    return removed;
+}
+
+}  // namespace
+
+std::size_t DeleteStaleTempFiles(const std::string& dataDir,
+                                 const std::vector<std::string>& targetFolders) {
+    std::error_code ec;
+    if (dataDir.empty() || !fs::is_directory(dataDir, ec)) return 0;
+    std::set<fs::path> folders;
+    for (const auto& folder : targetFolders) {
+        const fs::path relative = fs::path(folder).lexically_normal();
+        if (!StaysInside(relative)) continue;
+        folders.insert((fs::path(dataDir) / relative).lexically_normal());
+    }
+    std::size_t removed = 0;
+    for (const auto& folder : folders) removed += SweepFolder(folder);
     if (removed > 0) {
         engine::Log::Info("Deleted " + std::to_string(removed) + " unfinished copies in '" +
                           dataDir + "'");

@@ -2,13 +2,17 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace app {
 
-// Deletes the "*.temp" files that an interrupted copy left under `dataDir` (sub-folders
-// included). Call at start-up, before any load begins. Only regular files whose name ends
-// in ".temp" are removed; symbolic links are neither followed nor removed. Failures are
-// logged, never thrown. Returns how many files were removed.
-std::size_t DeleteStaleTempFiles(const std::string& dataDir);
+// Deletes the temporary files that an interrupted copy of this app left: files named
+// "<random name>.temp" (platform::IsRandomFileName) directly in `dataDir`'s sub-folders
+// `targetFolders` ("" is `dataDir` itself; their own sub-folders are not searched). Any other
+// file, also a user's own "*.temp", is left alone; so are symbolic links and folders that would
+// lead outside `dataDir`. Call at start-up, before any load begins, while holding the data
+// directory's lock. Failures are logged, never thrown. Returns how many files were removed.
+std::size_t DeleteStaleTempFiles(const std::string& dataDir,
+                                 const std::vector<std::string>& targetFolders);
 
 }  // namespace app

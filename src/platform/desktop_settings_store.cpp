@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -39,7 +40,31 @@ DesktopSettingsStore::DesktopSettingsStore(std::string dataDir)
     Load();
 }
 
+void DesktopSettingsStore::DeleteStaleTempFiles() {
+    // Left by a save that was cut short; the data directory's lock keeps other runs out.
+    const std::string prefix = kFileName + std::string(".");
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+        const std::string_view middle =
+            std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
+        std::error_code statError;
+        if (!IsRandomFileName(middle) ||
+            !std::filesystem::is_regular_file(entry.symlink_status(statError))) {
+            continue;
+        }
+        std::error_code removeError;
+        std::filesystem::remove(entry.path(), removeError);
+        if (removeError) {
+            engine::Log::Error("Cannot delete the unfinished settings file '" +
+                               entry.path().string() + "': " + removeError.message());
+        }
+    }
+}
+
 void DesktopSettingsStore::Load() {
+    DeleteStaleTempFiles();
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
         struct stat st {};

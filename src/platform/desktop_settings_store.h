@@ -30,6 +30,7 @@ class DesktopSettingsStore : public SettingsStore {
 
   private:
     void Load();
+    void DeleteStaleTempFiles();
     void MoveAside(const std::string& reason);
     void Save(const nlohmann::json& values);
     void SaveOrLog();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -25,7 +26,7 @@ class FileSystem {
     virtual std::string DirectoryOf(const std::string& path) const = 0;
     // `dir` + "/" + `name`; an absolute `name` is returned unchanged.
     virtual std::string Join(const std::string& dir, const std::string& name) const = 0;
-    // A fresh random file name without a folder (letters and digits, plus an extension).
+    // A fresh random file name without a folder, of the form IsRandomFileName accepts.
     virtual std::string RandomFileName() = 0;
     // Creates `path` and its missing parents; an existing directory is no error.
     virtual void CreateDirectories(const std::string& path) = 0;
@@ -33,5 +34,16 @@ class FileSystem {
     virtual void FsyncFile(const std::string& path) = 0;
     virtual void FsyncDirectory(const std::string& path) = 0;
 };
+
+// Eight characters, '.', three characters, each a lowercase letter or a digit: the form of
+// every RandomFileName, by which start-up recognises the temporary files this app made.
+inline bool IsRandomFileName(std::string_view name) {
+    if (name.size() != 12 || name[8] != '.') return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (i != 8 && !((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "catalogue/addon_data.h"
 #include "catalogue/catalogue_check.h"
+#include "catalogue/install_folders.h"
 #include "catalogue/register_catalogue_types.h"
 #include "engine/assets.h"
 #include "engine/type_registry.h"
@@ -64,6 +65,18 @@ class CatalogueCheckTest : public ::testing::Test {
 
 TEST_F(CatalogueCheckTest, ShippedCatalogueIsComplete) {
     EXPECT_EQ(Check(ADDON_SOURCE_ASSETS), std::vector<std::string>{});
+}
+
+TEST_F(CatalogueCheckTest, InstallFoldersAreTheFolderPartsOfTheFileKeys) {
+    Write("data/list.json", R"({"type": "AddonDataList", "Addons": [
+        {"Key": "a", "FileKey": "addons/a.zip"}, {"Key": "b", "FileKey": "b.zip"},
+        {"Key": "c", "FileKey": "maps/x/c.zip"}, {"Key": "d", "FileKey": "addons/d.zip"},
+        {"Key": "e", "FileKey": "../outside/e.zip"}, {"Key": "f", "FileKey": 5}, "g"]})");
+    Write("data/other.json", R"({"type": "Other", "Addons": [{"FileKey": "other/x.zip"}]})");
+    engine::AssetLibrary assets(root.string(), registry);
+    EXPECT_EQ(InstallFolders(assets), (std::vector<std::string>{"", "addons", "maps/x"}));
+    engine::AssetLibrary shipped(ADDON_SOURCE_ASSETS, registry);
+    EXPECT_EQ(InstallFolders(shipped), (std::vector<std::string>{"addons", "addons/packs"}));
 }
 
 TEST_F(CatalogueCheckTest, ShippedCatalogueCoversTheCasesThePagesHandle) {

@@ -49,7 +49,7 @@ TEST(InstallCrashChild, DISABLED_InstallsUntilKilled) {
     const char* data = std::getenv(kDataVar);
     if (!assets || !data) GTEST_SKIP() << "run by InstallCrash only";
 
-    DeleteStaleTempFiles(data);
+    DeleteStaleTempFiles(data, {"addons"});
     Report("clean " + std::to_string(TempFilesUnder(data).size()));
 
     engine::MonotonicClock clock;
@@ -197,7 +197,7 @@ TEST(InstallCrash, KilledInstallLeavesNoPartialTarget) {
         if (!TempFilesUnder(data).empty()) ++leftTemp;
     }
 
-    DeleteStaleTempFiles(data);
+    DeleteStaleTempFiles(data, {"addons"});
     EXPECT_TRUE(TempFilesUnder(data).empty());
     EXPECT_GE(killedMidInstall, kKills / 5) << "too few kills landed inside the install";
     std::printf("install %.3f s; %d of %d kills inside the install, %d left a .temp\n",

@@ -11,39 +11,58 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(StaleTempFiles, RemovesOnlyTempFilesUnderTheDataDirectory) {
+TEST(StaleTempFiles, RemovesOnlyTheLoadersTempFilesInTheTargetFolders) {
     TempDir root;
     const std::string data = root / "data";
     WriteBytes(data + "/abcdefgh.xyz.temp", "partial");
-    WriteBytes(data + "/addons/deep/k2j4h5g6.a1b.temp", "partial");
+    WriteBytes(data + "/addons/k2j4h5g6.a1b.temp", "partial");
+    WriteBytes(data + "/maps/deep/00aa11bb.c2d.temp", "partial");
     WriteBytes(data + "/pack.bin", "installed");
+    WriteBytes(data + "/draft.temp", "the user's own");
+    WriteBytes(data + "/addons/draft.temp", "the user's own");
+    WriteBytes(data + "/addons/ABCDEFGH.XYZ.temp", "not our letters");
+    WriteBytes(data + "/addons/abcdefgh.xyzw.temp", "not our form");
+    WriteBytes(data + "/addons/sub/k2j4h5g6.a1b.temp", "below a target folder");
+    WriteBytes(data + "/notes/k2j4h5g6.a1b.temp", "no target goes here");
     WriteBytes(data + "/notes.temp.bak", "keep");
     WriteBytes(data + "/.temp", "keep: nothing before the suffix");
     WriteBytes(root / "outside.temp", "outside the data directory");
-    fs::create_directories(data + "/folder.temp");
-    fs::create_symlink(root / "outside.temp", data + "/link.temp");
+    WriteBytes(root / "qqqqqqqq.qqq.temp", "outside the data directory");
+    fs::create_directories(data + "/addons/aaaaaaaa.aaa.temp");
+    fs::create_symlink(root / "qqqqqqqq.qqq.temp", data + "/addons/bbbbbbbb.bbb.temp");
 
     engine::ScopedLogSink log;
-    EXPECT_EQ(DeleteStaleTempFiles(data), 2u);
+    EXPECT_EQ(DeleteStaleTempFiles(data, {"", "addons", "maps/deep", "missing", "../"}), 3u);
 
     EXPECT_FALSE(fs::exists(data + "/abcdefgh.xyz.temp"));
-    EXPECT_FALSE(fs::exists(data + "/addons/deep/k2j4h5g6.a1b.temp"));
-    EXPECT_TRUE(fs::exists(data + "/addons/deep")) << "folders stay";
-    EXPECT_EQ(ReadBytes(data + "/pack.bin"), "installed");
-    EXPECT_TRUE(fs::exists(data + "/notes.temp.bak"));
-    EXPECT_TRUE(fs::exists(data + "/.temp"));
-    EXPECT_TRUE(fs::is_directory(data + "/folder.temp"));
-    EXPECT_TRUE(fs::is_symlink(data + "/link.temp"));
-    EXPECT_EQ(ReadBytes(root / "outside.temp"), "outside the data directory");
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Info, "Deleted 2"));
+    EXPECT_FALSE(fs::exists(data + "/addons/k2j4h5g6.a1b.temp"));
+    EXPECT_FALSE(fs::exists(data + "/maps/deep/00aa11bb.c2d.temp"));
+    for (const char* kept :
+         {"pack.bin", "draft.temp", "addons/draft.temp", "addons/ABCDEFGH.XYZ.temp",
+          "addons/abcdefgh.xyzw.temp", "addons/sub/k2j4h5g6.a1b.temp", "notes/k2j4h5g6.a1b.temp",
+          "notes.temp.bak", ".temp"}) {
+        EXPECT_TRUE(fs::exists(data + "/" + kept)) << kept;
+    }
+    EXPECT_TRUE(fs::is_directory(data + "/addons/aaaaaaaa.aaa.temp"));
+    EXPECT_TRUE(fs::is_symlink(data + "/addons/bbbbbbbb.bbb.temp"));
+    EXPECT_TRUE(fs::exists(root / "outside.temp"));
+    EXPECT_TRUE(fs::exists(root / "qqqqqqqq.qqq.temp"));
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Info, "Deleted 3"));
+}
+
+TEST(StaleTempFiles, NoTargetFoldersTouchNothing) {
+    TempDir root;
+    WriteBytes(root / "abcdefgh.xyz.temp", "partial");
+    EXPECT_EQ(DeleteStaleTempFiles(root.Path(), {}), 0u);
+    EXPECT_TRUE(fs::exists(root / "abcdefgh.xyz.temp"));
 }
 
 TEST(StaleTempFiles, MissingOrEmptyDirectoryIsNoError) {
     TempDir root;
     engine::ScopedLogSink log;
-    EXPECT_EQ(DeleteStaleTempFiles(root / "absent"), 0u);
-    EXPECT_EQ(DeleteStaleTempFiles(""), 0u);
-    EXPECT_EQ(DeleteStaleTempFiles(root.Path()), 0u);
+    EXPECT_EQ(DeleteStaleTempFiles(root / "absent", {""}), 0u);
+    EXPECT_EQ(DeleteStaleTempFiles("", {""}), 0u);
+    EXPECT_EQ(DeleteStaleTempFiles(root.Path(), {"", "addons"}), 0u);
     EXPECT_TRUE(log->Lines().empty());
 }
 

@@ -52,6 +52,19 @@ TEST(SettingsStoreTest, ValuesSurviveARestart) {
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"settings.json"});
 }
 
+TEST(SettingsStoreTest, ATempFileOfAnInterruptedSaveIsRemovedAtLoad) {
+    TempDir dir;
+    WriteFile(dir / "settings.json", R"({"VolumeValue": 0})");
+    WriteFile(dir / "settings.json.k2j4h5g6.a1b.tmp", R"({"VolumeValue": 1)");
+    WriteFile(dir / "settings.json.mine.tmp", "the user's");
+    WriteFile(dir / "other.json.k2j4h5g6.a1b.tmp", "not ours");
+    DesktopSettingsStore store(dir.Path());
+    EXPECT_EQ(store.GetInt("VolumeValue", 1), 0);
+    EXPECT_EQ(Entries(dir.Path()),
+              (std::vector<std::string>{"other.json.k2j4h5g6.a1b.tmp", "settings.json",
+                                        "settings.json.mine.tmp"}));
+}
+
 TEST(SettingsStoreTest, AValueOfAnotherKindGivesTheDefault) {
     TempDir dir;
     WriteFile(dir / "settings.json",

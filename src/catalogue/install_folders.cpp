@@ -1,0 +1,36 @@
+#include "catalogue/install_folders.h"
+
+#include <filesystem>
+#include <set>
+
+#include "catalogue/addon_data.h"
+#include "catalogue/catalogue_check.h"
+#include "engine/assets.h"
+#include "engine/errors.h"
+
+namespace app {
+
+std::vector<std::string> InstallFolders(const engine::AssetLibrary& assets) {
+    std::set<std::string> folders;
+    for (const auto& file : CatalogueFiles(assets)) {
+        nlohmann::json doc;
+        try {
+            doc = assets.ReadJson(file);
+        } catch (const engine::Error&) {
+            continue;
+        }
+        const auto addons = doc.find("Addons");
+        if (addons == doc.end() || !addons->is_array()) continue;
+        for (const auto& entry : *addons) {
+            if (!entry.is_object()) continue;
+            const auto key = entry.find("FileKey");
+            if (key == entry.end() || !key->is_string()) continue;
+            const std::string& fileKey = key->get_ref<const std::string&>();
+            if (!FileKeyProblem(fileKey).empty()) continue;
+            folders.insert(std::filesystem::path(fileKey).parent_path().generic_string());
+        }
+    }
+    return {folders.begin(), folders.end()};
+}
+
+}  // namespace app
