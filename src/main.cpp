@@ -162,9 +162,9 @@ std::unique_ptr<engine::ScriptRunner> SetUpScript(const Options& o, Composition&
 }
 
 int RunApp(const Options& o) {
-    auto services = platform::CreateDesktopServices({o.assets, o.dataDir, o.offline});
+    auto services = platform::CreateDesktopServices(
+        {o.assets, o.dataDir, o.offline, [](const std::string& dir) { engine::Log::Init(dir); }});
     const std::string dataDir = services.paths->DataDir();
-    engine::Log::Init(dataDir);
     engine::Log::Info("addon-installer starting; assets " + o.assets + ", data " + dataDir);
 
     app::AddonOpener::Configure(services.fileSystem.get(), services.analytics.get(),

@@ -17,6 +17,8 @@ DesktopServices CreateDesktopServices(const DesktopOptions& options) {
     auto paths = std::make_unique<DesktopPaths>(options.assetsDir, options.dataDir);
     const std::string assets = paths->AssetsDir();
     const std::string data = paths->DataDir();
+    s.lock = std::make_unique<DataDirectoryLock>(data);
+    if (options.openLog) options.openLog(data);
     s.paths = std::move(paths);
     s.fileSystem = std::make_unique<DesktopFileSystem>();
     s.settings = std::make_unique<DesktopSettingsStore>(data);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/analytics.h"
+#include "platform/data_directory_lock.h"
 #include "platform/file_system.h"
 #include "platform/java_bridge.h"
 #include "platform/links.h"
@@ -19,11 +21,15 @@ struct DesktopOptions {
     std::string assetsDir;  // the packaged asset folder
     std::string dataDir;    // empty: the user's per-app data folder
     bool offline = false;   // report no network whatever the interfaces say
+    // Called with the data directory once it is locked, before any service reads it: opens
+    // the log, so that what the services find there (a corrupt settings file) is logged.
+    std::function<void(const std::string& dataDir)> openLog;
 };
 
 // The desktop set of services, built in dependency order. `localization` refers to
 // `settings`: keep them together (destroy in reverse order, as the members are).
 struct DesktopServices {
+    std::unique_ptr<DataDirectoryLock> lock;  // released last
     std::unique_ptr<Paths> paths;
     std::unique_ptr<FileSystem> fileSystem;
     std::unique_ptr<SettingsStore> settings;
@@ -35,7 +41,8 @@ struct DesktopServices {
     std::unique_ptr<Localization> localization;
 };
 
-// Creates the data directory on the way. Throws the file-system errors when it cannot.
+// Creates and locks the data directory on the way (DataDirectoryInUse when another instance
+// holds it; nothing in it is touched then). Throws the file-system errors when it cannot.
 DesktopServices CreateDesktopServices(const DesktopOptions& options);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Runs the shipped app as a user would: its own process, the shipped assets, a fresh data dir.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -172,6 +173,60 @@ TEST_F(AppRun, OfflineInstallShowsTheErrorStateAndRetryRecovers) {
               ReadAll(fs::path(ADDON_SOURCE_ASSETS) / "addons/winter_village.zip"))
         << "the retry once online installs the add-on";
     fs::remove_all(shots);
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(AppRun, ACorruptSettingsFileIsNamedInTheLog) {
+    fs::create_directories(dataDir);
+    std::ofstream(dataDir / "settings.json") << R"({"VolumeValue": 0, "Loc)";
+    auto r = RunApp("--headless --frames 5 --data-dir " + dataDir.string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const std::string log = ReadText(dataDir / "addon-installer.log");
+    EXPECT_NE(log.find("kept as '" + (dataDir / "settings.json.corrupt-1").string()),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("it is not valid JSON"), std::string::npos) << log;
+}
+
+TEST_F(AppRun, ASecondInstanceOnTheSameDataDirectoryExitsTouchingNothing) {
+    const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
+                            ADDON_APP_BINARY + " --assets " + ADDON_SOURCE_ASSETS +
+                            " --headless --seconds 6 --data-dir " + dataDir.string() +
+                            " >/dev/null 2>&1";
+    FILE* first = popen(cmd.c_str(), "r");
+    ASSERT_NE(first, nullptr);
+    // Wait until the first one holds the data directory and is past its start-up.
+    bool running = false;
+    for (int i = 0; i < 200 && !running; ++i) {
+        running = fs::exists(dataDir / "addon-installer.lock");
+        if (!running) ::usleep(50 * 1000);
+    }
+    ASSERT_TRUE(running) << "the first instance took no lock";
+    ::usleep(1000 * 1000);
+    // As if the first one were copying an add-on, and had a broken settings file.
+    fs::create_directories(dataDir / "addons");
+    std::ofstream(dataDir / "addons/abcdefgh.xyz.temp") << "copy in progress";
+    std::ofstream(dataDir / "settings.json") << "{ torn";
+    const auto logBefore = ReadText(dataDir / "addon-installer.log");
+
+    auto second = RunApp("--headless --frames 5 --data-dir " + dataDir.string());
+    EXPECT_NE(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find("is in use by another instance"), std::string::npos)
+        << second.output;
+    EXPECT_TRUE(fs::exists(dataDir / "addons/abcdefgh.xyz.temp"));
+    EXPECT_EQ(ReadText(dataDir / "settings.json"), "{ torn");
+    EXPECT_FALSE(fs::exists(dataDir / "settings.json.corrupt-1"));
+    EXPECT_EQ(ReadText(dataDir / "addon-installer.log"), logBefore)
+        << "the second one logs nothing";
+
+    const int status = pclose(first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(AppRun, HelpListsTheOptions) {
