@@ -176,7 +176,10 @@ engine::Task<LoadStatus> LoadTransfer(std::shared_ptr<State> state, std::string 
         // The request is released when this block ends, however it ends.
         auto transfer = LoadInternal(state, urlToDownloadFrom, tempFilePathToWrite, token);
         auto request = co_await transfer;
-        if (request->Error().empty() && !fs.Exists(filePathToWrite)) {
+        // Only a complete answer is the file: 204, 206, a redirect that was not followed and
+        // the like carry no error text but are not it.
+        if (request->Error().empty() && request->ResponseCode() == 200 &&
+            !fs.Exists(filePathToWrite)) {
             FlagScope finishing(state->isFinishing);
             auto move =
                 MoveIntoPlace(state, tempFilePathToWrite, filePathToWrite, directory, token);
