@@ -119,14 +119,21 @@ engine::Task<std::unique_ptr<platform::WebRequest>> LoadInternal(std::shared_ptr
     co_return std::move(request);
 }
 
-// fsync the finished file, rename it onto the target unless one has appeared, fsync the
-// directory. A rename refused because the target now exists leaves that target alone.
-// Runs on a worker thread: syncing a large file takes far longer than a frame.
+// fsync the finished file, rename it onto the target unless one has appeared (or replace it
+// when overwriting), fsync the directory. A rename refused because the target now exists leaves
+// that target alone. Runs on a worker thread: syncing a large file takes far longer than a frame.
 void MoveIntoPlaceBlocking(platform::FileSystem& fs, const std::string& tempPath,
                            const std::string& targetPath, const std::string& directory,
-                           const engine::CancellationToken& token) {
+                           bool replace, const engine::CancellationToken& token) {
     fs.FsyncFile(tempPath);
     token.ThrowIfCancellationRequested();
+    if (replace) {
+        // The old file stays until the complete new one takes its place in one step; after
+        // that there is no older state to go back to, so a failed directory sync keeps it.
+        fs.Replace(tempPath, targetPath);
+        fs.FsyncDirectory(directory.empty() ? "." : directory);
+        return;
+    }
     try {
         fs.Rename(tempPath, targetPath);
     } catch (const engine::Error&) {
@@ -147,11 +154,11 @@ void MoveIntoPlaceBlocking(platform::FileSystem& fs, const std::string& tempPath
 }
 
 engine::Task<void> MoveIntoPlace(std::shared_ptr<State> state, std::string tempPath,
-                                 std::string targetPath, std::string directory,
+                                 std::string targetPath, std::string directory, bool replace,
                                  engine::CancellationToken token) {
     platform::FileSystem* fs = state->fileSystem;
-    std::function<void()> work = [fs, tempPath, targetPath, directory, token] {
-        MoveIntoPlaceBlocking(*fs, tempPath, targetPath, directory, token);
+    std::function<void()> work = [fs, tempPath, targetPath, directory, replace, token] {
+        MoveIntoPlaceBlocking(*fs, tempPath, targetPath, directory, replace, token);
     };
     auto moved = RunOffMainThread(std::move(work));
     co_await moved;
@@ -161,8 +168,8 @@ engine::Task<LoadStatus> LoadTransfer(std::shared_ptr<State> state, std::string 
                                       std::string filePathToWrite, bool overwriteFile,
                                       engine::CancellationToken token) {
     platform::FileSystem& fs = *state->fileSystem;
-    if (overwriteFile && fs.Exists(filePathToWrite)) fs.Delete(filePathToWrite);
-    if (fs.Exists(filePathToWrite)) {
+    // With overwrite on, the file the user has stays until the new one is complete.
+    if (!overwriteFile && fs.Exists(filePathToWrite)) {
         co_return LoadStatus(200, std::nullopt, urlToDownloadFrom);
     }
 
@@ -179,10 +186,10 @@ engine::Task<LoadStatus> LoadTransfer(std::shared_ptr<State> state, std::string 
         // Only a complete answer is the file: 204, 206, a redirect that was not followed and
         // the like carry no error text but are not it.
         if (request->Error().empty() && request->ResponseCode() == 200 &&
-            !fs.Exists(filePathToWrite)) {
+            (overwriteFile || !fs.Exists(filePathToWrite))) {
             FlagScope finishing(state->isFinishing);
-            auto move =
-                MoveIntoPlace(state, tempFilePathToWrite, filePathToWrite, directory, token);
+            auto move = MoveIntoPlace(state, tempFilePathToWrite, filePathToWrite, directory,
+                                      overwriteFile, token);
             co_await move;
         }
         status.emplace(request->ResponseCode(), request->Error(), urlToDownloadFrom);

@@ -132,6 +132,19 @@ void DesktopFileSystem::Rename(const std::string& from, const std::string& to) {
     ThrowFileError(err, "Cannot move '" + from + "' to", to);
 }
 
+void DesktopFileSystem::Replace(const std::string& from, const std::string& to) {
+    CheckPath(from, "rename");
+    CheckPath(to, "rename");
+    if (::rename(from.c_str(), to.c_str()) == 0) return;
+    const int err = errno;
+    if (err == ENOENT) {
+        struct stat st {};
+        bool sourceThere = ::lstat(from.c_str(), &st) == 0;
+        ThrowFileError(err, "Cannot move", sourceThere ? to : from);
+    }
+    ThrowFileError(err, "Cannot move '" + from + "' to", to);
+}
+
 std::string DesktopFileSystem::DirectoryOf(const std::string& path) const {
     return std::filesystem::path(path).parent_path().string();
 }

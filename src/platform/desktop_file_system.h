@@ -10,6 +10,7 @@ class DesktopFileSystem : public FileSystem {
     bool DirectoryExists(const std::string& path) const override;
     void Delete(const std::string& path) override;
     void Rename(const std::string& from, const std::string& to) override;
+    void Replace(const std::string& from, const std::string& to) override;
     std::string DirectoryOf(const std::string& path) const override;
     std::string Join(const std::string& dir, const std::string& name) const override;
     std::string RandomFileName() override;

@@ -22,6 +22,9 @@ class FileSystem {
     // Moves `from` onto `to`, which must not exist; an existing `to` is never replaced
     // (engine::IoError instead).
     virtual void Rename(const std::string& from, const std::string& to) = 0;
+    // Moves `from` onto `to` in one step, replacing an existing `to`: at every moment `to`
+    // is either the old file or the new one.
+    virtual void Replace(const std::string& from, const std::string& to) = 0;
     // The directory part of `path` ("" when it has none).
     virtual std::string DirectoryOf(const std::string& path) const = 0;
     // `dir` + "/" + `name`; an absolute `name` is returned unchanged.

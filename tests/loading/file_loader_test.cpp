@@ -81,13 +81,13 @@ TEST_F(FileLoaderTest, OverwriteReplacesTheTarget) {
     EXPECT_EQ(fs.Content(kTarget), "new");
 }
 
-TEST_F(FileLoaderTest, OverwriteWithAFailingCopyLeavesNoTarget) {
+TEST_F(FileLoaderTest, OverwriteWithAFailingCopyKeepsTheOldFile) {
     fs.AddFile(kTarget, "old");
     loader->SetIsOverwriteFile(true);
     requests.Respond(kSource, FakeResponse::Failure(WebRequestState::ConnectionError, 0,
                                                     "Failed to receive data"));
     EXPECT_EQ(LoadToEnd(), LoadResult::ConnectionError);
-    EXPECT_FALSE(fs.Content(kTarget).has_value());
+    EXPECT_EQ(fs.Content(kTarget), "old");
     EXPECT_TRUE(TempFiles().empty());
 }
 

@@ -157,6 +157,7 @@ TEST(InstallCrash, KilledInstallLeavesNoPartialTarget) {
     const std::string source = assets + "/" + kKey;
     const std::string target = data + "/" + kKey;
     const std::string bytes = RandomBytes(kFileBytes, 11);
+    const std::string oldBytes = RandomBytes(4096, 12);
     WriteBytes(source, bytes);
     std::filesystem::create_directories(data);
     auto childLog = [&] { return "child output:\n" + ReadBytes(log); };
@@ -182,6 +183,14 @@ TEST(InstallCrash, KilledInstallLeavesNoPartialTarget) {
     int leftTemp = 0;
     for (int i = 0; i < kKills; ++i) {
         SCOPED_TRACE("kill " + std::to_string(i));
+        // Every other run overwrites an older copy the user had: it must survive the kill
+        // unless the new one has replaced it whole.
+        const bool hadOldCopy = i % 2 == 0;
+        if (hadOldCopy) {
+            WriteBytes(target, oldBytes);
+        } else {
+            std::filesystem::remove(target);
+        }
         Child child(assets, data, log);
         // The start-up clean-up has removed what the previous kill left.
         ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "clean 0") << childLog();
@@ -192,7 +201,11 @@ TEST(InstallCrash, KilledInstallLeavesNoPartialTarget) {
         if (WIFSIGNALED(status)) ++killedMidInstall;
 
         if (std::filesystem::exists(target)) {
-            ASSERT_TRUE(ReadBytes(target) == bytes) << "a partial or wrong target after the kill";
+            const std::string now = ReadBytes(target);
+            ASSERT_TRUE(now == bytes || (hadOldCopy && now == oldBytes))
+                << "a partial or wrong target after the kill";
+        } else {
+            ASSERT_FALSE(hadOldCopy) << "the old copy was lost";
         }
         if (!TempFilesUnder(data).empty()) ++leftTemp;
     }

@@ -41,6 +41,10 @@ class HookFileSystem : public platform::FileSystem {
         if (beforeRename) beforeRename(to);
         _inner.Rename(from, to);
     }
+    void Replace(const std::string& from, const std::string& to) override {
+        if (beforeRename) beforeRename(to);
+        _inner.Replace(from, to);
+    }
     std::string DirectoryOf(const std::string& path) const override {
         return _inner.DirectoryOf(path);
     }

@@ -64,21 +64,23 @@ TEST_F(RawLoaderTest, ExistingTargetWithoutOverwriteAnswersAtOnce) {
     EXPECT_EQ(fs.Content(kTarget), "old");
 }
 
-TEST_F(RawLoaderTest, OverwriteDeletesTheTargetBeforeTheRequest) {
+TEST_F(RawLoaderTest, OverwriteKeepsTheOldFileUntilTheNewOneReplacesIt) {
     fs.AddFile(kTarget, "old");
     requests.Respond(kSource, FakeResponse::Ok("new", {0.5f}));
     fs.ClearCalls();
 
     auto task = Load(kTarget, true);
-    EXPECT_FALSE(fs.Content(kTarget).has_value()) << "deleted before the request is polled";
+    EXPECT_EQ(fs.Content(kTarget), "old") << "kept while the copy runs";
     ASSERT_TRUE(RunUntilDone(task));
 
     EXPECT_EQ(task.Result().ResponseCode(), 200);
     EXPECT_EQ(fs.Content(kTarget), "new");
-    EXPECT_EQ(CallIndex("Delete /data/pack.bin"), 1) << "right after the first existence test";
+    EXPECT_EQ(CallIndex("Delete /data/pack.bin"), -1) << "never deleted, replaced in one step";
+    EXPECT_GE(CallIndex("Replace"), 0);
+    EXPECT_TRUE(TempFiles().empty());
 }
 
-TEST_F(RawLoaderTest, OverwriteThenFailingRequestLeavesNoTarget) {
+TEST_F(RawLoaderTest, OverwriteThenFailingRequestKeepsTheOldFile) {
     fs.AddFile(kTarget, "old");
     requests.Respond(kSource, FakeResponse::NotFound());
 
@@ -86,7 +88,7 @@ TEST_F(RawLoaderTest, OverwriteThenFailingRequestLeavesNoTarget) {
     ASSERT_TRUE(RunUntilDone(task));
 
     EXPECT_EQ(task.Result().ResponseCode(), 404);
-    EXPECT_FALSE(fs.Content(kTarget).has_value());
+    EXPECT_EQ(fs.Content(kTarget), "old");
     EXPECT_TRUE(TempFiles().empty());
 }
 

@@ -167,6 +167,19 @@ TEST_F(FileSystemTest, RenameNeverReplacesAnExistingTarget) {
     EXPECT_EQ(ReadFile(dir / "a"), "new");
 }
 
+TEST_F(FileSystemTest, ReplaceMovesOntoAnExistingOrFreePath) {
+    WriteFile(dir / "a", "new");
+    WriteFile(dir / "b", "old");
+    fs.Replace(dir / "a", dir / "b");
+    EXPECT_FALSE(fs.Exists(dir / "a"));
+    EXPECT_EQ(ReadFile(dir / "b"), "new");
+    WriteFile(dir / "c", "more");
+    fs.Replace(dir / "c", dir / "free");
+    EXPECT_EQ(ReadFile(dir / "free"), "more");
+    EXPECT_THROW(fs.Replace(dir / "missing", dir / "b"), engine::FileNotFoundError);
+    EXPECT_EQ(ReadFile(dir / "b"), "new");
+}
+
 TEST_F(FileSystemTest, ExistsAndDeleteTellFilesFromFolders) {
     WriteFile(dir / "f", "x");
     fs.CreateDirectories(dir / "d");

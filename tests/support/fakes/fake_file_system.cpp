@@ -95,6 +95,22 @@ void FakeFileSystem::Rename(const std::string& from, const std::string& to) {
     files_.erase(a);
 }
 
+void FakeFileSystem::Replace(const std::string& from, const std::string& to) {
+    std::lock_guard lock(mutex_);
+    Record("Replace " + from + " -> " + to);
+    MaybeFail(Op::Rename, from);
+    if (from.empty() || to.empty()) throw engine::ArgumentError("Empty path for rename");
+    const auto a = Normal(from);
+    const auto b = Normal(to);
+    if (!IsFile(a)) throw engine::FileNotFoundError("Could not find file '" + from + "'.");
+    if (!IsDir(ParentOf(b))) {
+        throw engine::DirectoryNotFoundError("Could not find a part of the path '" + to + "'.");
+    }
+    if (IsDir(b)) throw engine::IoError("Cannot move '" + from + "' onto the folder '" + to + "'");
+    files_[b] = std::move(files_[a]);
+    files_.erase(a);
+}
+
 std::string FakeFileSystem::DirectoryOf(const std::string& path) const {
     return std::filesystem::path(path).parent_path().string();
 }
