@@ -87,6 +87,9 @@ void CheckStrings(const fs::path& stringsDir, const std::string& file, const Add
                 problems.push_back(pointer + ": missing message");
             } else if (text->find("{addonName}") == std::string::npos) {
                 problems.push_back(pointer + ": the message does not use {addonName}");
+            } else if (!platform::DesktopLocalization::Format(*text, path.stem().string(),
+                                                              {{"addonName", "x"}})) {
+                problems.push_back(pointer + ": not a valid message pattern");
             }
         }
     }

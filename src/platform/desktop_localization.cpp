@@ -141,17 +141,8 @@ StringTables LoadStringTables(const std::string& path) {
         for (const auto& [key, text] : entries.items()) {
             const std::string pointer = (tablePointer / key).to_string();
             if (!text.is_string()) Bad(path, pointer, "expected a text");
-            const auto& pattern = text.get_ref<const std::string&>();
-            UErrorCode status = U_ZERO_ERROR;
-            UParseError parseError{};
-            icu::MessageFormat check(icu::UnicodeString::fromUTF8(pattern), icu::Locale::getRoot(),
-                                     parseError, status);
-            if (U_FAILURE(status)) {
-                Bad(path, pointer,
-                    std::string("not a valid message pattern (") + u_errorName(status) +
-                        " at offset " + std::to_string(parseError.offset) + ")");
-            }
-            out[key] = pattern;
+            // Kept as written: only a text formatted with arguments is read as a pattern.
+            out[key] = text.get_ref<const std::string&>();
         }
     }
     return tables;
@@ -270,11 +261,18 @@ std::string DesktopLocalization::Get(const std::string& table, const std::string
     if (t == localeTables->second.end()) return MissingTranslation(table, key);
     auto entry = t->second.find(key);
     if (entry == t->second.end()) return MissingTranslation(table, key);
-    return Format(entry->second, code, arguments);
+    // A text looked up without arguments is no pattern: "Dragon''s Den" stays as written.
+    if (arguments.empty()) return entry->second;
+    if (auto formatted = Format(entry->second, code, arguments)) return *formatted;
+    engine::Log::Error("Cannot format the text /" + table + "/" + key + " of locale " + code +
+                       ": '" + entry->second +
+                       "' is not a valid message pattern; shown as written");
+    return entry->second;
 }
 
-std::string DesktopLocalization::Format(const std::string& pattern, const std::string& localeCode,
-                                        const LocalizationArguments& arguments) {
+std::optional<std::string> DesktopLocalization::Format(const std::string& pattern,
+                                                       const std::string& localeCode,
+                                                       const LocalizationArguments& arguments) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
     icu::Locale locale = icu::Locale::forLanguageTag(localeCode, status);
@@ -284,10 +282,7 @@ std::string DesktopLocalization::Format(const std::string& pattern, const std::s
     }
     const auto unicodePattern = icu::UnicodeString::fromUTF8(pattern);
     icu::MessageFormat format(unicodePattern, locale, parseError, status);
-    if (U_FAILURE(status)) {
-        engine::Log::Error("Cannot format '" + pattern + "': " + u_errorName(status));
-        return pattern;
-    }
+    if (U_FAILURE(status)) return std::nullopt;
     const auto numeric =
         arguments.empty() ? std::set<std::string>{} : NumericArguments(unicodePattern);
     std::vector<icu::UnicodeString> names;
@@ -305,10 +300,7 @@ std::string DesktopLocalization::Format(const std::string& pattern, const std::s
     }
     icu::UnicodeString result;
     format.format(names.data(), values.data(), static_cast<int32_t>(names.size()), result, status);
-    if (U_FAILURE(status)) {
-        engine::Log::Error("Cannot format '" + pattern + "': " + u_errorName(status));
-        return pattern;
-    }
+    if (U_FAILURE(status)) return std::nullopt;
     return ToUtf8(result);
 }
 

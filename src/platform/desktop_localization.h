@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,11 @@ class DesktopLocalization : public Localization {
     static std::vector<std::string> PreferredSystemLocales();
     // The language's own name for `code`, e.g. "Русский" for "ru".
     static std::string NativeName(const std::string& code);
-    // Formats an ICU message pattern with named arguments; the pattern itself when it
-    // cannot be parsed (logged).
-    static std::string Format(const std::string& pattern, const std::string& localeCode,
-                              const LocalizationArguments& arguments);
+    // Formats an ICU message pattern with named arguments; nothing when it cannot be parsed
+    // or formatted.
+    static std::optional<std::string> Format(const std::string& pattern,
+                                             const std::string& localeCode,
+                                             const LocalizationArguments& arguments);
 
   private:
     void Load();

@@ -146,6 +146,18 @@ TEST_F(CatalogueCheckTest, MissingFileUnreadableImageAndMissingStringsAreNamed) 
     EXPECT_EQ(problems, expected);
 }
 
+TEST_F(CatalogueCheckTest, AMessageFormattedWithTheNameMustBeAValidPattern) {
+    WriteValidFolder();
+    Write("strings/ru.json", R"({
+        "AddonDataTable": {"okName": "It's {OK", "okDescription": "Fine."},
+        "ChoosenAddonPopUp": {"ChoosenAddon": "Open {addonName}? {"},
+        "AddonMoreInfoPage": {"DoYouWantInstall": "Install {addonName}?"}})");
+    EXPECT_EQ(Check(root),
+              std::vector<std::string>{"strings/ru.json: /ChoosenAddonPopUp/ChoosenAddon: not a "
+                                       "valid message pattern"})
+        << "names are shown as written; only the messages are formatted";
+}
+
 TEST_F(CatalogueCheckTest, DataFilesOfOtherTypesAreLeftToTheirOwnChecks) {
     WriteValidFolder();
     Write("data/other.json", R"({"type": "SomethingElse"})");

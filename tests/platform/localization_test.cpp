@@ -189,7 +189,6 @@ TEST(LocalizationTest, BadLocaleFilesAreSkippedAndNamed) {
     const Case cases[] = {
         {"de.json", R"({"Table": {"Key": 5}})", "de.json: /Table/Key: expected a text"},
         {"fr.json", R"({"Table": ["x"]})", "fr.json: /Table: expected an object"},
-        {"it.json", R"({"Table": {"Key": "{broken"}})", "it.json: /Table/Key: not a valid message"},
         {"pl.json", "{", "pl.json: /: not valid JSON"},
         {"es.json", R"({"T/1": {"K~2": 5}})", "es.json: /T~11/K~02: expected a text"},
     };
@@ -232,6 +231,48 @@ TEST(LocalizationTest, OverDeepTablesAreRefusedAtTheLimit) {
         EXPECT_NE(p.find(": /Table/Key/0/0/0/"), std::string::npos) << p;
         EXPECT_NE(p.find("nested deeper than 256 levels"), std::string::npos) << p;
     }
+}
+
+TEST(LocalizationTest, TextsWithoutArgumentsAreShownAsWritten) {
+    TempDir dir;
+    WriteFile(dir / "en.json", R"({
+        "AddonDataTable": {"denName": "Dragon''s Den", "braceName": "'{'",
+                           "openName": "Half { open", "plainName": "Plain"},
+        "Messages": {"Named": "Open {addonName}?", "Broken": "Open {addonName?",
+                     "Quoted": "Open ''{addonName}''?"}})");
+    EXPECT_EQ(platform::CheckStringTables(dir.Path()), std::vector<std::string>{})
+        << "a text is not a pattern until it is formatted";
+    engine::ScopedLogSink log;
+    fakes::FakeSettingsStore settings;
+    DesktopLocalization localization(dir.Path(), settings,
+                                     [] { return std::vector<std::string>{}; });
+    Init(localization);
+    struct Case {
+        const char* table;
+        const char* key;
+        platform::LocalizationArguments args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"AddonDataTable", "denName", {}, "Dragon''s Den"},
+        {"AddonDataTable", "braceName", {}, "'{'"},
+        {"AddonDataTable", "openName", {}, "Half { open"},
+        {"AddonDataTable", "plainName", {}, "Plain"},
+        {"Messages", "Named", {{"addonName", "Dragon's {Den}"}}, "Open Dragon's {Den}?"},
+        {"Messages", "Quoted", {{"addonName", "X"}}, "Open 'X'?"},
+        {"Messages", "Broken", {}, "Open {addonName?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(localization.Get(c.table, c.key, c.args), c.expected);
+    }
+    EXPECT_TRUE(log->Messages(engine::LogLevel::Error).empty());
+
+    // A broken pattern formatted with arguments falls back to its raw text, with one line.
+    EXPECT_EQ(localization.Get("Messages", "Broken", {{"addonName", "X"}}), "Open {addonName?");
+    const auto errors = log->Messages(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("Messages/Broken"), std::string::npos) << errors[0];
 }
 
 TEST(LocalizationTest, NoStringsAtAllStillAnswers) {
