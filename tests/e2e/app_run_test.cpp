@@ -229,6 +229,23 @@ TEST_F(AppRun, ASecondInstanceOnTheSameDataDirectoryExitsTouchingNothing) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+TEST_F(AppRun, LocaleTagsAsPeopleTypeThemSelectTheShippedTables) {
+    for (const char* tag : {"RU", "ru-RU", "ru_RU"}) {
+        SCOPED_TRACE(tag);
+        fs::remove_all(dataDir);
+        auto r = RunApp(std::string("--headless --frames 5 --locale ") + tag + " --data-dir " +
+                        dataDir.string());
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(r.output.find("is not among the shipped languages"), std::string::npos)
+            << r.output;
+        EXPECT_NE(ReadText(dataDir / "settings.json").find(R"("SelectedLocale": "ru")"),
+                  std::string::npos);
+    }
+    auto r = RunApp("--headless --frames 5 --locale xx --data-dir " + dataDir.string());
+    EXPECT_NE(r.output.find("--locale xx is not among the shipped languages"), std::string::npos)
+        << r.output;
+}
+
 TEST_F(AppRun, HelpListsTheOptions) {
     auto r = RunApp("--help");
     EXPECT_EQ(r.exitCode, 0);
