@@ -139,6 +139,10 @@ void Engine::RunFrame() {
     RunDelayedCalls();
     scheduler_.ResumeDue(frame_, gameTime_, realTime_);
     dispatcher_.RunPending();
+    // What this frame created gets its first-frame step before it is drawn: a pop-up made by
+    // a key press sets its starting alpha before anyone sees it. Its frame steps begin next
+    // frame.
+    scene_.RunFirstFrames();
     RunSystems(Phase::Tweens);
     RunSystems(Phase::Physics);
     RunSystems(Phase::Layout);

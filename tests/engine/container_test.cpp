@@ -223,7 +223,9 @@ TEST_F(ContainerTest, SceneContextInstallsThenInjectsThenCreatesBeforeTheFirstFr
     EXPECT_EQ(opener->opened->Parent(), &opener->Object());
     EXPECT_EQ(events,
               (Events{"inject:a1", "inject:a2", "inject:b", "inject:c", "inject:d", "create:a1",
-                      "create:a2", "create:b", "create:c", "create:d", "first:nav"}));
+                      "create:a2", "create:b", "create:c", "create:d", "first:nav", "first:a1",
+                      "first:a2", "first:b", "first:c", "first:d"}))
+        << "what the first frame creates has its first-frame step before it is drawn";
     EXPECT_EQ(opener->opened->GetComponent<Recorder>()->service, service.get());
 }
 

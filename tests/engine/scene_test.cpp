@@ -62,13 +62,16 @@ struct Spawner : Component {
     bool spawned = false;
 };
 
-TEST_F(SceneTest, ObjectCreatedDuringFrameStartsNextFrame) {
+TEST_F(SceneTest, ObjectCreatedDuringFrameHasItsFirstFrameBeforeItIsDrawnAndRunsNextFrame) {
     scene.CreateObject("spawner").AddComponent<Spawner>();
+    std::vector<std::string> atRender;
+    eng.AddSystem(Phase::Render, [&] { atRender = events; });
     Step();
-    EXPECT_EQ(events, (std::vector<std::string>{"late:create"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"late:create", "late:first"}));
+    EXPECT_EQ(atRender, events) << "its first-frame step comes before the render phase";
     events.clear();
     Step();
-    EXPECT_EQ(events, (std::vector<std::string>{"late:first", "late:frame"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"late:frame"}));
 }
 
 TEST_F(SceneTest, RefsReadGoneAfterDestructionAtEndOfFrame) {

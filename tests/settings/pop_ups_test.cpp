@@ -79,6 +79,22 @@ TEST_F(PopUpTest, FadesInAndHidesTheBannerThenFadesOutAndAsksForItAgain) {
     EXPECT_EQ(shower->ExitAppPopUp(), nullptr);
 }
 
+TEST_F(PopUpTest, ThePopUpIsNeverDrawnOpaqueBeforeItsFadeIn) {
+    // The alpha of every frame the pop-up is drawn in, as the renderer sees it.
+    std::vector<float> drawn;
+    Eng().AddSystem(engine::Phase::Render, [&] {
+        if (auto* popUp = shower->ExitAppPopUp(); popUp && popUp->IsLive()) {
+            drawn.push_back(popUp->GetComponent<engine::CanvasGroup>()->Alpha());
+        }
+    });
+    BackKey(0.1);  // created in the frame phase, after this frame's first-frame steps
+    Frames(4, 0.1);
+    ASSERT_EQ(drawn.size(), 5u);
+    EXPECT_FLOAT_EQ(drawn.front(), 0.0f) << "the first drawn frame is transparent";
+    EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end())) << ::testing::PrintToString(drawn);
+    EXPECT_FLOAT_EQ(drawn.back(), 1.0f);
+}
+
 TEST_F(PopUpTest, ExitEndsTheApplication) {
     BackKey();
     EXPECT_FALSE(Eng().QuitRequested());
