@@ -77,7 +77,8 @@ std::string AssetLibrary::ReadText(const std::string& assetPath) const {
 nlohmann::json AssetLibrary::ReadJson(const std::string& assetPath) const {
     const std::string text = ReadText(assetPath);
     try {
-        return ReadJsonText(text, JsonReadOptions{.allowComments = true});
+        return ReadJsonText(text,
+                            JsonReadOptions{.allowComments = true, .refuseDuplicateKeys = true});
     } catch (const JsonReadError& e) {
         if (!e.Pointer().empty())
             throw TemplateError(assetPath + ": " + e.Pointer() + ": " + e.what());

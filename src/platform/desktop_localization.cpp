@@ -126,7 +126,7 @@ StringTables LoadStringTables(const std::string& path) {
     buffer << in.rdbuf();
     nlohmann::json root;
     try {
-        root = engine::ReadJsonText(buffer.str());
+        root = engine::ReadJsonText(buffer.str(), {.refuseDuplicateKeys = true});
     } catch (const engine::JsonReadError& e) {
         if (!e.Pointer().empty()) Bad(path, e.Pointer(), e.what());
         Bad(path, "", std::string("not valid JSON: ") + e.what());

@@ -149,4 +149,34 @@ TEST_P(OverDeepTest, IsAnErrorNamingTheFileAndThePointer) {
 INSTANTIATE_TEST_SUITE_P(Table, OverDeepTest, ::testing::ValuesIn(OverDeepCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(AuthoredJsonTest, AKeyGivenTwiceIsRefusedNamingItsPlace) {
+    Fixture f;
+    f.folder.Write("templates/t.json", R"({"name": "a", "children": [
+        {"name": "b", "components": [{"type": "Mark"}], "name": "c"}]})");
+    f.folder.Write("data/d.json", R"({"type": "Numbers", "numbers": [1], "numbers": [2]})");
+    f.folder.Write("data/ok.json", R"({"type": "Numbers", "numbers": [1], "x": {"numbers": 2}})");
+    AssetLibrary assets(f.folder.Root(), f.registry);
+    TemplateLibrary templates(assets);
+    std::string message;
+    try {
+        (void)templates.Load("t.json");
+    } catch (const TemplateError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "templates/t.json: /children/0/name: the key \"name\" is given twice");
+    message.clear();
+    try {
+        (void)assets.LoadDataAsset("data/d.json");
+    } catch (const TemplateError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "data/d.json: /numbers: the key \"numbers\" is given twice");
+    // The same key in different objects is no duplicate (the unknown "x" is refused for itself).
+    try {
+        (void)assets.LoadDataAsset("data/ok.json");
+    } catch (const TemplateError& e) {
+        EXPECT_EQ(std::string(e.what()).find("given twice"), std::string::npos) << e.what();
+    }
+}
+
 }  // namespace

@@ -191,6 +191,8 @@ TEST(LocalizationTest, BadLocaleFilesAreSkippedAndNamed) {
         {"fr.json", R"({"Table": ["x"]})", "fr.json: /Table: expected an object"},
         {"pl.json", "{", "pl.json: /: not valid JSON"},
         {"es.json", R"({"T/1": {"K~2": 5}})", "es.json: /T~11/K~02: expected a text"},
+        {"it.json", R"({"Table": {"Key": "a", "Key": "b"}})",
+         "it.json: /Table/Key: the key \"Key\" is given twice"},
     };
     for (const auto& c : cases) WriteFile(dir / c.file, c.content);
 
