@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 #include "engine/assets.h"
 #include "engine/template.h"
@@ -127,9 +129,15 @@ std::int64_t ParseContext::ParseInteger(const json& value, std::int64_t min, std
     return v;
 }
 
-double ParseContext::ParseNumber(const json& value) {
+double ParseContext::ParseNumber(const json& value, double limit) {
     if (!value.is_number()) Fail("expected a number, got " + DescribeJson(value));
-    return value.get<double>();
+    const double d = value.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > limit) {
+        char range[32];
+        std::snprintf(range, sizeof range, "%g", limit);
+        Fail("the number " + value.dump() + " is out of range -" + range + ".." + range);
+    }
+    return d;
 }
 
 std::string ParseContext::ParseString(const json& value) {
@@ -147,7 +155,8 @@ glm::vec4 ParseContext::ParseVector(const json& value, int size) {
     glm::vec4 v(0.0f);
     for (std::size_t i = 0; i < n; ++i) {
         Scope scope(*this, i);
-        v[static_cast<glm::length_t>(i)] = static_cast<float>(ParseNumber(value[i]));
+        v[static_cast<glm::length_t>(i)] = static_cast<float>(
+            ParseNumber(value[i], static_cast<double>(std::numeric_limits<float>::max())));
     }
     return v;
 }

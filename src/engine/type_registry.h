@@ -135,7 +135,9 @@ class ParseContext {
 
     bool ParseBool(const nlohmann::json& value);
     std::int64_t ParseInteger(const nlohmann::json& value, std::int64_t min, std::int64_t max);
-    double ParseNumber(const nlohmann::json& value);
+    // A number whose magnitude is at most `limit` (the field's type: a float's largest value).
+    double ParseNumber(const nlohmann::json& value,
+                       double limit = std::numeric_limits<double>::max());
     std::string ParseString(const nlohmann::json& value);
     glm::vec4 ParseVector(const nlohmann::json& value, int size);
     Color ParseColor(const nlohmann::json& value);
@@ -448,7 +450,8 @@ Setter<M> CompileValue(const nlohmann::json& value, ParseContext& context) {
         return Constant(static_cast<M>(context.ParseInteger(
             value, static_cast<std::int64_t>(std::numeric_limits<M>::min()), max)));
     } else if constexpr (std::is_floating_point_v<M>) {
-        return Constant(static_cast<M>(context.ParseNumber(value)));
+        return Constant(static_cast<M>(
+            context.ParseNumber(value, static_cast<double>(std::numeric_limits<M>::max()))));
     } else if constexpr (std::is_same_v<M, std::string>) {
         return Constant(context.ParseString(value));
     } else if constexpr (std::is_same_v<M, glm::vec2>) {

@@ -22,7 +22,15 @@ class Mark : public Component {};
 class Numbers : public DataAsset {
   public:
     std::vector<int> numbers;
-    static void Describe(TypeDescription<Numbers>& d) { d.Field("numbers", &Numbers::numbers); }
+    float size = 0;
+    glm::vec2 offset{0.0f};
+    std::uint16_t small = 0;
+    static void Describe(TypeDescription<Numbers>& d) {
+        d.Field("numbers", &Numbers::numbers)
+            .Field("size", &Numbers::size)
+            .Field("offset", &Numbers::offset)
+            .Field("small", &Numbers::small);
+    }
 };
 
 class Folder {
@@ -148,6 +156,41 @@ TEST_P(OverDeepTest, IsAnErrorNamingTheFileAndThePointer) {
 
 INSTANTIATE_TEST_SUITE_P(Table, OverDeepTest, ::testing::ValuesIn(OverDeepCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AuthoredJsonTest, NumbersOutOfRangeForTheirFieldAreRefused) {
+    struct Case {
+        const char* fields;
+        const char* expected;  // "" when the file loads
+    };
+    const Case cases[] = {
+        {R"("size": 3.4e39)", "data/d.json: /size: the number 3.4e+39 is out of range"},
+        {R"("size": -3.4e39)", "data/d.json: /size: the number -3.4e+39 is out of range"},
+        {R"("size": 3.4e38)", ""},
+        {R"("offset": [1, 1e39])", "data/d.json: /offset/1: the number 1e+39 is out of range"},
+        {R"("numbers": [18446744073709551615])", "data/d.json: /numbers/0: the number "
+                                                 "18446744073709551615 is out of range"},
+        {R"("small": 65536)", "data/d.json: /small: the number 65536 is out of range"},
+        {R"("small": 65535)", ""},
+        {R"("size": 1e400)", "data/d.json: invalid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields);
+        Fixture f;
+        f.folder.Write("data/d.json", std::string(R"({"type": "Numbers", )") + c.fields + "}");
+        AssetLibrary assets(f.folder.Root(), f.registry);
+        std::string message;
+        try {
+            (void)assets.LoadDataAsset("data/d.json");
+        } catch (const TemplateError& e) {
+            message = e.what();
+        }
+        if (*c.expected == '\0') {
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_EQ(message.rfind(c.expected, 0), 0u) << message;
+        }
+    }
+}
 
 TEST(AuthoredJsonTest, AKeyGivenTwiceIsRefusedNamingItsPlace) {
     Fixture f;
