@@ -1,8 +1,20 @@
 #include "app/page_animator.h"
 
+#include <limits>
+
 #include "engine/errors.h"
 
 namespace app {
+
+engine::FieldApply PageAnimator::CompileAnimationDuration(const nlohmann::json& value,
+                                                          engine::ParseContext& context) {
+    const auto seconds = static_cast<float>(
+        context.ParseNumber(value, static_cast<double>(std::numeric_limits<float>::max())));
+    if (seconds < 0.0f) context.Fail("expected seconds not below 0, got " + value.dump());
+    return [seconds](void* target, const engine::ApplyContext&) {
+        static_cast<PageAnimator*>(target)->_animationDuration = seconds;
+    };
+}
 
 void PageAnimator::OnCreate() {
     _canvasRect = engine::Ref<engine::RectTransform>(GetComponent<engine::RectTransform>());

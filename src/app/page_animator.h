@@ -57,11 +57,14 @@ class PageAnimator : public engine::Component {
     glm::vec2 GetCanvasSize() const;
 
     static void Describe(engine::TypeDescription<PageAnimator>& d) {
-        d.Field("AnimationDuration", &PageAnimator::_animationDuration)
+        d.Custom("AnimationDuration", CompileAnimationDuration)
             .Field("positionAnimationParameters", &PageAnimator::_positionAnimationParameters);
     }
 
   private:
+    // Seconds, refused below 0 like the ads' cool-down.
+    static engine::FieldApply CompileAnimationDuration(const nlohmann::json& value,
+                                                       engine::ParseContext& context);
     void PlaceAtStart(engine::RectTransform& rect, const PositionAnimationParameter& p);
     void SlideOutAndDestroy(engine::RectTransform& rect, const PositionAnimationParameter& p);
     const PositionAnimationParameters& Parameters() const;

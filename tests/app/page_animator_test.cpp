@@ -34,6 +34,28 @@ class PageAnimatorTest : public ShellTest {
     PageAnimator* animator = nullptr;
 };
 
+TEST_F(PageAnimatorTest, ASlideDurationMustBeFiniteAndNotBelowZero) {
+    int n = 0;
+    for (const char* value : {"-0.5", "-1e-9", "\"fast\""}) {
+        SCOPED_TRACE(value);
+        const std::string file = "slow" + std::to_string(++n) + ".json";
+        Write("templates/" + file,
+              std::string(R"({"components": [{"type": "PageAnimator", "AnimationDuration": )") +
+                  value + "}]}");
+        std::string message;
+        try {
+            (void)templates->Load(file);
+        } catch (const engine::TemplateError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message.rfind("templates/" + file + ": /components/0/AnimationDuration: ", 0), 0u)
+            << message;
+    }
+    Write("templates/still.json",
+          R"({"components": [{"type": "PageAnimator", "AnimationDuration": 0}]})");
+    EXPECT_NO_THROW(templates->Load("still.json"));
+}
+
 TEST_F(PageAnimatorTest, SlidesAreFractionsOfTheCanvasSizeReadAtEverySlide) {
     EXPECT_EQ(animator->GetCanvasSize(), glm::vec2(1080, 1920));
     auto& a = NewPage("A");
