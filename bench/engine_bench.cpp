@@ -8,6 +8,7 @@
 #include "alloc_counter.h"
 #include "engine/engine.h"
 #include "engine/tween.h"
+#include "engine/ui/ui.h"
 
 using namespace engine;
 
@@ -169,5 +170,35 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// One object carrying state.range(0) components: frame hooks, or buttons (each looks for
+// its graphic among the others when it is created); making them and 60 frames. The time per
+// component must stay flat as the count grows.
+template <class C>
+void BM_ManyComponentsOnOneObject(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Rig rig;
+        SceneObject& o = rig.engine.GetScene().CreateObject("crowded");
+        for (int i = 0; i < count; ++i) o.AddComponent<C>();
+        for (int f = 0; f < 60; ++f) rig.Frame();
+        benchmark::DoNotOptimize(o.GetComponent<C>());
+    }
+    state.counters["ns/component"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ManyComponentsOnOneObject<Ticker>)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyComponentsOnOneObject<Button>)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

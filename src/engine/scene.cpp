@@ -195,6 +195,9 @@ Component& SceneObject::AddComponent(std::shared_ptr<Component> component, HookF
     Component& c = *component;
     c.object_ = shared_from_this();
     c.hooks_ = hooks;
+    for (Lookup& l : lookups_) {
+        if (!l.found) l.found = l.cast(&c);
+    }
     components_.push_back(std::move(component));
     scene_->OnComponentAdded(c);
     return c;
@@ -372,6 +375,7 @@ void Scene::DestroyNow(SceneObject& o) {
         c->alive_ = false;
         Unregister(*c);
     }
+    o.lookups_.clear();
     o.alive_ = false;
     o.destroying_ = true;
     auto children = std::move(o.children_);
@@ -395,6 +399,7 @@ void Scene::RunDestruction() {
             Unregister(*c);
             auto& list = c->object_->components_;
             list.erase(std::remove(list.begin(), list.end(), c), list.end());
+            c->object_->lookups_.clear();
         }
         auto objects = std::move(destroyQueue_);
         destroyQueue_.clear();

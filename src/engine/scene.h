@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -212,6 +213,15 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     SceneObject* parent_ = nullptr;
     std::vector<std::shared_ptr<SceneObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
+    // GetComponent answers by asked type, kept up to date as components come (an add can
+    // only fill an empty answer: the first match stays first) and dropped when one goes.
+    // Without it every button on a crowded object scans all the others when it is created.
+    struct Lookup {
+        std::type_index type;
+        void* (*cast)(Component*);
+        void* found;
+    };
+    mutable std::vector<Lookup> lookups_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
@@ -306,10 +316,20 @@ T& SceneObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* SceneObject::GetComponent() const {
-    for (auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+    const std::type_index type(typeid(T));
+    for (const Lookup& l : lookups_) {
+        if (l.type == type) return static_cast<T*>(l.found);
     }
-    return nullptr;
+    T* found = nullptr;
+    for (auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) {
+            found = t;
+            break;
+        }
+    }
+    lookups_.push_back(
+        Lookup{type, [](Component* c) -> void* { return dynamic_cast<T*>(c); }, found});
+    return found;
 }
 
 template <class T>

@@ -74,6 +74,30 @@ TEST_F(SceneTest, ObjectCreatedDuringFrameHasItsFirstFrameBeforeItIsDrawnAndRuns
     EXPECT_EQ(events, (std::vector<std::string>{"late:frame"}));
 }
 
+struct Base : Component {};
+struct DerivedA : Base {};
+struct DerivedB : Base {};
+struct Other : Component {};
+
+TEST_F(SceneTest, GetComponentFollowsComponentsAddedAndDestroyed) {
+    auto& o = scene.CreateObject("o");
+    EXPECT_EQ(o.GetComponent<Base>(), nullptr);
+    EXPECT_EQ(o.GetComponent<Other>(), nullptr);
+    auto& b = o.AddComponent<DerivedB>();
+    EXPECT_EQ(o.GetComponent<Base>(), &b) << "an empty answer is filled by a later add";
+    EXPECT_EQ(o.GetComponent<DerivedA>(), nullptr);
+    auto& a = o.AddComponent<DerivedA>();
+    EXPECT_EQ(o.GetComponent<Base>(), &b) << "the first match stays first";
+    EXPECT_EQ(o.GetComponent<DerivedA>(), &a);
+    EXPECT_EQ(o.GetComponent<Other>(), nullptr);
+    scene.Destroy(b);
+    Step();
+    EXPECT_EQ(o.GetComponent<Base>(), &a) << "a destroyed component is no answer";
+    EXPECT_EQ(o.GetComponent<DerivedB>(), nullptr);
+    auto& other = o.AddComponent<Other>();
+    EXPECT_EQ(o.GetComponent<Other>(), &other);
+}
+
 TEST_F(SceneTest, RefsReadGoneAfterDestructionAtEndOfFrame) {
     auto& o = scene.CreateObject("o");
     auto& child = scene.CreateObject("child", &o);
