@@ -6,6 +6,7 @@
 
 #include "engine/assets.h"
 #include "engine/check_assets.h"
+#include "engine/container.h"
 #include "engine/scene.h"
 #include "engine/template.h"
 #include "engine/type_registry.h"
@@ -167,8 +168,9 @@ TEST(AuthoredJsonTest, NumbersOutOfRangeForTheirFieldAreRefused) {
         {R"("size": -3.4e39)", "data/d.json: /size: the number -3.4e+39 is out of range"},
         {R"("size": 3.4e38)", ""},
         {R"("offset": [1, 1e39])", "data/d.json: /offset/1: the number 1e+39 is out of range"},
-        {R"("numbers": [18446744073709551615])", "data/d.json: /numbers/0: the number "
-                                                 "18446744073709551615 is out of range"},
+        {R"("numbers": [18446744073709551615])",
+         "data/d.json: /numbers/0: the number "
+         "18446744073709551615 is out of range"},
         {R"("small": 65536)", "data/d.json: /small: the number 65536 is out of range"},
         {R"("small": 65535)", ""},
         {R"("size": 1e400)", "data/d.json: invalid JSON"},
