@@ -18,8 +18,9 @@ glm::vec3 EnemyAI::MoveTowards(glm::vec3 from, glm::vec3 to, float maxDistance) 
 }
 
 void EnemyAI::OnFrame() {
+    // A target on its way out (destroyed this frame) is no longer chased.
     engine::SceneObject* goal = target.Get();
-    if (!goal) return;
+    if (!goal || !goal->IsLive()) return;
     const float step = speed * static_cast<float>(engine::Time::DeltaTime());
     Object().SetWorldPosition(MoveTowards(Object().WorldPosition(), goal->WorldPosition(), step));
 }
