@@ -3,6 +3,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/ui/graphic.h"
@@ -12,9 +13,13 @@ namespace app {
 // Keeps the last lines; lines may come from any thread, the panel reads on the main one.
 class LogPanel::Sink : public engine::LogSink {
   public:
-    explicit Sink(std::size_t capacity) : capacity_(capacity) {}
+    Sink(std::size_t capacity, std::vector<std::string> hidden)
+        : capacity_(capacity), hidden_(std::move(hidden)) {}
 
     void Write(engine::LogLevel level, const std::string& message) override {
+        for (const auto& prefix : hidden_) {
+            if (message.rfind(prefix, 0) == 0) return;
+        }
         std::lock_guard lock(mutex_);
         lines_.push_back(level == engine::LogLevel::Info ? message : "! " + message);
         while (lines_.size() > capacity_) lines_.pop_front();
@@ -38,15 +43,17 @@ class LogPanel::Sink : public engine::LogSink {
     mutable std::mutex mutex_;
     std::deque<std::string> lines_;
     std::size_t capacity_;
+    const std::vector<std::string> hidden_;
     std::uint64_t serial_ = 0;
 };
 
 void LogPanel::Describe(engine::TypeDescription<LogPanel>& d) {
-    d.Field("lineCount", &LogPanel::lineCount);
+    d.Field("lineCount", &LogPanel::lineCount).Field("hiddenPrefixes", &LogPanel::hiddenPrefixes);
 }
 
 void LogPanel::OnCreate() {
-    _sink = std::make_shared<Sink>(lineCount > 0 ? static_cast<std::size_t>(lineCount) : 1);
+    _sink = std::make_shared<Sink>(lineCount > 0 ? static_cast<std::size_t>(lineCount) : 1,
+                                   hiddenPrefixes);
     engine::Log::AddSink(_sink);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/scene.h"
 #include "engine/type_registry.h"
@@ -12,6 +14,8 @@ namespace app {
 class LogPanel : public engine::Component {
   public:
     int lineCount = 8;
+    // Lines starting with any of these are left out (the tools' own chatter).
+    std::vector<std::string> hiddenPrefixes;
 
     void OnCreate() override;
     void OnFrame() override;

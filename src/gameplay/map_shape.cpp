@@ -6,7 +6,8 @@ void MapShape::Describe(engine::TypeDescription<MapShape>& d) {
     d.Field("color", &MapShape::color)
         .Field("size", &MapShape::size)
         .Field("round", &MapShape::round)
-        .Field("label", &MapShape::label);
+        .Field("label", &MapShape::label)
+        .Field("order", &MapShape::order);
 }
 
 }  // namespace app

@@ -18,6 +18,8 @@ class MapShape : public engine::Component {
     glm::vec2 size{1.0f, 1.0f};
     bool round = false;
     std::string label;
+    // Drawing order: higher numbers lie on top, equal ones in scene order.
+    int order = 0;
 
     static void Describe(engine::TypeDescription<MapShape>& d);
 };

@@ -7,6 +7,7 @@
 #include "gameplay/enemy_ai.h"
 #include "gameplay/energy_system.h"
 #include "gameplay/game_save_system.h"
+#include "gameplay/gameplay_scene_check.h"
 #include "gameplay/health_system.h"
 #include "gameplay/inventory.h"
 #include "gameplay/level_progression.h"
@@ -68,6 +69,7 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<TopDownView>("TopDownView");
     registry.RegisterComponent<LogPanel>("LogPanel");
     registry.RegisterComponent<MiningDemoControls>("MiningDemoControls");
+    registry.RegisterAssetValidator("gameplay scenes", CheckGameplayScenes);
 }
 
 }  // namespace app

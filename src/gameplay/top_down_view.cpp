@@ -15,6 +15,8 @@ namespace {
 constexpr double kFlashSeconds = 0.25;
 constexpr float kFlashScale = 1.35f;
 constexpr float kSunMargin = 70.0f;
+const engine::Color kDarkLabel{0.08f, 0.08f, 0.10f, 1.0f};
+const engine::Color kLightLabel{0.95f, 0.95f, 0.95f, 1.0f};
 
 engine::Color Mix(engine::Color a, engine::Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
@@ -32,13 +34,18 @@ void TopDownView::Describe(engine::TypeDescription<TopDownView>& d) {
 
 void TopDownView::OnFrame() {
     Sync(GetScene().FindAll<MapShape>());
+    const Light* sun = GetScene().FindFirst<Light>();
+    const float daylight = sun ? 0.5f - 0.5f * sun->Direction().y : 1.0f;
+    if (auto* background = GetComponent<engine::Image>()) {
+        background->SetColor(Mix(nightColor, dayColor, daylight));
+    }
+    // Labels stay readable: dark on the lit map, light on the night one.
+    const engine::Color labelColor = daylight >= 0.5f ? kDarkLabel : kLightLabel;
     const double now = engine::Time::RealSinceStart();
     for (auto& marker : _markers) {
-        if (auto shape = marker.shape.lock()) Place(marker, static_cast<MapShape&>(*shape), now);
-    }
-    if (auto* background = GetComponent<engine::Image>()) {
-        const Light* sun = GetScene().FindFirst<Light>();
-        background->SetColor(sun ? Mix(nightColor, dayColor, sun->Elevation()) : dayColor);
+        if (auto shape = marker.shape.lock()) {
+            Place(marker, static_cast<MapShape&>(*shape), now, labelColor);
+        }
     }
 }
 
@@ -53,11 +60,24 @@ void TopDownView::Sync(const std::vector<MapShape*>& shapes) {
         }
         return gone;
     });
+    bool added = false;
     for (MapShape* shape : shapes) {
         const bool known = std::any_of(_markers.begin(), _markers.end(), [&](const Marker& m) {
             return m.shape.lock().get() == shape;
         });
-        if (!known) _markers.push_back(MakeMarker(*shape));
+        if (!known) {
+            _markers.push_back(MakeMarker(*shape));
+            added = true;
+        }
+    }
+    if (!added) return;
+    // Later siblings draw on top.
+    std::stable_sort(_markers.begin(), _markers.end(), [](const Marker& a, const Marker& b) {
+        return static_cast<MapShape&>(*a.shape.lock()).order <
+               static_cast<MapShape&>(*b.shape.lock()).order;
+    });
+    for (auto& m : _markers) {
+        if (auto* o = m.object.Get()) o->SetAsLastSibling();
     }
 }
 
@@ -66,6 +86,7 @@ TopDownView::Marker TopDownView::MakeMarker(MapShape& shape) {
     engine::RectTransform& rect = engine::CreateUiObject(scene, shape.Object().Name(), &Object());
     auto& image = rect.Object().AddComponent<engine::Image>();
     image.SetRaycastTarget(false);
+    Marker marker;
     if (!shape.label.empty()) {
         engine::RectTransform& labelRect = engine::CreateUiObject(scene, "Label", &rect.Object());
         labelRect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
@@ -75,17 +96,17 @@ TopDownView::Marker TopDownView::MakeMarker(MapShape& shape) {
         text.SetText(shape.label);
         text.SetFontSize(labelSize);
         text.SetHorizontalAlignment(engine::HAlign::Center);
-        text.SetColor({0.08f, 0.08f, 0.10f, 1.0f});
+        text.SetColor(kDarkLabel);
         text.SetRaycastTarget(false);
+        marker.label = engine::Ref<engine::Text>(text);
     }
-    Marker marker;
     marker.shape = shape.weak_from_this();
     marker.object = engine::Ref<engine::SceneObject>(rect.Object());
     marker.image = engine::Ref<engine::Image>(image);
     return marker;
 }
 
-void TopDownView::Place(Marker& marker, MapShape& shape, double now) {
+void TopDownView::Place(Marker& marker, MapShape& shape, double now, engine::Color labelColor) {
     auto* object = marker.object.Get();
     auto* image = marker.image.Get();
     if (!object || !image) return;
@@ -114,6 +135,7 @@ void TopDownView::Place(Marker& marker, MapShape& shape, double now) {
     rect->SetSizeDelta(size);
     image->SetColor(color);
     image->SetCornerRadius(shape.round ? std::min(size.x, size.y) * 0.5f : 6.0f);
+    if (auto* label = marker.label.Get()) label->SetColor(labelColor);
 }
 
 }  // namespace app

@@ -13,7 +13,8 @@ namespace app {
 class MapShape;
 
 // Draws the world from above on its interface rectangle: one marker per MapShape (world x to
-// the right, z upwards), the sun along the top edge and the background lit by the first light.
+// the right, z upwards), the sun along the top edge and the background lit by the first light:
+// full day when it points straight down, dusk at the horizon, night when it points up.
 // A marker whose object's animation controller fired a trigger swells for a moment.
 class TopDownView : public engine::Component {
   public:
@@ -34,11 +35,12 @@ class TopDownView : public engine::Component {
         std::weak_ptr<engine::Component> shape;
         engine::Ref<engine::SceneObject> object;
         engine::Ref<engine::Image> image;
+        engine::Ref<engine::Text> label;
         double flashUntil = -1;
     };
     void Sync(const std::vector<MapShape*>& shapes);
     Marker MakeMarker(MapShape& shape);
-    void Place(Marker& marker, MapShape& shape, double now);
+    void Place(Marker& marker, MapShape& shape, double now, engine::Color labelColor);
 
     std::vector<Marker> _markers;
 };
