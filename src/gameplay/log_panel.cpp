@@ -52,6 +52,8 @@ void LogPanel::Describe(engine::TypeDescription<LogPanel>& d) {
 }
 
 void LogPanel::OnCreate() {
+    // Made again (fields changed in code): the old sink goes first.
+    if (_sink) engine::Log::RemoveSink(_sink);
     _sink = std::make_shared<Sink>(lineCount > 0 ? static_cast<std::size_t>(lineCount) : 1,
                                    hiddenPrefixes);
     engine::Log::AddSink(_sink);
