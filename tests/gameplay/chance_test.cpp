@@ -7,7 +7,6 @@
 
 #include "common/random_source.h"
 #include "engine/assets.h"
-#include "engine/container.h"
 #include "engine/template.h"
 #include "engine/type_registry.h"
 #include "gameplay/gameplay_fixture.h"
@@ -71,7 +70,6 @@ TEST_F(ChanceTest, WeatherWithNoStatesStaysAsAuthoredAndSilent) {
 }
 
 TEST_F(ChanceTest, TheSourceComesFromTheContainer) {
-    engine::Container container;
     container.Bind<RandomSource>(random);
     auto& o = Object("Sky");
     auto& weather = o.AddComponent<WeatherSystem>();

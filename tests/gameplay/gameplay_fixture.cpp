@@ -32,6 +32,7 @@ GameplayTest::GameplayTest() {
 }
 
 GameplayTest::~GameplayTest() {
+    // Before the handler and what it writes to go.
     eng.Shutdown();
     engine::SetUnhandledErrorHandler({});
 }
@@ -47,12 +48,11 @@ engine::SceneObject& GameplayTest::Volume(const std::string& name, glm::vec3 pos
 }
 
 void GameplayTest::Frame(double dt) {
-    clock.Advance(dt);
-    eng.RunFrame();
+    Step(dt);
 }
 
 void GameplayTest::Frames(int n, double dt) {
-    for (int i = 0; i < n; ++i) Frame(dt);
+    EngineHarness::Frames(n, dt);
 }
 
 void GameplayTest::Press(engine::Key key, double dt) {

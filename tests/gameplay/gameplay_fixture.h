@@ -7,13 +7,11 @@
 #include <vector>
 
 #include "common/random_source.h"
-#include "engine/clock.h"
-#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/ui/input.h"
-#include "engine/ui/ui_system.h"
+#include "support/engine_fixture.h"
 
 namespace app::gameplay_testing {
 
@@ -28,9 +26,9 @@ class QueuedRandom : public RandomSource {
     std::vector<std::string> calls;  // "float -2 2", "int 0 3"
 };
 
-// A headless engine on a manual clock with input and physics, a recording log and the
-// app-wide error handler caught. Frames advance the clock by hand.
-class GameplayTest : public ::testing::Test {
+// The shared engine harness (manual clock, input, fakes bound in its container) with physics,
+// a recording log and the app-wide error handler caught. Frames advance the clock by hand.
+class GameplayTest : public engine::testing::EngineTest {
   protected:
     GameplayTest();
     ~GameplayTest() override;
@@ -52,15 +50,12 @@ class GameplayTest : public ::testing::Test {
     std::vector<std::string> Info() const { return log->Messages(engine::LogLevel::Info); }
     void ClearLog() { log->Clear(); }
     engine::Scene& Scene() { return eng.GetScene(); }
-    engine::Input& Keys() { return ui.GetInput(); }
+    engine::Input& Keys() { return In(); }
 
     engine::ScopedLogSink log;
     // What reached the app-wide handler, as "Type: message".
     std::vector<std::string> errors;
     QueuedRandom random;
-    engine::ManualClock clock;
-    engine::Engine eng{clock};
-    engine::UiSystem ui{eng};
     engine::PhysicsWorld& physics = engine::InstallPhysics(eng);
 };
 

@@ -16,7 +16,6 @@
 #include "gameplay/shop_system.h"
 #include "gameplay/sound_manager.h"
 #include "platform/desktop_settings_store.h"
-#include "support/fakes/fake_settings_store.h"
 
 namespace app::gameplay_testing {
 namespace {
@@ -53,7 +52,6 @@ TEST_F(SaveTest, CoinsSurviveARestartOfTheSettingsStore) {
 }
 
 TEST_F(SaveTest, LoadingWithoutASaveChangesNothing) {
-    fakes::FakeSettingsStore settings;
     save.SetSettingsStore(settings);
     shop.playerCoins = 12;
     save.LoadGame();
@@ -64,10 +62,7 @@ TEST_F(SaveTest, LoadingWithoutASaveChangesNothing) {
 
 TEST_F(SaveTest, TheStoreComesFromTheContainerAndTheShopIsTheFirstInTheScene) {
     Object("Second Shop").AddComponent<ShopSystem>().playerCoins = 999;
-    fakes::FakeSettingsStore settings;
-    engine::Container container;
-    container.Bind<platform::SettingsStore>(settings);
-    container.Inject(save.Object());
+    container.Inject(save.Object());  // the fake settings are bound there
     shop.playerCoins = 40;
     save.SaveGame();
     ASSERT_EQ(settings.Writes().size(), 1u);
@@ -79,7 +74,6 @@ TEST_F(SaveTest, TheStoreComesFromTheContainerAndTheShopIsTheFirstInTheScene) {
 }
 
 TEST_F(SaveTest, AStoredTextIsNotTakenForZeroCoins) {
-    fakes::FakeSettingsStore settings;
     settings.Preset("PlayerCoins", std::string("lots"));
     save.SetSettingsStore(settings);
     shop.playerCoins = 8;
@@ -90,7 +84,6 @@ TEST_F(SaveTest, AStoredTextIsNotTakenForZeroCoins) {
 TEST_F(SaveTest, MissingShopOrStoreReportsNullReference) {
     save.SaveGame();  // no store
     EXPECT_EQ(NullReferences(errors), 1);
-    fakes::FakeSettingsStore settings;
     save.SetSettingsStore(settings);
     Scene().Destroy(shop.Object());
     Frame();
