@@ -1,6 +1,6 @@
 // The demonstration scene run by the shipped app in its own process: headless, driven by a
 // script, its log lines and screenshots checked. The screenshots stay in
-// mining-demo-screenshots/ beside the test binary for a look.
+// mining-demo-screenshots/ beside the app binary (build/<preset>/) for a look.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -69,7 +69,7 @@ class MiningSceneRun : public ::testing::Test {
 };
 
 TEST_F(MiningSceneRun, WalkOntoTheHazardPickUpTheBonusMineSellAndSave) {
-    const fs::path shots = fs::current_path() / "mining-demo-screenshots";
+    const fs::path shots = fs::path(ADDON_APP_BINARY).parent_path() / "mining-demo-screenshots";
     fs::remove_all(shots);
     const std::string script =
         std::string(ADDON_SOURCE_DIR) + "/tests/gameplay/scripts/mining_walk.txt";
