@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "catalogue/addon_opener.h"
 #include "catalogue/install_folders.h"
@@ -53,7 +56,34 @@ struct Options {
     std::int64_t frames = 0;
     double seconds = 0;
     bool checkAssets = false;
+    std::string scene;
 };
+
+// A --scene file as its folder and name inside the asset folder: the path as given when it lies
+// there, else read from the asset folder, with or without the folder's own name in front
+// ("assets/gameplay/mining.json" works from any working directory).
+std::pair<std::string, std::string> SceneInAssets(const std::string& assetsRoot,
+                                                  const std::string& scene) {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(assetsRoot, ec);
+    std::vector<fs::path> candidates = {fs::weakly_canonical(scene, ec).lexically_relative(root)};
+    const fs::path given = fs::path(scene).lexically_normal();
+    if (given.is_relative() && !given.empty()) {
+        candidates.push_back(given);
+        if (*given.begin() == root.filename()) {
+            candidates.push_back(given.lexically_relative(*given.begin()));
+        }
+    }
+    for (const auto& relative : candidates) {
+        if (relative.empty() || *relative.begin() == ".." ||
+            !fs::is_regular_file(root / relative, ec)) {
+            continue;
+        }
+        return {relative.parent_path().generic_string(), relative.filename().generic_string()};
+    }
+    throw engine::ArgumentError("--scene " + scene + " is not a file in the asset folder " +
+                                assetsRoot);
+}
 
 int CheckAssets(const Options& o) {
     engine::TypeRegistry registry;
@@ -89,6 +119,8 @@ struct Composition {
     std::unique_ptr<engine::SdlEvents> events;
     std::unique_ptr<engine::AssetLibrary> assets;
     std::unique_ptr<engine::TemplateLibrary> templates;
+    // A scene of its own (--scene) reads its templates from its folder.
+    std::unique_ptr<engine::TemplateLibrary> sceneTemplates;
     engine::Container container;
     std::unique_ptr<engine::UiDriver> driver;
     std::unique_ptr<engine::ScriptRunner> script;
@@ -151,6 +183,15 @@ std::unique_ptr<engine::ScriptRunner> SetUpScript(const Options& o, Composition&
             r->SetForcedOffline(!args.empty() && args[0] == "on");
         }
     });
+    // Keys held across commands, for walking: hold Right, wait 0.5, release Right.
+    for (const bool down : {true, false}) {
+        script->AddVerb(down ? "hold" : "release",
+                        [&input = c.ui->GetInput(), down](const std::vector<std::string>& args) {
+                            const auto key = engine::KeyFromName(args.empty() ? "" : args[0]);
+                            if (!key) throw engine::ArgumentError("unknown key");
+                            down ? input.KeyDown(*key) : input.KeyUp(*key);
+                        });
+    }
     // Lists the visible objects, for writing scripts.
     script->AddVerb("dump", [&eng = c.eng](const std::vector<std::string>&) {
         eng.GetScene().Visit(
@@ -185,7 +226,13 @@ int RunApp(const Options& o) {
 
         c->eng.SetTargetFrameRate(60);
         engine::SceneContext context(c->container);
-        context.Load(c->eng.GetScene(), c->templates->Get("scene.json"));
+        engine::TemplateRef sceneTemplate = c->templates->Get("scene.json");
+        if (!o.scene.empty()) {
+            const auto [folder, file] = SceneInAssets(o.assets, o.scene);
+            c->sceneTemplates = std::make_unique<engine::TemplateLibrary>(*c->assets, folder);
+            sceneTemplate = c->sceneTemplates->Get(file);
+        }
+        context.Load(c->eng.GetScene(), sceneTemplate);
         engine::Log::Info("target frame rate " + std::to_string(c->eng.TargetFrameRate()));
 
         if (!o.script.empty()) c->script = SetUpScript(o, *c, services);
@@ -223,6 +270,9 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", o.frames, "Quit after N frames");
     cli.add_option("--seconds", o.seconds, "Quit after S seconds");
     cli.add_flag("--check-assets", o.checkAssets, "Validate every asset and exit");
+    cli.add_option("--scene", o.scene,
+                   "Run a scene file of the asset folder instead of the app, e.g. "
+                   "assets/gameplay/mining.json");
     CLI11_PARSE(cli, argc, argv);
 
     if (o.checkAssets) return CheckAssets(o);

@@ -6,6 +6,7 @@
 #include "engine/audio.h"
 #include "engine/physics.h"
 #include "engine/ui/ui_types.h"
+#include "gameplay/register_gameplay_types.h"
 #include "settings/register_settings_types.h"
 
 namespace app {
@@ -19,6 +20,7 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
     RegisterAppTypes(registry);
     RegisterSettingsTypes(registry);
     RegisterCatalogueTypes(registry);
+    RegisterGameplayTypes(registry);
 }
 
 }  // namespace app

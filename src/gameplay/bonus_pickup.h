@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "engine/physics.h"
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+
+namespace app {
+
+// A pickup the player collects by walking into its trigger volume; it then disappears.
+class BonusPickup : public engine::Component {
+  public:
+    std::string bonusType;
+
+    void OnTriggerEnter(engine::Collider& other) override;
+
+    static void Describe(engine::TypeDescription<BonusPickup>& d);
+};
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+
+namespace app {
+
+// Shows the newest log lines in the Text on the same object, newest last.
+class LogPanel : public engine::Component {
+  public:
+    int lineCount = 8;
+    // Lines starting with any of these are left out (the tools' own chatter).
+    std::vector<std::string> hiddenPrefixes;
+
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+
+    static void Describe(engine::TypeDescription<LogPanel>& d);
+
+    class Sink;
+
+  private:
+    std::shared_ptr<Sink> _sink;
+    std::uint64_t _shown = 0;
+};
+
+}  // namespace app

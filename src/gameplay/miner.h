@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+
+namespace app {
+
+// Mines ore on every press of the space key.
+class Miner : public engine::Component {
+  public:
+    std::int32_t oreCount = 0;
+    // Ore per stroke.
+    std::int32_t miningSpeed = 1;
+
+    void OnFrame() override;
+    void MineOre();
+
+    static void Describe(engine::TypeDescription<Miner>& d);
+};
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#include "gameplay/mining_animation.h"
+
+#include "gameplay/report_escapes.h"
+
+namespace app {
+
+void MiningAnimation::OnFirstFrame() {
+    animator = GetComponent<Animator>();
+}
+
+void MiningAnimation::PlayMiningAnimation() {
+    ReportEscapes([&] { animator->SetTrigger("Mine"); });
+}
+
+}  // namespace app

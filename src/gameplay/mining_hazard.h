@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/physics.h"
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+
+namespace app {
+
+// Hurts the player each time it walks into the hazard's trigger volume.
+class MiningHazard : public engine::Component {
+  public:
+    std::int32_t damage = 10;
+    std::string hazardType;
+
+    void OnTriggerEnter(engine::Collider& other) override;
+
+    static void Describe(engine::TypeDescription<MiningHazard>& d);
+};
+
+}  // namespace app

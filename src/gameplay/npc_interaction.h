@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+
+namespace app {
+
+// A character the player can talk to.
+class NPCInteraction : public engine::Component {
+  public:
+    std::string npcName;
+
+    void Interact();
+
+    static void Describe(engine::TypeDescription<NPCInteraction>& d);
+};
+
+}  // namespace app

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+
+namespace app {
+
+// Walks its object along its own x and z axes with the "Horizontal" and "Vertical" axes.
+class PlayerMovement : public engine::Component {
+  public:
+    // Units per second of game time.
+    float speed = 5.0f;
+
+    void OnFrame() override;
+
+    static void Describe(engine::TypeDescription<PlayerMovement>& d);
+};
+
+}  // namespace app

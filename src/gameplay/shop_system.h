@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+
+namespace app {
+
+// The player's coins, spent on items.
+class ShopSystem : public engine::Component {
+  public:
+    std::int32_t playerCoins = 0;
+
+    void BuyItem(std::int32_t cost);
+
+    static void Describe(engine::TypeDescription<ShopSystem>& d);
+};
+
+}  // namespace app

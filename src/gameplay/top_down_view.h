@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+#include "engine/ui/graphic.h"
+
+namespace app {
+
+class MapShape;
+
+// Draws the world from above on its interface rectangle: one marker per MapShape (world x to
+// the right, z upwards), the sun along the top edge and the background lit by the first light:
+// full day when it points straight down, dusk at the horizon, night when it points up.
+// A marker whose object's animation controller fired a trigger swells for a moment.
+class TopDownView : public engine::Component {
+  public:
+    // Interface units per world unit.
+    float unitsPerWorldUnit = 60.0f;
+    engine::Color dayColor{0.80f, 0.72f, 0.52f, 1.0f};
+    engine::Color nightColor{0.16f, 0.18f, 0.28f, 1.0f};
+    int labelSize = 26;
+
+    void OnFrame() override;
+
+    std::size_t MarkerCount() const { return _markers.size(); }
+
+    static void Describe(engine::TypeDescription<TopDownView>& d);
+
+  private:
+    struct Marker {
+        std::weak_ptr<engine::Component> shape;
+        engine::Ref<engine::SceneObject> object;
+        engine::Ref<engine::Image> image;
+        engine::Ref<engine::Text> label;
+        double flashUntil = -1;
+    };
+    void Sync(const std::vector<MapShape*>& shapes);
+    Marker MakeMarker(MapShape& shape);
+    void Place(Marker& marker, MapShape& shape, double now, engine::Color labelColor);
+
+    std::vector<Marker> _markers;
+};
+
+}  // namespace app

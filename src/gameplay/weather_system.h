@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/random_source.h"
+#include "engine/container.h"
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+
+namespace app {
+
+// The current weather, chosen at random on the first frame and on every change.
+class WeatherSystem : public engine::Component {
+  public:
+    std::vector<std::string> weatherStates;
+    std::string currentWeather;
+
+    void Inject(engine::Container& container) override;
+    void OnFirstFrame() override;
+    // With no states there is nothing to pick: the weather stays as it is, silently.
+    void ChangeWeather();
+
+    // For composition in code.
+    void SetRandomSource(RandomSource& random) { _random = &random; }
+
+    static void Describe(engine::TypeDescription<WeatherSystem>& d);
+
+  private:
+    RandomSource* _random = nullptr;
+};
+
+}  // namespace app
