@@ -52,6 +52,7 @@ struct Options {
     std::int64_t frames = 0;
     double seconds = 0;
     bool checkAssets = false;
+    std::string javaClasspath;
 };
 
 int CheckAssets(const Options& o) {
@@ -161,7 +162,8 @@ std::unique_ptr<engine::ScriptRunner> SetUpScript(const Options& o, Composition&
 }
 
 int RunApp(const Options& o) {
-    auto services = platform::CreateDesktopServices({o.assets, o.dataDir, o.offline});
+    auto services =
+        platform::CreateDesktopServices({o.assets, o.dataDir, o.offline, o.javaClasspath});
     const std::string dataDir = services.paths->DataDir();
     engine::Log::Init(dataDir);
     engine::Log::Info("addon-installer starting; assets " + o.assets + ", data " + dataDir);
@@ -220,6 +222,8 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", o.frames, "Quit after N frames");
     cli.add_option("--seconds", o.seconds, "Quit after S seconds");
     cli.add_flag("--check-assets", o.checkAssets, "Validate every asset and exit");
+    cli.add_option("--java-classpath", o.javaClasspath,
+                   "Serve the Java bridge from a Java VM over these classes");
     CLI11_PARSE(cli, argc, argv);
 
     if (o.checkAssets) return CheckAssets(o);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/analytics.h"
 #include "platform/file_system.h"
@@ -19,6 +20,10 @@ struct DesktopOptions {
     std::string assetsDir;  // the packaged asset folder
     std::string dataDir;    // empty: the user's per-app data folder
     bool offline = false;   // report no network whatever the interfaces say
+    // Non-empty: a Java VM over these classes (the app's and the desktop stand-ins') serves
+    // the Java bridge; empty: the bridge answers "not supported", and no VM is loaded.
+    std::string javaClasspath;
+    std::vector<std::string> jvmOptions;  // more VM options, e.g. "-Xcheck:jni"
 };
 
 // The desktop set of services, built in dependency order. `localization` refers to

@@ -1,0 +1,43 @@
+# The bridge against a real Java VM, and the Android build checks. The VM runs with
+# -Xcheck:jni; a "WARNING in native method" line fails the test.
+file(GLOB_RECURSE ADDON_TEST_JAVA CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/java/*.java)
+set(ADDON_TEST_JAVA_CLASSES ${CMAKE_BINARY_DIR}/java/tests)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/java/tests.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ADDON_TEST_JAVA_CLASSES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ADDON_TEST_JAVA_CLASSES}
+  COMMAND ${Java_JAVAC_EXECUTABLE} --release 8 -Xlint:all,-options -Werror -encoding UTF-8
+          -cp ${ADDON_JAVA_CLASSES} -d ${ADDON_TEST_JAVA_CLASSES} ${ADDON_TEST_JAVA}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/java/tests.stamp
+  DEPENDS ${ADDON_TEST_JAVA} ${CMAKE_BINARY_DIR}/java/desktop.stamp
+  COMMENT "Compiling the Java test helpers"
+  VERBATIM)
+add_custom_target(addon_test_java ALL DEPENDS ${CMAKE_BINARY_DIR}/java/tests.stamp)
+add_dependencies(addon_test_java addon_java)
+
+file(GLOB ADDON_JNI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/jni_*.cpp)
+add_executable(test_jni ${ADDON_JNI_TEST_SOURCES})
+target_link_libraries(test_jni PRIVATE addon_test_support GTest::gmock_main)
+target_compile_definitions(test_jni PRIVATE
+  ADDON_SOURCE_ASSETS="${PROJECT_SOURCE_DIR}/assets"
+  ADDON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  ADDON_APP_BINARY="$<TARGET_FILE:addon-installer>"
+  ADDON_JAVA_CLASSES="${ADDON_JAVA_CLASSES}"
+  ADDON_TEST_JAVA_CLASSES="${ADDON_TEST_JAVA_CLASSES}")
+add_dependencies(test_jni addon-installer addon_test_java)
+
+# The VM handles its own faults (it uses SIGSEGV on purpose); the sanitizers' suppressions
+# name the VM's own allocations and threads, nothing else.
+set(ADDON_JNI_TEST_ENV "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+if(ADDON_SANITIZE)
+  list(APPEND ADDON_JNI_TEST_ENV
+    "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=1"
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/jvm.lsan.supp")
+endif()
+if(ADDON_TSAN)
+  list(APPEND ADDON_JNI_TEST_ENV
+    "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/jvm.tsan.supp:handle_segv=0")
+endif()
+gtest_discover_tests(test_jni DISCOVERY_TIMEOUT 60
+  PROPERTIES ENVIRONMENT "${ADDON_JNI_TEST_ENV}"
+             FAIL_REGULAR_EXPRESSION "WARNING in native method|WARNING: JNI")
