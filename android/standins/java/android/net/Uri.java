@@ -5,7 +5,7 @@ import java.util.Collections;
 import java.util.List;
 
 /** Desktop stand-in: hierarchical URIs as the app builds and reads them. */
-public abstract class Uri implements Comparable<Uri> {
+public abstract class Uri {
     private Uri() {}
 
     public abstract String getScheme();
@@ -26,11 +26,6 @@ public abstract class Uri implements Comparable<Uri> {
             }
         }
         return builder.build();
-    }
-
-    @Override
-    public int compareTo(Uri other) {
-        return toString().compareTo(other.toString());
     }
 
     @Override
