@@ -8,14 +8,18 @@
 #include <filesystem>
 #include <string>
 
+#include "jni_sanitizer_options.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string RunApp(const std::string& args, int& exitCode) {
+    // The sanitizers' options for a process with a Java VM (no effect on a plain build).
     const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
-                            ADDON_APP_BINARY + " --assets " + ADDON_SOURCE_ASSETS + " " + args +
-                            " 2>&1";
+                            "ASAN_OPTIONS=" + kJvmAsanOptions + " LSAN_OPTIONS=" + kJvmLsanOptions +
+                            " TSAN_OPTIONS=" + kJvmTsanOptions + " " + ADDON_APP_BINARY +
+                            " --assets " + ADDON_SOURCE_ASSETS + " " + args + " 2>&1";
     std::string output;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return output;

@@ -26,20 +26,11 @@ target_compile_definitions(test_jni PRIVATE
   ADDON_TEST_JAVA_CLASSES="${ADDON_TEST_JAVA_CLASSES}")
 add_dependencies(test_jni addon-installer addon_test_java)
 
-# The VM handles its own faults (it uses SIGSEGV on purpose); the sanitizers' suppressions
-# name the VM's own allocations and threads, nothing else.
-set(ADDON_JNI_TEST_ENV "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
-if(ADDON_SANITIZE)
-  list(APPEND ADDON_JNI_TEST_ENV
-    "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=1"
-    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/jvm.lsan.supp")
-endif()
-if(ADDON_TSAN)
-  list(APPEND ADDON_JNI_TEST_ENV
-    "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/jvm.tsan.supp:handle_segv=0")
-endif()
+# Under the sanitizers the VM's own faults and allocations are left to it: see
+# jni_sanitizer_options.cpp (the binary's defaults; the discovery script passes only one
+# environment entry).
 gtest_discover_tests(test_jni DISCOVERY_TIMEOUT 60
-  PROPERTIES ENVIRONMENT "${ADDON_JNI_TEST_ENV}"
+  PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy"
              FAIL_REGULAR_EXPRESSION "WARNING in native method|WARNING: JNI")
 
 # The path to the phone build, checked with what a desktop has (scripts/android).
