@@ -16,7 +16,9 @@
 #include "jni_test_util.h"
 #include "platform/desktop_file_system.h"
 #include "platform/jni_desktop_device.h"
-#include "settings/store_links.h"
+#include "settings/app_review.h"
+#include "settings/share_button.h"
+#include "settings/store_settings.h"
 #include "support/fakes/fake_analytics.h"
 #include "support/fakes/fake_links.h"
 
