@@ -1,6 +1,7 @@
 #include "platform/desktop.h"
 
 #include "engine/errors.h"
+#include "engine/log.h"
 #include "platform/desktop_analytics.h"
 #include "platform/desktop_file_system.h"
 #include "platform/desktop_java_bridge.h"
@@ -29,7 +30,13 @@ std::unique_ptr<JavaBridge> CreateJavaBridge(const DesktopOptions& options,
     StartDesktopJavaVm(vm);
     return std::make_unique<JniJavaBridge>(
         [vm] {
-            return JniBinding{DesktopJavaVm(vm), nullptr};
+            try {
+                return JniBinding{DesktopJavaVm(vm), nullptr};
+            } catch (const std::exception& e) {
+                // Said where it shows: the opener takes a missing VM for "not supported".
+                engine::Log::Error(std::string("--java-classpath: ") + e.what());
+                throw;
+            }
         },
         [dataDir](JniJavaBridge& bridge) { LaunchDesktopActivity(bridge, dataDir); });
 #else
