@@ -57,6 +57,7 @@ struct Options {
     double seconds = 0;
     bool checkAssets = false;
     std::string scene;
+    std::string javaClasspath;
 };
 
 // A --scene file as its folder and name inside the asset folder: the path as given when it lies
@@ -203,8 +204,10 @@ std::unique_ptr<engine::ScriptRunner> SetUpScript(const Options& o, Composition&
 }
 
 int RunApp(const Options& o) {
-    auto services = platform::CreateDesktopServices(
-        {o.assets, o.dataDir, o.offline, [](const std::string& dir) { engine::Log::Init(dir); }});
+    platform::DesktopOptions desktop{o.assets, o.dataDir, o.offline};
+    desktop.openLog = [](const std::string& dir) { engine::Log::Init(dir); };
+    desktop.javaClasspath = o.javaClasspath;
+    auto services = platform::CreateDesktopServices(desktop);
     const std::string dataDir = services.paths->DataDir();
     engine::Log::Info("addon-installer starting; assets " + o.assets + ", data " + dataDir);
 
@@ -273,6 +276,8 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene,
                    "Run a scene file of the asset folder instead of the app, e.g. "
                    "assets/gameplay/mining.json");
+    cli.add_option("--java-classpath", o.javaClasspath,
+                   "Serve the Java bridge from a Java VM over these classes");
     CLI11_PARSE(cli, argc, argv);
 
     if (o.checkAssets) return CheckAssets(o);

@@ -63,7 +63,8 @@ class AssetLibrary {
         auto asset = LoadDataAsset(path);
         auto typed = std::dynamic_pointer_cast<T>(asset);
         if (!typed) {
-            throw TemplateError(path + ": is a " + registry_->NameOf(typeid(*asset)) +
+            const DataAsset& actual = *asset;
+            throw TemplateError(path + ": is a " + registry_->NameOf(typeid(actual)) +
                                 ", expected " + registry_->NameOf(typeid(T)));
         }
         return typed;

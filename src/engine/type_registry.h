@@ -509,8 +509,9 @@ Setter<M> CompileValue(const nlohmann::json& value, ParseContext& context) {
             std::shared_ptr<DataAsset> asset = context.ParseDataAsset(value);
             auto typed = std::dynamic_pointer_cast<A>(asset);
             if (!typed) {
+                const DataAsset& actual = *asset;
                 context.Fail("data asset '" + asset->AssetPath() + "' is a " +
-                             context.Registry().NameOf(typeid(*asset)) + ", expected " +
+                             context.Registry().NameOf(typeid(actual)) + ", expected " +
                              context.Registry().NameOf(typeid(A)));
             }
             return Constant(M(std::move(typed)));

@@ -1,5 +1,7 @@
 #include "platform/desktop.h"
 
+#include "engine/errors.h"
+#include "engine/log.h"
 #include "platform/desktop_analytics.h"
 #include "platform/desktop_file_system.h"
 #include "platform/desktop_java_bridge.h"
@@ -9,8 +11,41 @@
 #include "platform/desktop_reachability.h"
 #include "platform/desktop_settings_store.h"
 #include "platform/desktop_web_request.h"
+#if ADDON_HAVE_JNI
+#include "platform/jni_desktop_device.h"
+#include "platform/jni_desktop_vm.h"
+#include "platform/jni_java_bridge.h"
+#endif
 
 namespace platform {
+
+namespace {
+
+std::unique_ptr<JavaBridge> CreateJavaBridge(const DesktopOptions& options,
+                                             const std::string& dataDir) {
+    if (options.javaClasspath.empty()) return std::make_unique<DesktopJavaBridge>();
+#if ADDON_HAVE_JNI
+    // The VM starts beside the app's own start; the bridge's first use waits for it.
+    DesktopJavaVmOptions vm{options.javaClasspath, options.jvmOptions};
+    StartDesktopJavaVm(vm);
+    return std::make_unique<JniJavaBridge>(
+        [vm] {
+            try {
+                return JniBinding{DesktopJavaVm(vm), nullptr};
+            } catch (const std::exception& e) {
+                // Said where it shows: the opener takes a missing VM for "not supported".
+                engine::Log::Error(std::string("--java-classpath: ") + e.what());
+                throw;
+            }
+        },
+        [dataDir](JniJavaBridge& bridge) { LaunchDesktopActivity(bridge, dataDir); });
+#else
+    (void)dataDir;
+    throw engine::NotSupportedError("This build has no Java bridge (built without ADDON_JNI)");
+#endif
+}
+
+}  // namespace
 
 DesktopServices CreateDesktopServices(const DesktopOptions& options) {
     DesktopServices s;
@@ -25,7 +60,7 @@ DesktopServices CreateDesktopServices(const DesktopOptions& options) {
     s.webRequests = std::make_unique<DesktopWebRequestFactory>(assets);
     s.reachability = std::make_unique<DesktopReachability>(options.offline);
     s.analytics = std::make_unique<DesktopAnalytics>(data);
-    s.javaBridge = std::make_unique<DesktopJavaBridge>();
+    s.javaBridge = CreateJavaBridge(options, data);
     s.links = std::make_unique<DesktopLinks>();
     s.localization =
         std::make_unique<DesktopLocalization>(s.fileSystem->Join(assets, "strings"), *s.settings);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/analytics.h"
 #include "platform/data_directory_lock.h"
@@ -24,6 +25,10 @@ struct DesktopOptions {
     // Called with the data directory once it is locked, before any service reads it: opens
     // the log, so that what the services find there (a corrupt settings file) is logged.
     std::function<void(const std::string& dataDir)> openLog;
+    // Non-empty: a Java VM over these classes (the app's and the desktop stand-ins') serves
+    // the Java bridge; empty: the bridge answers "not supported", and no VM is loaded.
+    std::string javaClasspath;
+    std::vector<std::string> jvmOptions;  // more VM options, e.g. "-Xcheck:jni"
 };
 
 // The desktop set of services, built in dependency order. `localization` refers to

@@ -1,0 +1,63 @@
+# The bridge against a real Java VM, and the Android build checks. The VM runs with
+# -Xcheck:jni; a "WARNING in native method" line fails the test.
+file(GLOB_RECURSE ADDON_TEST_JAVA CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/java/*.java)
+set(ADDON_TEST_JAVA_CLASSES ${CMAKE_BINARY_DIR}/java/tests)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/java/tests.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ADDON_TEST_JAVA_CLASSES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ADDON_TEST_JAVA_CLASSES}
+  COMMAND ${Java_JAVAC_EXECUTABLE} --release 8 -Xlint:all,-options -Werror -encoding UTF-8
+          -cp ${ADDON_JAVA_CLASSES} -d ${ADDON_TEST_JAVA_CLASSES} ${ADDON_TEST_JAVA}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/java/tests.stamp
+  DEPENDS ${ADDON_TEST_JAVA} ${CMAKE_BINARY_DIR}/java/desktop.stamp
+  COMMENT "Compiling the Java test helpers"
+  VERBATIM)
+add_custom_target(addon_test_java ALL DEPENDS ${CMAKE_BINARY_DIR}/java/tests.stamp)
+add_dependencies(addon_test_java addon_java)
+
+file(GLOB ADDON_JNI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/jni_*.cpp)
+add_executable(test_jni ${ADDON_JNI_TEST_SOURCES})
+target_link_libraries(test_jni PRIVATE addon_test_support GTest::gmock_main)
+target_compile_definitions(test_jni PRIVATE
+  ADDON_SOURCE_ASSETS="${PROJECT_SOURCE_DIR}/assets"
+  ADDON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  ADDON_APP_BINARY="$<TARGET_FILE:addon-installer>"
+  ADDON_JAVA_CLASSES="${ADDON_JAVA_CLASSES}"
+  ADDON_TEST_JAVA_CLASSES="${ADDON_TEST_JAVA_CLASSES}")
+add_dependencies(test_jni addon-installer addon_test_java)
+
+# Under the sanitizers the VM's own faults and allocations are left to it: see
+# jni_sanitizer_options.cpp (the binary's defaults; the discovery script passes only one
+# environment entry).
+gtest_discover_tests(test_jni DISCOVERY_TIMEOUT 60
+  PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy"
+             FAIL_REGULAR_EXPRESSION "WARNING in native method|WARNING: JNI")
+
+# The path to the phone build, checked with what a desktop has (scripts/android).
+get_filename_component(ADDON_JDK_BIN ${Java_JAVAC_EXECUTABLE} DIRECTORY)
+set(ADDON_ANDROID_TYPES
+  ${PROJECT_SOURCE_DIR}/build/tools/node_modules/@nativescript/types-android/lib/android/android-platform-21-37-merged.d.ts)
+set(ADDON_ANDROID_MIN_API 21)
+set(ADDON_API_CHECK node ${PROJECT_SOURCE_DIR}/scripts/android/check-api-levels.js
+  --types ${ADDON_ANDROID_TYPES} --min-api ${ADDON_ANDROID_MIN_API} --javap ${ADDON_JDK_BIN}/javap
+  --skip com/addoninstaller/desktop/ --skip org/libsdl/)
+add_test(NAME AndroidApi.AppJavaFitsTheMinimumLevel
+  COMMAND ${ADDON_API_CHECK} --classes ${ADDON_JAVA_CLASSES})
+# The check itself: a stand-in member too new and one the platform lacks must both fail it.
+set(ADDON_API_FIXTURE ${CMAKE_BINARY_DIR}/java/api-fixture)
+file(GLOB_RECURSE ADDON_API_FIXTURE_JAVA ${CMAKE_CURRENT_SOURCE_DIR}/platform/java-api-fixture/*.java)
+string(JOIN " " ADDON_API_CHECK_TEXT ${ADDON_API_CHECK})
+string(JOIN " " ADDON_API_FIXTURE_TEXT ${ADDON_API_FIXTURE_JAVA})
+add_test(NAME AndroidApi.TheCheckCatchesNewAndMissingMembers
+  COMMAND bash -c "rm -rf ${ADDON_API_FIXTURE} && ${Java_JAVAC_EXECUTABLE} --release 8 -d ${ADDON_API_FIXTURE} ${ADDON_API_FIXTURE_TEXT} && ! ${ADDON_API_CHECK_TEXT} --classes ${ADDON_API_FIXTURE} > ${ADDON_API_FIXTURE}.out; cat ${ADDON_API_FIXTURE}.out; grep -q 'FAIL android.content.Intent.getIdentifier(): needs API 29' ${ADDON_API_FIXTURE}.out && grep -q 'FAIL android.content.Intent.openEverything(): not in the Android API' ${ADDON_API_FIXTURE}.out && grep -q 'used by com.addoninstaller.UsesTooNew' ${ADDON_API_FIXTURE}.out")
+add_test(NAME AndroidPackage.LinksAlignsSignsAndVerifies
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/android/check-apk ${CMAKE_BINARY_DIR}/android-package
+          ${PROJECT_SOURCE_DIR})
+# Only where the flags are the plain build's: a sanitizer build adds nothing to this check.
+if(NOT ADDON_SANITIZE AND NOT ADDON_TSAN)
+  add_test(NAME AndroidToolchain.EveryAppFileBuildsWithClangAndLibcxx
+    COMMAND node ${PROJECT_SOURCE_DIR}/scripts/android/check-libcxx.js ${CMAKE_BINARY_DIR}
+            ${PROJECT_SOURCE_DIR} clang++-16)
+  # A clean build checks every file (about 100 s on four cores); a rerun only what changed.
+  set_tests_properties(AndroidToolchain.EveryAppFileBuildsWithClangAndLibcxx PROPERTIES TIMEOUT 900)
+endif()
