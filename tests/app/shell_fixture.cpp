@@ -16,24 +16,6 @@ namespace app::testing {
 
 namespace fs = std::filesystem;
 
-float FixedRandom::Range(float minInclusive, float maxInclusive) {
-    std::ostringstream s;
-    s << "float " << minInclusive << " " << maxInclusive;
-    calls.push_back(s.str());
-    if (floats.empty()) return minInclusive;
-    const float v = floats.front();
-    floats.pop_front();
-    return v;
-}
-
-int FixedRandom::Range(int minInclusive, int maxExclusive) {
-    calls.push_back("int " + std::to_string(minInclusive) + " " + std::to_string(maxExclusive));
-    if (ints.empty()) return minInclusive;
-    const int v = ints.front();
-    ints.pop_front();
-    return v;
-}
-
 namespace {
 
 // Appends the scripted sources when the controller's consent step ends.

@@ -18,19 +18,12 @@
 #include "engine/template.h"
 #include "engine/type_registry.h"
 #include "support/engine_fixture.h"
+#include "support/queued_random.h"
 
 namespace app::testing {
 
 // Draws handed out in order; an empty queue answers the lower bound. Every call is logged.
-class FixedRandom : public RandomSource {
-  public:
-    float Range(float minInclusive, float maxInclusive) override;
-    int Range(int minInclusive, int maxExclusive) override;
-
-    std::deque<float> floats;
-    std::deque<int> ints;
-    std::vector<std::string> calls;  // "float 1.5 2", "int 25 90"
-};
+using FixedRandom = QueuedRandom;
 
 // A full-screen source that is always loaded; it answers at once with `answer`, or keeps the
 // callback when `hold` is set (the ad stays on screen until Finish).

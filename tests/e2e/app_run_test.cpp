@@ -1,6 +1,8 @@
 // Runs the shipped app as a user would: its own process, the shipped assets, a fresh data dir.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "support/app_process.h"
 
 #include <array>
 #include <cstdio>
@@ -14,23 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
+using RunResult = testing_support::AppRunResult;
 
 RunResult RunApp(const std::string& args) {
-    const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
-                            ADDON_APP_BINARY + " --assets " + ADDON_SOURCE_ASSETS + " " + args +
-                            " 2>&1";
-    RunResult r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testing_support::RunShippedApp(args);
 }
 
 class AppRun : public ::testing::Test {

@@ -6,25 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "common/random_source.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/ui/input.h"
 #include "support/engine_fixture.h"
+#include "support/queued_random.h"
 
 namespace app::gameplay_testing {
 
-// Draws handed out in order; with none left the lower bound. Each call is recorded.
-class QueuedRandom : public RandomSource {
-  public:
-    float Range(float minInclusive, float maxInclusive) override;
-    int Range(int minInclusive, int maxExclusive) override;
-
-    std::deque<float> floats;
-    std::deque<int> ints;
-    std::vector<std::string> calls;  // "float -2 2", "int 0 3"
-};
+using app::testing::QueuedRandom;
 
 // The shared engine harness (manual clock, input, fakes bound in its container) with physics,
 // a recording log and the app-wide error handler caught. Frames advance the clock by hand.
