@@ -6,6 +6,8 @@
 namespace app {
 
 class AdsController;
+class AdmobController;
+class SecondaryAdsController;
 
 // The network side of the ads controller: creates the network controllers, runs the consent
 // step and, when it ends, fills the waterfalls. Without one the waterfalls stay empty and the
@@ -26,6 +28,10 @@ class IAdNetworksStartup {
 
     // The controller is being destroyed: drop subscriptions such as the app-state notifier.
     virtual void Stop() {}
+
+    // The network controllers, once Start has created them (null for a side without them).
+    virtual class AdmobController* AdmobController() { return nullptr; }
+    virtual class SecondaryAdsController* SecondaryAdsController() { return nullptr; }
 };
 
 }  // namespace app

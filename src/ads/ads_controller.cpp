@@ -79,6 +79,18 @@ void AdsController::StartLoadingAds() {
     }
 }
 
+void AdsController::OnAppStateChanged(platform::AppState state) {
+    if (state == platform::AppState::Foreground) ShowAppOpenAd({});
+}
+
+class AdmobController* AdsController::AdmobController() const {
+    return _networks ? _networks->AdmobController() : nullptr;
+}
+
+class SecondaryAdsController* AdsController::SecondaryAdsController() const {
+    return _networks ? _networks->SecondaryAdsController() : nullptr;
+}
+
 void AdsController::ShowInterAd(AdsResultCallback callback) {
     ShowFullScreen(_interAdWaterfall, std::move(callback));
 }

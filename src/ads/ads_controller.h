@@ -12,6 +12,7 @@
 #include "engine/scene.h"
 #include "engine/type_registry.h"
 #include "engine/ui/canvas_group.h"
+#include "platform/app_state_notifier.h"
 
 namespace app {
 
@@ -40,6 +41,14 @@ class AdsController : public engine::Component {
     // The consent callback: the network side fills the waterfalls and starts loading. Runs once;
     // later calls do nothing.
     void StartLoadingAds();
+
+    // The app-state notifier's report: back in the foreground, an app-open ad is offered
+    // (with an empty callback) under the show rule; other states are ignored.
+    void OnAppStateChanged(platform::AppState state);
+
+    // The network controllers; null before creation and without a network side.
+    class AdmobController* AdmobController() const;
+    class SecondaryAdsController* SecondaryAdsController() const;
 
     // Chooses the network side for controllers created from now on (composition, tests).
     // An empty factory means no networks.

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "ads/admob/admob_full_screen_ad.h"
+
+namespace app {
+
+// The AdMob app-open unit; behaves as the interstitial, closed and failed events included.
+class AppOpenAdController final : public AdmobFullScreenAd<IAppOpenAd> {
+  public:
+    AppOpenAdController(std::string adId, AdmobController& admobController);
+};
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ad_request.h"
+
+namespace platform {
+
+// A loaded native ad: the parts the app lays out itself. Pictures are asset paths.
+struct NativeAd {
+    std::string headline;
+    std::string callToAction;
+    std::string advertiser;
+    std::string body;
+    std::string icon;
+    std::string adChoicesLogo;
+    std::vector<std::string> images;
+};
+
+// Requests native ads for one ad-unit id; its events may be raised on any thread.
+class NativeAdLoader {
+  public:
+    virtual ~NativeAdLoader() = default;
+    virtual void SetOnNativeAdLoaded(std::function<void(std::shared_ptr<NativeAd>)> handler) = 0;
+    virtual void SetOnAdFailedToLoad(std::function<void(const LoadAdError&)> handler) = 0;
+    virtual void LoadAd(const AdRequest& request) = 0;
+};
+
+}  // namespace platform
