@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "ads/ads_controller.h"
+#include "app/ad_network_startup.h"
 #include "catalogue/addon_opener.h"
 #include "catalogue/install_folders.h"
 #include "engine/assets.h"
@@ -27,7 +30,9 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "loading/stale_temp_files.h"
+#include "platform/ad_scenario.h"
 #include "platform/desktop.h"
+#include "platform/desktop_ads.h"
 #include "platform/desktop_reachability.h"
 #include "register_all_types.h"
 
@@ -58,6 +63,9 @@ struct Options {
     bool checkAssets = false;
     std::string scene;
     std::string javaClasspath;
+    std::string adScenario;
+    std::string consentRegion = "other";
+    std::string ads = "on";
 };
 
 // A --scene file as its folder and name inside the asset folder: the path as given when it lies
@@ -89,7 +97,12 @@ std::pair<std::string, std::string> SceneInAssets(const std::string& assetsRoot,
 int CheckAssets(const Options& o) {
     engine::TypeRegistry registry;
     app::RegisterAllTypes(registry);
-    const auto errors = engine::ValidateAssets(o.assets, registry);
+    auto errors = engine::ValidateAssets(o.assets, registry);
+    if (!o.adScenario.empty()) {
+        for (auto& e : platform::ValidateAdData(o.assets, o.adScenario)) {
+            if (e.rfind(o.adScenario, 0) == 0) errors.push_back(std::move(e));
+        }
+    }
     for (const auto& e : errors) std::cerr << e << "\n";
     if (!errors.empty()) {
         std::cerr << errors.size() << " asset error(s)\n";
@@ -125,6 +138,8 @@ struct Composition {
     engine::Container container;
     std::unique_ptr<engine::UiDriver> driver;
     std::unique_ptr<engine::ScriptRunner> script;
+    // The ad SDK stand-ins; declared last, so their threads stop before what they draw with.
+    std::optional<platform::DesktopAds> ads;
 };
 
 // The window (or the offscreen frame), the interface, the frame-loop systems and the assets.
@@ -171,6 +186,21 @@ void BindServices(engine::Container& container, const platform::DesktopServices&
     container.Bind<engine::TemplateLibrary>(templates);
 }
 
+// The ad SDK stand-ins, and the ads controller's network side running on them.
+void BindAds(const Options& o, Composition& c, const platform::DesktopServices& services,
+             const std::string& dataDir) {
+    auto& ads =
+        c.ads.emplace(platform::DesktopAdsOptions{o.assets, dataDir, o.adScenario, o.consentRegion,
+                                                  o.ads == "off"},
+                      c.eng, c.container, *c.templates, *c.assets, services.reachability.get());
+    c.container.Bind<platform::BannerSpace>(ads.Screen());
+    c.container.Bind<platform::ConsentInformation>(ads.Consent());
+    app::AdsController::SetNetworksFactory([&ads, analytics = services.analytics.get()] {
+        return std::make_unique<app::AdNetworkStartup>(app::AdNetworkServices{
+            &ads.Primary(), &ads.Consent(), &ads.Secondary(), &ads.AppState(), analytics});
+    });
+}
+
 // The --script runner with the desktop's own verbs, started at the engine's event phase.
 std::unique_ptr<engine::ScriptRunner> SetUpScript(const Options& o, Composition& c,
                                                   const platform::DesktopServices& services) {
@@ -192,6 +222,13 @@ std::unique_ptr<engine::ScriptRunner> SetUpScript(const Options& o, Composition&
                             if (!key) throw engine::ArgumentError("unknown key");
                             down ? input.KeyDown(*key) : input.KeyUp(*key);
                         });
+    }
+    // The app leaves and comes back, as on a phone.
+    for (auto [verb, state] : {std::pair{"background", platform::AppState::Background},
+                               std::pair{"foreground", platform::AppState::Foreground}}) {
+        script->AddVerb(verb, [&ads = c.ads, state = state](const std::vector<std::string>&) {
+            if (ads) ads->AppState().Set(state);
+        });
     }
     // Lists the visible objects, for writing scripts.
     script->AddVerb("dump", [&eng = c.eng](const std::vector<std::string>&) {
@@ -222,6 +259,7 @@ int RunApp(const Options& o) {
         auto c = Compose(o, registry);
         InitializeLocalization(services.localization.get(), o.locale).Forget();
         BindServices(c->container, services, *c->assets, *c->templates);
+        if (o.ads != "none") BindAds(o, *c, services, dataDir);
 
         // A crash during an install can leave a temporary file where the add-ons go; nothing
         // else there is touched. No load has begun yet.
@@ -246,6 +284,7 @@ int RunApp(const Options& o) {
             exitCode = 1;
         }
         c->eng.Shutdown();
+        app::AdsController::SetNetworksFactory({});
         engine::Audio::Close();
     }
     engine::Log::Info("addon-installer exited cleanly");
@@ -278,6 +317,15 @@ int main(int argc, char** argv) {
                    "assets/gameplay/mining.json");
     cli.add_option("--java-classpath", o.javaClasspath,
                    "Serve the Java bridge from a Java VM over these classes");
+    cli.add_option("--ad-scenario", o.adScenario,
+                   "What the stand-in ad networks answer (see assets/ads/behaviour.json)");
+    cli.add_option("--consent-region", o.consentRegion,
+                   "eea: the consent form is required; other: it is not")
+        ->check(CLI::IsMember({"eea", "other"}))
+        ->capture_default_str();
+    cli.add_option("--ads", o.ads, "off: both ad networks answer no fill at once")
+        ->check(CLI::IsMember({"on", "off"}))
+        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
     if (o.checkAssets) return CheckAssets(o);

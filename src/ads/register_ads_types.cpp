@@ -2,11 +2,19 @@
 
 #include "ads/ad_settings.h"
 #include "ads/ads_controller.h"
+#include "ads/banner_area_fitter.h"
+#include "engine/assets.h"
+#include "platform/ad_scenario.h"
 
 namespace app {
 
 void RegisterAdsTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<AdsController>("AdsController");
+    registry.RegisterComponent<BannerAreaFitter>("BannerAreaFitter");
+    // The ad stand-ins' behaviour and test inventory.
+    registry.RegisterAssetValidator("ads", [](engine::AssetLibrary& assets) {
+        return platform::ValidateAdData(assets.Root());
+    });
     registry.RegisterDataAsset<GeneralAdSettings>("GeneralAdSettings");
     registry.RegisterDataAsset<AdmobParameters>("AdmobParameters");
     registry.RegisterDataAsset<SecondaryAdsParameters>("SecondaryAdsParameters");

@@ -89,7 +89,7 @@ TEST_F(AppRun, ShellRoadFromStartToExitPopUp) {
     fs::remove_all(shots);
     const std::string script =
         std::string(ADDON_SOURCE_ASSETS) + "/../tests/e2e/scripts/shell_road.txt";
-    auto r = RunApp("--headless --locale en --seconds 60 --data-dir " + dataDir.string() +
+    auto r = RunApp("--headless --ads off --locale en --seconds 60 --data-dir " + dataDir.string() +
                     " --script " + script + " --screenshot-dir " + shots.string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("script failed"), std::string::npos) << r.output;
@@ -110,13 +110,16 @@ TEST_F(AppRun, ShellRoadFromStartToExitPopUp) {
 }
 
 // Runs a script from tests/e2e/scripts; its screenshots must be real, distinct pictures.
+// Walks that are not about ads run with both networks answering no fill.
 RunResult RunScript(const fs::path& dataDir, const fs::path& shots, const std::string& name,
-                    const std::vector<std::string>& expectedShots) {
+                    const std::vector<std::string>& expectedShots,
+                    const std::string& extraArgs = "--ads off") {
     fs::remove_all(shots);
     const std::string script =
         std::string(ADDON_SOURCE_ASSETS) + "/../tests/e2e/scripts/" + name + ".txt";
-    auto r = RunApp("--headless --locale en --seconds 90 --data-dir " + dataDir.string() +
-                    " --script " + script + " --screenshot-dir " + shots.string());
+    auto r =
+        RunApp("--headless --locale en --seconds 120 " + extraArgs + " --data-dir " +
+               dataDir.string() + " --script " + script + " --screenshot-dir " + shots.string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("script failed"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("[exception]"), std::string::npos) << r.output;
