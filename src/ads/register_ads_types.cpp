@@ -3,6 +3,7 @@
 #include "ads/ad_settings.h"
 #include "ads/ads_controller.h"
 #include "ads/banner_area_fitter.h"
+#include "ads/privacy_choices_button.h"
 #include "engine/assets.h"
 #include "platform/ad_scenario.h"
 
@@ -11,6 +12,7 @@ namespace app {
 void RegisterAdsTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<AdsController>("AdsController");
     registry.RegisterComponent<BannerAreaFitter>("BannerAreaFitter");
+    registry.RegisterComponent<PrivacyChoicesButton>("PrivacyChoicesButton");
     // The ad stand-ins' behaviour and test inventory.
     registry.RegisterAssetValidator("ads", [](engine::AssetLibrary& assets) {
         return platform::ValidateAdData(assets.Root());

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,8 +119,10 @@ RunResult RunScript(const fs::path& dataDir, const fs::path& shots, const std::s
     const std::string script =
         std::string(ADDON_SOURCE_ASSETS) + "/../tests/e2e/scripts/" + name + ".txt";
     auto r =
-        RunApp("--headless --locale en --seconds 120 " + extraArgs + " --data-dir " +
-               dataDir.string() + " --script " + script + " --screenshot-dir " + shots.string());
+        RunApp("--headless " +
+               std::string(extraArgs.find("--locale") == std::string::npos ? "--locale en " : "") +
+               "--seconds 120 " + extraArgs + " --data-dir " + dataDir.string() + " --script " +
+               script + " --screenshot-dir " + shots.string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("script failed"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("[exception]"), std::string::npos) << r.output;
@@ -236,6 +239,85 @@ TEST_F(AppRun, LocaleTagsAsPeopleTypeThemSelectTheShippedTables) {
     auto r = RunApp("--headless --frames 5 --locale xx --data-dir " + dataDir.string());
     EXPECT_NE(r.output.find("--locale xx is not among the shipped languages"), std::string::npos)
         << r.output;
+}
+
+// Ad walks keep their screenshots for people to look at; the path is printed.
+fs::path KeptShots(const std::string& name) {
+    const auto dir = fs::temp_directory_path() / "addon-e2e-ad-screenshots" / name;
+    std::cout << "screenshots of " << name << ": " << dir.string() << "\n";
+    return dir;
+}
+
+std::string Scripts() {
+    return std::string(ADDON_SOURCE_ASSETS) + "/../tests/e2e/scripts/";
+}
+
+TEST_F(AppRun, ConsentFormOnFirstStartOnlyAndPrivacyChoicesBringItBack) {
+    RunScript(dataDir, KeptShots("consent-en-540x960"), "ads_consent",
+              {"01-consent", "02-app-open", "03-start-menu", "04-settings-privacy"},
+              "--consent-region eea");
+    EXPECT_NE(ReadAll(dataDir / "ad_consent.json").find("\"consent\""), std::string::npos);
+    // The choice is the consent stand-in's own file, not the app's settings.
+    EXPECT_EQ(ReadAll(dataDir / "settings.json").find("consent"), std::string::npos);
+    RunScript(dataDir, KeptShots("consent-second-start"), "ads_second_start", {"01-privacy-form"},
+              "--consent-region eea");
+    EXPECT_NE(ReadAll(dataDir / "ad_consent.json").find("\"refuse\""), std::string::npos);
+    const fs::path ru = dataDir / "ru";
+    RunScript(ru, KeptShots("consent-ru-1080x2400"), "ads_consent",
+              {"01-consent", "02-app-open", "03-start-menu", "04-settings-privacy"},
+              "--consent-region eea --locale ru --window 1080x2400");
+}
+
+TEST_F(AppRun, AdsRoadShowsInterstitialsTheBannerAndAnAppOpenAd) {
+    RunScript(dataDir, KeptShots("ads-road"), "ads_road",
+              {"01-interstitial", "02-addons-banner", "03-addons-end", "04-back-key-interstitial",
+               "05-app-open-foreground"},
+              "--ad-scenario " + Scripts() + "ads_road_scenario.json");
+}
+
+// Seconds of the day of each log line holding `text`.
+std::vector<double> LogTimes(const fs::path& log, const std::string& text) {
+    std::ifstream in(log);
+    std::vector<double> times;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find(text) == std::string::npos || line.size() < 23) continue;
+        const double h = std::stod(line.substr(11, 2)), m = std::stod(line.substr(14, 2));
+        times.push_back(h * 3600 + m * 60 + std::stod(line.substr(17, 6)));
+    }
+    return times;
+}
+
+TEST_F(AppRun, FailingLoadsRetryAfterTwoFourAndEightSeconds) {
+    RunScript(dataDir, dataDir.string() + "-shots", "ads_wait", {"01-after-retries"},
+              "--ad-scenario " + Scripts() + "ads_failing_scenario.json");
+    for (const char* unit : {"inter", "reward", "app open", "banner"}) {
+        SCOPED_TRACE(unit);
+        const auto times =
+            LogTimes(dataDir / "addon-installer.log",
+                     std::string("Admob ") + unit + " ad LoadAdError message is Network error.");
+        ASSERT_GE(times.size(), 4u);
+        const double want[] = {2, 4, 8};
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(times[i + 1] - times[i], want[i], 0.4) << i;
+    }
+    fs::remove_all(dataDir.string() + "-shots");
+}
+
+TEST_F(AppRun, OfflineEveryLoadFailsWithTheNetworkError) {
+    const fs::path script = dataDir.string() + ".script";
+    std::ofstream(script) << "frames 2\nwaitfor 5 Canvas/Pages/NoConnection visible\nwait 3\n"
+                             "expect AdScreen/TestAd hidden\nquit\n";
+    auto r = RunApp("--headless --offline --seconds 30 --data-dir " + dataDir.string() +
+                    " --script " + script.string());
+    fs::remove(script);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    for (const char* unit : {"inter", "reward", "app open", "banner"}) {
+        EXPECT_NE(r.output.find(std::string("Admob ") + unit +
+                                " ad LoadAdError message is Network error."),
+                  std::string::npos)
+            << unit << "\n"
+            << r.output;
+    }
 }
 
 TEST_F(AppRun, HelpListsTheOptions) {

@@ -77,7 +77,7 @@ class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const cha
         engine::SceneContext context(container);
         context.Load(eng.GetScene(), templates->Get("scene.json"));
         opener = &container.Resolve<PageOpener>();
-        Frames(60);  // the start bar runs to the start menu
+        Frames(150);  // the start bar (up to 7.5 s and its pause) runs to the start menu
         ASSERT_EQ(opener->CurrentPage(), Page::StartMenu);
     }
     void TearDown() override { eng.Shutdown(); }
