@@ -323,8 +323,9 @@ int main(int argc, char** argv) {
                    "eea: the consent form is required; other: it is not")
         ->check(CLI::IsMember({"eea", "other"}))
         ->capture_default_str();
-    cli.add_option("--ads", o.ads, "off: both ad networks answer no fill at once")
-        ->check(CLI::IsMember({"on", "off"}))
+    cli.add_option("--ads", o.ads,
+                   "off: both ad networks answer no fill at once; none: no ad networks")
+        ->check(CLI::IsMember({"on", "off", "none"}))
         ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 

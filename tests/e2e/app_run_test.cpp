@@ -325,7 +325,8 @@ TEST_F(AppRun, HelpListsTheOptions) {
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option :
          {"--assets", "--data-dir", "--headless", "--window", "--safe-area", "--offline",
-          "--locale", "--script", "--screenshot-dir", "--frames", "--seconds", "--check-assets"}) {
+          "--locale", "--script", "--screenshot-dir", "--frames", "--seconds", "--check-assets",
+          "--ad-scenario", "--consent-region", "--ads"}) {
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
     }
 }
