@@ -134,6 +134,21 @@ TEST_F(AdNetworkStartupTest, AdmobServesFirstAndTheSecondNetworkWhenAdmobHasNone
     EXPECT_EQ(got.back(), AdsResult::Watched);
 }
 
+TEST_F(AdNetworkStartupTest, AdmobNoFillStopsItsUnitAndTheWaterfallPassesToTheSecondNetwork) {
+    auto& c = Running();
+    fakes::OnWorkerThread([&] { primary.Fail(FullScreenAdKind::Interstitial, 3, "No fill."); });
+    Frame();
+    EXPECT_TRUE(c.AdmobController()->InterAd().IsRecieveNoFill());
+    c.SecondaryAdsController()->InterAd().LoadAd();
+    secondary.LoadSucceeds();
+    c.ShowInterAd(Record());
+    EXPECT_EQ(secondary.calls.back(), "show Interstitial_Android");
+    secondary.ShowFails(platform::SecondaryShowError::NotReady, "gone");
+    EXPECT_EQ(got, std::vector<AdsResult>{AdsResult::Error});
+    EXPECT_FALSE(c.IsAdsShowing());
+    EXPECT_EQ(primary.PendingLoads(FullScreenAdKind::Interstitial), 0);
+}
+
 TEST_F(AdNetworkStartupTest, AppOpenWaterfallNeverServesTheSecondNetwork) {
     auto& c = Running();
     c.SecondaryAdsController()->InterAd().LoadAd();
