@@ -275,6 +275,16 @@ TEST_F(AppRun, AdsRoadShowsInterstitialsTheBannerAndAnAppOpenAd) {
               "--ad-scenario " + Scripts() + "ads_road_scenario.json");
 }
 
+TEST_F(AppRun, InstallRoadWithTheTestBannerUnderEveryPage) {
+    // Full-screen units answer no fill, so the banner is the only ad on the road.
+    RunScript(dataDir, KeptShots("install-road-banner"), "install_road",
+              {"01-addons", "02-chosen-pop-up", "03-info", "05-more-info", "06-continue-pop-up",
+               "07-pre-install", "08-installed"},
+              "--ad-scenario " + Scripts() + "ads_banner_only_scenario.json");
+    EXPECT_EQ(ReadAll(dataDir / "addons/winter_village.zip"),
+              ReadAll(fs::path(ADDON_SOURCE_ASSETS) / "addons/winter_village.zip"));
+}
+
 // Seconds of the day of each log line holding `text`.
 std::vector<double> LogTimes(const fs::path& log, const std::string& text) {
     std::ifstream in(log);
