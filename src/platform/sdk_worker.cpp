@@ -43,7 +43,9 @@ void SdkWorker::Run() {
                 return a.due != b.due ? a.due < b.due : a.order < b.order;
             });
         if (first->due > std::chrono::steady_clock::now()) {
-            wake_.wait_until(lock, first->due);
+            // A copy: a post while waiting may move the items.
+            const auto due = first->due;
+            wake_.wait_until(lock, due);
             continue;
         }
         auto action = std::move(first->action);
