@@ -275,6 +275,22 @@ TEST_F(AppRun, AdsRoadShowsInterstitialsTheBannerAndAnAppOpenAd) {
               "--ad-scenario " + Scripts() + "ads_road_scenario.json");
 }
 
+TEST_F(AppRun, BrokenAdScenarioFailsTheCheckNamingFileAndField) {
+    fs::create_directories(dataDir);
+    const fs::path scenario = dataDir / "scenario.json";
+    std::ofstream(scenario) << R"({"primary": {"units": {"banner": {"outcomes": ["sometimes"]}}}})";
+    auto r = RunApp("--check-assets --ad-scenario " + scenario.string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(scenario.string() + ": /primary/units/banner/outcomes/0"),
+              std::string::npos)
+        << r.output;
+    // The app refuses to start on it, naming the same place.
+    r = RunApp("--headless --frames 5 --data-dir " + dataDir.string() + " --ad-scenario " +
+               scenario.string());
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.output.find("/primary/units/banner/outcomes/0"), std::string::npos) << r.output;
+}
+
 TEST_F(AppRun, InstallRoadWithTheTestBannerUnderEveryPage) {
     // Full-screen units answer no fill, so the banner is the only ad on the road.
     RunScript(dataDir, KeptShots("install-road-banner"), "install_road",
