@@ -36,9 +36,10 @@ TEST(JniAppRun, TheInstallRoadOpensTheAddonThroughJava) {
     fs::remove_all(dataDir);
     int exitCode = -1;
     const std::string output = RunApp(
-        "--headless --locale en --seconds 90 --java-classpath " + std::string(ADDON_JAVA_CLASSES) +
-            " --data-dir " + dataDir.string() + " --script " + ADDON_SOURCE_DIR +
-            "/tests/e2e/scripts/install_road.txt --screenshot-dir " + (dataDir / "shots").string(),
+        "--headless --ads off --locale en --seconds 90 --java-classpath " +
+            std::string(ADDON_JAVA_CLASSES) + " --data-dir " + dataDir.string() + " --script " +
+            ADDON_SOURCE_DIR + "/tests/e2e/scripts/install_road.txt --screenshot-dir " +
+            (dataDir / "shots").string(),
         exitCode);
     EXPECT_EQ(exitCode, 0) << output;
     EXPECT_NE(output.find("stand-in device: started Intent { act=android.intent.action.VIEW "

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ads/admob/admob_controller.h"
+
 namespace app {
 
 NativeAdController::NativeAdController(std::string adId, AdmobController& admobController)
@@ -9,6 +11,8 @@ NativeAdController::NativeAdController(std::string adId, AdmobController& admobC
 
 void NativeAdController::LoadAd() {
     ++_loadCalls;
+    // The same guards as every AdMob unit; the request itself comes with the native ad views.
+    if (_adId.empty() || !_admobController.IsInitialized()) return;
 }
 
 }  // namespace app
