@@ -1,8 +1,8 @@
 #include "gameplay/achievement_system.h"
 
+#include "common/wiring.h"
 #include "engine/errors.h"
 #include "engine/log.h"
-#include "gameplay/report_escapes.h"
 
 namespace app {
 

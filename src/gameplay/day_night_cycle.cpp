@@ -4,8 +4,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "common/wiring.h"
 #include "engine/engine.h"
-#include "gameplay/report_escapes.h"
 
 namespace app {
 

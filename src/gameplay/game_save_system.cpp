@@ -1,9 +1,9 @@
 #include "gameplay/game_save_system.h"
 
 #include "common/injected.h"
+#include "common/wiring.h"
 #include "engine/errors.h"
 #include "engine/log.h"
-#include "gameplay/report_escapes.h"
 #include "gameplay/shop_system.h"
 
 namespace app {

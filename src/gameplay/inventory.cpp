@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "common/wiring.h"
 #include "engine/errors.h"
 #include "engine/log.h"
-#include "gameplay/report_escapes.h"
 
 namespace app {
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <utility>
 
+#include "common/wiring.h"
 #include "engine/ui/input.h"
-#include "gameplay/report_escapes.h"
 
 namespace app {
 

@@ -1,9 +1,9 @@
 #include "gameplay/mining_hazard.h"
 
+#include "common/wiring.h"
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "gameplay/health_system.h"
-#include "gameplay/report_escapes.h"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "common/wiring.h"
 #include "engine/log.h"
-#include "gameplay/report_escapes.h"
 #include "gameplay/saturating.h"
 
 namespace app {

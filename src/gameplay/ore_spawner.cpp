@@ -1,6 +1,6 @@
 #include "gameplay/ore_spawner.h"
 
-#include "gameplay/report_escapes.h"
+#include "common/wiring.h"
 
 namespace app {
 

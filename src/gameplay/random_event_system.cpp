@@ -1,7 +1,7 @@
 #include "gameplay/random_event_system.h"
 
+#include "common/wiring.h"
 #include "engine/log.h"
-#include "gameplay/report_escapes.h"
 
 namespace app {
 

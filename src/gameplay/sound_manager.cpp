@@ -1,6 +1,6 @@
 #include "gameplay/sound_manager.h"
 
-#include "gameplay/report_escapes.h"
+#include "common/wiring.h"
 
 namespace app {
 

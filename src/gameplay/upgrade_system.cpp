@@ -1,7 +1,7 @@
 #include "gameplay/upgrade_system.h"
 
+#include "common/wiring.h"
 #include "engine/log.h"
-#include "gameplay/report_escapes.h"
 #include "gameplay/saturating.h"
 
 namespace app {

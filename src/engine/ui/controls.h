@@ -3,17 +3,18 @@
 #include <functional>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/ui/events.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
 template <class T>
 class TypeDescription;
-
-class Graphic;
-class RectTransform;
 
 // A tap target: click listeners run when a press is released over it without a drag.
 // The target graphic (by default the first graphic on the same object) is tinted with
