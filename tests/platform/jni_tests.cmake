@@ -31,6 +31,7 @@ add_dependencies(test_jni addon-installer addon_test_java)
 # environment entry).
 gtest_discover_tests(test_jni DISCOVERY_TIMEOUT 60
   PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy"
+             ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy"
              FAIL_REGULAR_EXPRESSION "WARNING in native method|WARNING: JNI")
 
 # The path to the phone build, checked with what a desktop has (scripts/android).
