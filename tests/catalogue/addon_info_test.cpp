@@ -11,6 +11,8 @@
 #include "engine/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/ui_driver.h"
+#include "support/engine_fixture.h"
 
 namespace app::testing {
 namespace {
@@ -31,11 +33,7 @@ class AddonInfoTest : public CatalogueTest {
     engine::RectTransform& ContentRect() { return Get<engine::RectTransform>(kContent); }
     ScrollViewSwipeController& Swipes() { return Get<ScrollViewSwipeController>(kStrip); }
     float ContentX() { return ContentRect().LocalPosition().x; }
-    glm::vec2 StripCenter() {
-        auto& rect = Get<engine::RectTransform>(kStrip);
-        rect.SyncHierarchy();
-        return rect.ScreenCenter();
-    }
+    glm::vec2 StripCenter() { return engine::UiDriver::CenterOf(At(kStrip)).value(); }
     // A horizontal swipe of `dx` pixels across the strip, then the move's time.
     void Swipe(float dx) {
         const glm::vec2 c = StripCenter();
@@ -88,11 +86,10 @@ struct WidthCase {
     float viewWidth;
 };
 
-class ScreenshotWidth : public ::testing::TestWithParam<WidthCase> {};
+class ScreenshotWidth : public ::testing::TestWithParam<WidthCase>,
+                        protected engine::testing::EngineHarness {};
 
 TEST_P(ScreenshotWidth, ScaledFromTheImageWidthUpToTheCap) {
-    engine::ManualClock clock;
-    engine::Engine eng(clock);
     auto& rect = engine::CreateUiObject(eng.GetScene(), "view");
     auto& image = rect.Object().AddComponent<engine::Image>();
     (void)image;
@@ -100,7 +97,6 @@ TEST_P(ScreenshotWidth, ScaledFromTheImageWidthUpToTheCap) {
     shot.SetScreenshotResolution(GetParam().imageWidth);
     EXPECT_NEAR(rect.SizeDelta().x, GetParam().viewWidth, 0.005f);
     EXPECT_EQ(rect.SizeDelta().y, 542.0f);
-    eng.Shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ScreenshotWidth,

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "loading/file_loader_restart_on_error.h"
 #include "loading/file_loader_with_events.h"
+#include "support/engine_fixture.h"
 
 namespace app {
 namespace {
@@ -61,13 +61,10 @@ class ScriptedLoader : public IFileLoader {
     }
 };
 
-class DecoratorTest : public ::testing::Test {
+class DecoratorTest : public engine::testing::EngineTest {
   protected:
+    // The decorators live in the fixtures below: the engine stops before they go.
     void TearDown() override { eng.Shutdown(); }
-    void Step(double dt) {
-        clock.Advance(dt);
-        eng.RunFrame();
-    }
     template <class T>
     bool RunUntilDone(engine::Task<T>& task, double dt = 0.25, int maxFrames = 10000) {
         for (int i = 0; i < maxFrames && !task.IsDone(); ++i) Step(dt);
@@ -82,8 +79,6 @@ class DecoratorTest : public ::testing::Test {
         return out;
     }
 
-    engine::ManualClock clock;
-    engine::Engine eng{clock};
     engine::ScopedLogSink log;
     ScriptedLoader inner;
 };

@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "disk_test_support.h"
-#include "engine/engine.h"
 #include "engine/log.h"
 #include "loading/file_loader.h"
 #include "platform/desktop_file_system.h"
 #include "platform/desktop_web_request.h"
+#include "support/engine_fixture.h"
 #include "support/fakes/fake_analytics.h"
 #include "support/fakes/fake_paths.h"
 
@@ -21,12 +21,13 @@ namespace {
 
 using engine::LogLevel;
 
-class FileLoaderDiskTest : public ::testing::Test {
+class FileLoaderDiskTest : public ::testing::Test, protected engine::testing::EngineHarness {
   protected:
     void SetUp() override {
         std::filesystem::create_directories(assets);
         std::filesystem::create_directories(data);
     }
+    // The desktop services are members: the engine stops before they go.
     void TearDown() override { eng.Shutdown(); }
 
     LoadingServices Services() { return {&paths, &fs, requests.get(), &analytics}; }
@@ -35,8 +36,7 @@ class FileLoaderDiskTest : public ::testing::Test {
         auto task = loader.Load({});
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!task.IsDone() && std::chrono::steady_clock::now() < deadline) {
-            clock.Advance(1.0 / 60.0);
-            eng.RunFrame();
+            Step();
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         EXPECT_TRUE(task.IsDone());
@@ -46,8 +46,6 @@ class FileLoaderDiskTest : public ::testing::Test {
     TempDir root;
     std::string assets = root / "assets";
     std::string data = root / "data";
-    engine::ManualClock clock;
-    engine::Engine eng{clock};
     engine::ScopedLogSink log;
     platform::DesktopFileSystem fs;
     std::unique_ptr<platform::DesktopWebRequestFactory> requests =

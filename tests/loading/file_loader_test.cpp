@@ -22,7 +22,7 @@ constexpr const char* kTarget = "/data/addons/pack.bin";
 class FileLoaderTest : public LoadingTest {
   protected:
     void SetUp() override {
-        fs.AddDirectory("/data");
+        fileSystem.AddDirectory("/data");
         loader = std::make_unique<FileLoader>(kKey, Services());
         loader->AddOnProgressUpdate([this](float p) { progress.push_back(p); });
     }
@@ -49,24 +49,24 @@ TEST_F(FileLoaderTest, CopiesThePackagedFileAndReRaisesProgress) {
 
     EXPECT_EQ(LoadToEnd(), LoadResult::Success);
 
-    EXPECT_EQ(fs.Content(kTarget), "payload");
+    EXPECT_EQ(fileSystem.Content(kTarget), "payload");
     EXPECT_TRUE(loader->IsLoaded());
     EXPECT_EQ(progress, (std::vector<float>{0.0f, 0.25f, 0.75f}));
     EXPECT_EQ(requests.Last()->location, kSource);
-    EXPECT_TRUE(fs.DirectoryExists("/data/addons")) << "sub-folders of the key are created";
+    EXPECT_TRUE(fileSystem.DirectoryExists("/data/addons")) << "sub-folders of the key are created";
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_TRUE(analytics.Empty());
     EXPECT_TRUE(log->Lines().empty());
 }
 
 TEST_F(FileLoaderTest, ExistingTargetIsTakenAsItIs) {
-    fs.AddFile(kTarget, "old");
-    fs.ClearCalls();
+    fileSystem.AddFile(kTarget, "old");
+    fileSystem.ClearCalls();
 
     auto task = loader->Load({});
     ASSERT_TRUE(task.IsDone());
     EXPECT_EQ(task.Result(), LoadResult::Success);
-    EXPECT_EQ(fs.Content(kTarget), "old");
+    EXPECT_EQ(fileSystem.Content(kTarget), "old");
     EXPECT_TRUE(requests.Requests().empty());
     EXPECT_TRUE(progress.empty());
     EXPECT_TRUE(analytics.Empty());
@@ -74,20 +74,20 @@ TEST_F(FileLoaderTest, ExistingTargetIsTakenAsItIs) {
 }
 
 TEST_F(FileLoaderTest, OverwriteReplacesTheTarget) {
-    fs.AddFile(kTarget, "old");
+    fileSystem.AddFile(kTarget, "old");
     loader->SetIsOverwriteFile(true);
     requests.Respond(kSource, FakeResponse::Ok("new"));
     EXPECT_EQ(LoadToEnd(), LoadResult::Success);
-    EXPECT_EQ(fs.Content(kTarget), "new");
+    EXPECT_EQ(fileSystem.Content(kTarget), "new");
 }
 
 TEST_F(FileLoaderTest, OverwriteWithAFailingCopyKeepsTheOldFile) {
-    fs.AddFile(kTarget, "old");
+    fileSystem.AddFile(kTarget, "old");
     loader->SetIsOverwriteFile(true);
     requests.Respond(kSource, FakeResponse::Failure(WebRequestState::ConnectionError, 0,
                                                     "Failed to receive data"));
     EXPECT_EQ(LoadToEnd(), LoadResult::ConnectionError);
-    EXPECT_EQ(fs.Content(kTarget), "old");
+    EXPECT_EQ(fileSystem.Content(kTarget), "old");
     EXPECT_TRUE(TempFiles().empty());
 }
 
@@ -137,7 +137,7 @@ TEST_F(FileLoaderTest, CancelledCopyIsCancelWithoutTracesOrReports) {
     ASSERT_TRUE(RunUntilDone(task));
 
     EXPECT_EQ(task.Result(), LoadResult::Cancel);
-    EXPECT_FALSE(fs.Content(kTarget).has_value());
+    EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_TRUE(analytics.Empty());
     EXPECT_TRUE(log->Lines().empty());
@@ -165,9 +165,9 @@ TEST_F(FileLoaderTest, FullDiskReportedByTheTransferIsDiskIsFull) {
 
 TEST_F(FileLoaderTest, IsLoadedIsReadAnew) {
     EXPECT_FALSE(loader->IsLoaded());
-    fs.AddFile(kTarget, "written by someone else");
+    fileSystem.AddFile(kTarget, "written by someone else");
     EXPECT_TRUE(loader->IsLoaded());
-    fs.Delete(kTarget);
+    fileSystem.Delete(kTarget);
     EXPECT_FALSE(loader->IsLoaded());
 }
 
@@ -240,10 +240,10 @@ TEST_P(FileLoaderRaised, MapsToAResult) {
             requests.FailCreate(kSource, c.error);
             break;
         case Where::Directory:
-            fs.FailNext(FakeFileSystem::Op::CreateDirectories, c.error);
+            fileSystem.FailNext(FakeFileSystem::Op::CreateDirectories, c.error);
             break;
         case Where::Rename:
-            fs.FailNext(FakeFileSystem::Op::Rename, c.error);
+            fileSystem.FailNext(FakeFileSystem::Op::Rename, c.error);
             break;
     }
 
@@ -258,7 +258,7 @@ TEST_P(FileLoaderRaised, MapsToAResult) {
         EXPECT_EQ(analytics.UnhandledExceptions()[0].message,
                   log->Messages(LogLevel::Exception)[0]);
     }
-    EXPECT_FALSE(fs.Content(kTarget).has_value());
+    EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_FALSE(loader->IsLoading());
 }
@@ -267,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FileLoaderRaised, ::testing::ValuesIn(RaisedCase
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileLoaderTest, ExceptionLineNamesTheFailure) {
-    fs.FailNext(FakeFileSystem::Op::CreateDirectories, engine::AccessDeniedError("denied here"));
+    fileSystem.FailNext(FakeFileSystem::Op::CreateDirectories,
+                        engine::AccessDeniedError("denied here"));
     EXPECT_EQ(LoadToEnd(), LoadResult::NoAccess);
     EXPECT_EQ(log->Messages(LogLevel::Exception),
               std::vector<std::string>{"AccessDeniedError: denied here"});
@@ -277,9 +278,9 @@ class FileLoaderUnsafeKey : public LoadingTest,
                             public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FileLoaderUnsafeKey, NeverLeavesTheDataDirectory) {
-    fs.AddDirectory("/data");
-    fs.AddFile("/etc/passwd", "root");
-    fs.AddFile("/outside.bin", "outside");
+    fileSystem.AddDirectory("/data");
+    fileSystem.AddFile("/etc/passwd", "root");
+    fileSystem.AddFile("/outside.bin", "outside");
     requests.SetDefault(FakeResponse::Ok("x"));
     FileLoader unsafe(GetParam(), Services());
 
@@ -290,8 +291,8 @@ TEST_P(FileLoaderUnsafeKey, NeverLeavesTheDataDirectory) {
     EXPECT_FALSE(unsafe.IsLoaded());
     EXPECT_TRUE(requests.Requests().empty());
     EXPECT_EQ(log->Messages(LogLevel::Exception).size(), 1u);
-    EXPECT_EQ(fs.Content("/etc/passwd"), "root");
-    EXPECT_EQ(fs.Content("/outside.bin"), "outside");
+    EXPECT_EQ(fileSystem.Content("/etc/passwd"), "root");
+    EXPECT_EQ(fileSystem.Content("/outside.bin"), "outside");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FileLoaderUnsafeKey,

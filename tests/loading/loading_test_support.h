@@ -8,14 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/engine.h"
 #include "engine/log.h"
 #include "loading/loading_services.h"
 #include "platform/file_system.h"
-#include "support/fakes/fake_analytics.h"
-#include "support/fakes/fake_file_system.h"
-#include "support/fakes/fake_paths.h"
-#include "support/fakes/fake_web_request.h"
+#include "support/engine_fixture.h"
 
 namespace app::testing {
 
@@ -63,18 +59,14 @@ class HookFileSystem : public platform::FileSystem {
     platform::FileSystem& _inner;
 };
 
-// A headless engine on a manual clock with fake services: an in-memory file system that the
-// scripted requests write into, recorded analytics and log.
-class LoadingTest : public ::testing::Test {
+// The engine harness with its fake services (an in-memory file system that the scripted
+// requests write into, recorded analytics) and a recorded log.
+class LoadingTest : public engine::testing::EngineTest {
   protected:
+    // The loaders live in the fixtures below: the engine stops before they go.
     void TearDown() override { eng.Shutdown(); }
 
-    LoadingServices Services() { return {&paths, &fs, &requests, &analytics}; }
-
-    void Step(double dt = 1.0 / 60.0) {
-        clock.Advance(dt);
-        eng.RunFrame();
-    }
+    LoadingServices Services() { return {&paths, &fileSystem, &requests, &analytics}; }
 
     // Frames until `task` is done. The disk syncs run on threads of their own, so a frame
     // may come before they have finished; real time is given for them between frames.
@@ -90,19 +82,13 @@ class LoadingTest : public ::testing::Test {
     // The files whose name ends in ".temp".
     std::vector<std::string> TempFiles() const {
         std::vector<std::string> out;
-        for (const auto& f : fs.Files()) {
+        for (const auto& f : fileSystem.Files()) {
             if (f.ends_with(".temp")) out.push_back(f);
         }
         return out;
     }
 
-    engine::ManualClock clock;
-    engine::Engine eng{clock};
     engine::ScopedLogSink log;
-    fakes::FakeFileSystem fs;
-    fakes::FakeWebRequestFactory requests{&fs};
-    fakes::FakeAnalytics analytics;
-    fakes::FakePaths paths{"/assets", "/data"};
 };
 
 }  // namespace app::testing

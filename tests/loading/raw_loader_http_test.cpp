@@ -5,11 +5,11 @@
 #include <thread>
 
 #include "disk_test_support.h"
-#include "engine/engine.h"
 #include "engine/log.h"
 #include "loading/web_request_raw_loader.h"
 #include "platform/desktop_file_system.h"
 #include "platform/desktop_web_request.h"
+#include "support/engine_fixture.h"
 #include "support/fakes/fake_analytics.h"
 #include "support/loopback_server.h"
 
@@ -24,8 +24,10 @@ struct Answer {
     const char* body;
 };
 
-class RawLoaderHttpTest : public ::testing::TestWithParam<Answer> {
+class RawLoaderHttpTest : public ::testing::TestWithParam<Answer>,
+                          protected engine::testing::EngineHarness {
   protected:
+    // The desktop services are members: the engine stops before they go.
     void TearDown() override { eng.Shutdown(); }
 
     LoadStatus LoadToEnd(WebRequestRawLoader& loader, const std::string& url,
@@ -33,8 +35,7 @@ class RawLoaderHttpTest : public ::testing::TestWithParam<Answer> {
         auto task = loader.Load(url, target, false, {});
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!task.IsDone() && std::chrono::steady_clock::now() < deadline) {
-            clock.Advance(1.0 / 60.0);
-            eng.RunFrame();
+            Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_TRUE(task.IsDone());
@@ -43,8 +44,6 @@ class RawLoaderHttpTest : public ::testing::TestWithParam<Answer> {
 
     TempDir root;
     engine::ScopedLogSink log;
-    engine::ManualClock clock;
-    engine::Engine eng{clock};
     platform::DesktopFileSystem fs;
     fakes::FakeAnalytics analytics;
     platform::DesktopWebRequestFactory requests{root / "assets"};

@@ -23,7 +23,7 @@ constexpr const char* kTarget = "/data/pack.bin";
 class RawLoaderTest : public LoadingTest {
   protected:
     void SetUp() override {
-        fs.AddDirectory("/data");
+        fileSystem.AddDirectory("/data");
         loader.AddOnProgressUpdate([this](float p) { progress.push_back(p); });
     }
 
@@ -34,20 +34,20 @@ class RawLoaderTest : public LoadingTest {
 
     // The index of the first call that starts with `prefix`, or -1.
     int CallIndex(const std::string& prefix) const {
-        const auto calls = fs.Calls();
+        const auto calls = fileSystem.Calls();
         for (std::size_t i = 0; i < calls.size(); ++i) {
             if (calls[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
         }
         return -1;
     }
 
-    WebRequestRawLoader loader{fs, requests};
+    WebRequestRawLoader loader{fileSystem, requests};
     std::vector<float> progress;
 };
 
 TEST_F(RawLoaderTest, ExistingTargetWithoutOverwriteAnswersAtOnce) {
-    fs.AddFile(kTarget, "old");
-    fs.ClearCalls();
+    fileSystem.AddFile(kTarget, "old");
+    fileSystem.ClearCalls();
 
     auto task = Load();
 
@@ -61,34 +61,34 @@ TEST_F(RawLoaderTest, ExistingTargetWithoutOverwriteAnswersAtOnce) {
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_TRUE(progress.empty());
     EXPECT_FALSE(loader.IsLoading());
-    EXPECT_EQ(fs.Content(kTarget), "old");
+    EXPECT_EQ(fileSystem.Content(kTarget), "old");
 }
 
 TEST_F(RawLoaderTest, OverwriteKeepsTheOldFileUntilTheNewOneReplacesIt) {
-    fs.AddFile(kTarget, "old");
+    fileSystem.AddFile(kTarget, "old");
     requests.Respond(kSource, FakeResponse::Ok("new", {0.5f}));
-    fs.ClearCalls();
+    fileSystem.ClearCalls();
 
     auto task = Load(kTarget, true);
-    EXPECT_EQ(fs.Content(kTarget), "old") << "kept while the copy runs";
+    EXPECT_EQ(fileSystem.Content(kTarget), "old") << "kept while the copy runs";
     ASSERT_TRUE(RunUntilDone(task));
 
     EXPECT_EQ(task.Result().ResponseCode(), 200);
-    EXPECT_EQ(fs.Content(kTarget), "new");
+    EXPECT_EQ(fileSystem.Content(kTarget), "new");
     EXPECT_EQ(CallIndex("Delete /data/pack.bin"), -1) << "never deleted, replaced in one step";
     EXPECT_GE(CallIndex("Replace"), 0);
     EXPECT_TRUE(TempFiles().empty());
 }
 
 TEST_F(RawLoaderTest, OverwriteThenFailingRequestKeepsTheOldFile) {
-    fs.AddFile(kTarget, "old");
+    fileSystem.AddFile(kTarget, "old");
     requests.Respond(kSource, FakeResponse::NotFound());
 
     auto task = Load(kTarget, true);
     ASSERT_TRUE(RunUntilDone(task));
 
     EXPECT_EQ(task.Result().ResponseCode(), 404);
-    EXPECT_EQ(fs.Content(kTarget), "old");
+    EXPECT_EQ(fileSystem.Content(kTarget), "old");
     EXPECT_TRUE(TempFiles().empty());
 }
 
@@ -100,10 +100,10 @@ TEST_F(RawLoaderTest, CreatesMissingDirectoriesBeforeTheRequest) {
     ASSERT_TRUE(RunUntilDone(task));
 
     ASSERT_NE(CallIndex("CreateDirectories /data/a/b/c"), -1);
-    EXPECT_TRUE(fs.DirectoryExists("/data/a/b/c"));
+    EXPECT_TRUE(fileSystem.DirectoryExists("/data/a/b/c"));
     EXPECT_EQ(requests.Last()->sinkPath, "/data/a/b/c/random1.tmp.temp");
-    EXPECT_EQ(fs.Content(target), "body");
-    EXPECT_EQ(fs.FilesIn("/data/a/b/c"), std::vector<std::string>{target});
+    EXPECT_EQ(fileSystem.Content(target), "body");
+    EXPECT_EQ(fileSystem.FilesIn("/data/a/b/c"), std::vector<std::string>{target});
 }
 
 TEST_F(RawLoaderTest, FailingSourceLeavesNeitherTargetNorTemp) {
@@ -116,7 +116,7 @@ TEST_F(RawLoaderTest, FailingSourceLeavesNeitherTargetNorTemp) {
     EXPECT_EQ(status.ResponseCode(), 404);
     EXPECT_EQ(status.Error(), "HTTP/1.1 404 Not Found");
     EXPECT_EQ(status.UrlToFile(), kSource);
-    EXPECT_TRUE(fs.FilesIn("/data").empty());
+    EXPECT_TRUE(fileSystem.FilesIn("/data").empty());
     EXPECT_EQ(CallIndex("Rename"), -1);
     EXPECT_TRUE(requests.Last()->released);
 }
@@ -129,8 +129,8 @@ TEST_F(RawLoaderTest, SuccessLeavesExactlyTheTargetSyncedBeforeAndAfterTheRename
     ASSERT_TRUE(RunUntilDone(task));
 
     EXPECT_FALSE(loader.IsLoading());
-    EXPECT_EQ(fs.Content(kTarget), "payload");
-    EXPECT_EQ(fs.FilesIn("/data"), std::vector<std::string>{kTarget});
+    EXPECT_EQ(fileSystem.Content(kTarget), "payload");
+    EXPECT_EQ(fileSystem.FilesIn("/data"), std::vector<std::string>{kTarget});
     const auto& record = *requests.Last();
     EXPECT_EQ(record.sinkPath, "/data/random1.tmp.temp");
     EXPECT_TRUE(record.removeFileOnAbort);
@@ -147,7 +147,7 @@ TEST_F(RawLoaderTest, SuccessLeavesExactlyTheTargetSyncedBeforeAndAfterTheRename
 }
 
 TEST_F(RawLoaderTest, EachTransferDrawsAFreshTempName) {
-    fs.SetRandomNames({"first", "second"});
+    fileSystem.SetRandomNames({"first", "second"});
     requests.Respond(kSource, FakeResponse::NotFound());
     auto a = Load();
     ASSERT_TRUE(RunUntilDone(a));
@@ -169,7 +169,7 @@ TEST_F(RawLoaderTest, ProgressIsRaisedOnlyWhenItChanges) {
     // A new transfer starts from the reset state: its first value is raised again, even the
     // one the previous transfer ended with.
     progress.clear();
-    fs.Delete(kTarget);
+    fileSystem.Delete(kTarget);
     requests.Respond(kSource, FakeResponse::Ok("x", {1.0f, 1.0f}));
     auto second = Load();
     ASSERT_TRUE(RunUntilDone(second));
@@ -200,7 +200,7 @@ TEST_F(RawLoaderTest, RequestFinishedBeforeItsFirstPollRaisesNoProgress) {
     auto task = Load();
     ASSERT_TRUE(RunUntilDone(task));
     EXPECT_TRUE(progress.empty());
-    EXPECT_EQ(fs.Content(kTarget), "x");
+    EXPECT_EQ(fileSystem.Content(kTarget), "x");
 }
 
 TEST_F(RawLoaderTest, CancellationIsSeenAfterTheNextFrameAndAbortsTheRequest) {
@@ -224,7 +224,7 @@ TEST_F(RawLoaderTest, CancellationIsSeenAfterTheNextFrameAndAbortsTheRequest) {
     EXPECT_TRUE(requests.Last()->released);
     EXPECT_FALSE(loader.IsLoading());
     EXPECT_TRUE(TempFiles().empty());
-    EXPECT_FALSE(fs.Content(kTarget).has_value());
+    EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
     EXPECT_THROW(task.Result(), engine::OperationCanceled);
 }
 
@@ -241,7 +241,7 @@ TEST_F(RawLoaderTest, CancelledTransferStillRemovesATempTheSinkLeft) {
     cts.Cancel();
     Step();
     ASSERT_TRUE(task.IsDone());
-    EXPECT_FALSE(fs.Content(temp).has_value());
+    EXPECT_FALSE(fileSystem.Content(temp).has_value());
     EXPECT_THROW(task.Result(), engine::OperationCanceled);
 }
 
@@ -251,19 +251,19 @@ TEST_F(RawLoaderTest, TargetThatAppearsDuringTheTransferIsLeftAlone) {
     requests.Respond(kSource, response);
     auto task = Load();
     Step();
-    fs.AddFile(kTarget, "theirs");
+    fileSystem.AddFile(kTarget, "theirs");
     requests.Last()->Complete();
     ASSERT_TRUE(RunUntilDone(task));
 
     EXPECT_EQ(task.Result().ResponseCode(), 200);
-    EXPECT_EQ(fs.Content(kTarget), "theirs");
+    EXPECT_EQ(fileSystem.Content(kTarget), "theirs");
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_EQ(CallIndex("Rename"), -1);
 }
 
 TEST_F(RawLoaderTest, TargetThatAppearsJustBeforeTheRenameIsLeftAlone) {
-    HookFileSystem hooked(fs);
-    hooked.beforeRename = [this](const std::string& to) { fs.AddFile(to, "theirs"); };
+    HookFileSystem hooked(fileSystem);
+    hooked.beforeRename = [this](const std::string& to) { fileSystem.AddFile(to, "theirs"); };
     WebRequestRawLoader raced(hooked, requests);
     requests.Respond(kSource, FakeResponse::Ok("mine"));
 
@@ -271,13 +271,13 @@ TEST_F(RawLoaderTest, TargetThatAppearsJustBeforeTheRenameIsLeftAlone) {
     ASSERT_TRUE(RunUntilDone(task));
 
     EXPECT_EQ(task.Result().ResponseCode(), 200);
-    EXPECT_EQ(fs.Content(kTarget), "theirs");
+    EXPECT_EQ(fileSystem.Content(kTarget), "theirs");
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_FALSE(raced.IsLoading());
 }
 
 TEST_F(RawLoaderTest, CancellationWhileTheFileIsSyncedMovesNothing) {
-    HookFileSystem hooked(fs);
+    HookFileSystem hooked(fileSystem);
     engine::CancellationSource cts;
     hooked.beforeFsyncFile = [&](const std::string&) { cts.Cancel(); };
     WebRequestRawLoader syncing(hooked, requests);
@@ -287,12 +287,12 @@ TEST_F(RawLoaderTest, CancellationWhileTheFileIsSyncedMovesNothing) {
     ASSERT_TRUE(RunUntilDone(task));
 
     EXPECT_THROW(task.Result(), engine::OperationCanceled);
-    EXPECT_TRUE(fs.FilesIn("/data").empty());
+    EXPECT_TRUE(fileSystem.FilesIn("/data").empty());
     EXPECT_FALSE(syncing.IsLoading());
 }
 
-int SyncsOf(const FakeFileSystem& fs, const std::string& path) {
-    const auto calls = fs.Calls();
+int SyncsOf(const FakeFileSystem& fileSystem, const std::string& path) {
+    const auto calls = fileSystem.Calls();
     return static_cast<int>(std::count(calls.begin(), calls.end(), "FsyncFile " + path));
 }
 
@@ -318,18 +318,19 @@ TEST_P(RawLoaderWriteback, SyncsWhatHasArrivedWhileTheTransferRuns) {
     for (std::size_t i = 0; i < c.progress.size() + 2; ++i) {
         Step(0.1);
         // Let a sync started on its worker finish before the next frame.
-        for (int wait = 0; wait < 200 && SyncsOf(fs, temp) < static_cast<int>(i) + 1; ++wait) {
+        for (int wait = 0; wait < 200 && SyncsOf(fileSystem, temp) < static_cast<int>(i) + 1;
+             ++wait) {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     }
     ASSERT_FALSE(task.IsDone()) << "still in progress: every sync so far came early";
-    const int early = SyncsOf(fs, temp);
+    const int early = SyncsOf(fileSystem, temp);
     EXPECT_GE(early, c.minSyncs);
     EXPECT_LE(early, c.maxSyncs);
 
     requests.Last()->Complete();
     ASSERT_TRUE(RunUntilDone(task));
-    EXPECT_EQ(fs.Content(kTarget), "x");
+    EXPECT_EQ(fileSystem.Content(kTarget), "x");
     EXPECT_TRUE(TempFiles().empty());
 }
 
@@ -343,31 +344,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RawLoaderTest, FailedRenameIsRaisedAfterTheCleanUp) {
-    fs.FailNext(FakeFileSystem::Op::Rename, engine::AccessDeniedError("Access denied"));
+    fileSystem.FailNext(FakeFileSystem::Op::Rename, engine::AccessDeniedError("Access denied"));
     requests.Respond(kSource, FakeResponse::Ok("x"));
     auto task = Load();
     ASSERT_TRUE(RunUntilDone(task));
     EXPECT_THROW(task.Result(), engine::AccessDeniedError);
-    EXPECT_TRUE(fs.FilesIn("/data").empty());
+    EXPECT_TRUE(fileSystem.FilesIn("/data").empty());
     EXPECT_FALSE(loader.IsLoading());
 }
 
 TEST_F(RawLoaderTest, FailedFileSyncKeepsTheTargetAbsent) {
-    fs.FailNext(FakeFileSystem::Op::FsyncFile, engine::IoError("Input/output error"));
+    fileSystem.FailNext(FakeFileSystem::Op::FsyncFile, engine::IoError("Input/output error"));
     requests.Respond(kSource, FakeResponse::Ok("x"));
     auto task = Load();
     ASSERT_TRUE(RunUntilDone(task));
     EXPECT_THROW(task.Result(), engine::IoError);
-    EXPECT_TRUE(fs.FilesIn("/data").empty());
+    EXPECT_TRUE(fileSystem.FilesIn("/data").empty());
 }
 
 TEST_F(RawLoaderTest, FailedDirectorySyncTakesTheNewTargetBack) {
-    fs.FailNext(FakeFileSystem::Op::FsyncDirectory, engine::IoError("Input/output error"));
+    fileSystem.FailNext(FakeFileSystem::Op::FsyncDirectory, engine::IoError("Input/output error"));
     requests.Respond(kSource, FakeResponse::Ok("x"));
     auto task = Load();
     ASSERT_TRUE(RunUntilDone(task));
     EXPECT_THROW(task.Result(), engine::IoError);
-    EXPECT_TRUE(fs.FilesIn("/data").empty());
+    EXPECT_TRUE(fileSystem.FilesIn("/data").empty());
 }
 
 TEST_F(RawLoaderTest, RequestCreationFailureIsRaisedAndLeavesTheLoaderIdle) {
@@ -376,7 +377,7 @@ TEST_F(RawLoaderTest, RequestCreationFailureIsRaisedAndLeavesTheLoaderIdle) {
     ASSERT_TRUE(task.IsDone());
     EXPECT_THROW(task.Result(), engine::ArgumentError);
     EXPECT_FALSE(loader.IsLoading());
-    EXPECT_TRUE(fs.FilesIn("/data").empty());
+    EXPECT_TRUE(fileSystem.FilesIn("/data").empty());
 }
 
 TEST_F(RawLoaderTest, SinkFailureIsRaisedAndReleasesTheRequest) {
@@ -392,7 +393,8 @@ TEST_F(RawLoaderTest, SinkFailureIsRaisedAndReleasesTheRequest) {
 }
 
 TEST_F(RawLoaderTest, DirectoryCreationFailureIsRaisedBeforeAnyRequest) {
-    fs.FailNext(FakeFileSystem::Op::CreateDirectories, engine::AccessDeniedError("read-only"));
+    fileSystem.FailNext(FakeFileSystem::Op::CreateDirectories,
+                        engine::AccessDeniedError("read-only"));
     auto task = Load("/data/sub/pack.bin");
     ASSERT_TRUE(task.IsDone());
     EXPECT_THROW(task.Result(), engine::AccessDeniedError);
@@ -407,11 +409,11 @@ TEST_F(RawLoaderTest, ErrorTextWithCode200MovesNothing) {
     const LoadStatus status = task.Result();
     EXPECT_EQ(status.ResponseCode(), 200);
     EXPECT_EQ(status.Error(), "broken");
-    EXPECT_TRUE(fs.FilesIn("/data").empty());
+    EXPECT_TRUE(fileSystem.FilesIn("/data").empty());
 }
 
 TEST_F(RawLoaderTest, DestroyedLoaderLetsItsTransferFinishQuietly) {
-    auto owned = std::make_unique<WebRequestRawLoader>(fs, requests);
+    auto owned = std::make_unique<WebRequestRawLoader>(fileSystem, requests);
     int raised = 0;
     owned->AddOnProgressUpdate([&](float) { ++raised; });
     requests.Respond(kSource, FakeResponse::Ok("x", {0.1f, 0.2f, 0.3f}));
@@ -421,7 +423,7 @@ TEST_F(RawLoaderTest, DestroyedLoaderLetsItsTransferFinishQuietly) {
     ASSERT_TRUE(RunUntilDone(task));
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(task.Result().ResponseCode(), 200);
-    EXPECT_EQ(fs.Content(kTarget), "x");
+    EXPECT_EQ(fileSystem.Content(kTarget), "x");
 }
 
 }  // namespace

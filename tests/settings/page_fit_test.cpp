@@ -20,6 +20,7 @@
 #include "engine/ui/ui_types.h"
 #include "platform/desktop_localization.h"
 #include "register_all_types.h"
+#include "support/engine_fixture.h"
 #include "support/fakes/fake_java_bridge.h"
 #include "support/fakes/fake_links.h"
 #include "support/fakes/fake_reachability.h"
@@ -42,8 +43,10 @@ struct Problem {
     std::string what;
 };
 
-class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const char*>> {
+class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const char*>>,
+                    protected engine::testing::EngineHarness {
   protected:
+    PageFitTest() { frameTime = 1.0 / 15; }
     void SetUp() override {
         app::RegisterAllTypes(registry);
         const auto [screen, locale] = GetParam();
@@ -56,7 +59,8 @@ class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const cha
         } catch (const engine::NotSupportedError& e) {
             GTEST_SKIP() << "no offscreen renderer: " << e.what();
         }
-        ui = std::make_unique<engine::UiSystem>(eng, renderer.get());
+        ui.SetRenderer(renderer.get());
+        ui.GetScreen().SetSize(renderer->OutputSize().x, renderer->OutputSize().y);
         engine::InstallTweens(eng);
         localization = std::make_unique<platform::DesktopLocalization>(
             kAssets + "/strings", settings, [] { return std::vector<std::string>{"en"}; });
@@ -80,13 +84,10 @@ class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const cha
         Frames(150);  // the start bar (up to 7.5 s and its pause) runs to the start menu
         ASSERT_EQ(opener->CurrentPage(), Page::StartMenu);
     }
-    void TearDown() override { eng.Shutdown(); }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock.Advance(1.0 / 15);
-            eng.RunFrame();
-        }
+    // The renderer, assets and services are members: the engine stops before they go.
+    void TearDown() override {
+        eng.Shutdown();
+        ui.SetRenderer(nullptr);
     }
 
     void Check(engine::SceneObject& root, const std::string& label) {
@@ -151,10 +152,6 @@ class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const cha
     std::unique_ptr<engine::AssetLibrary> assets;
     std::unique_ptr<engine::TemplateLibrary> templates;
     std::unique_ptr<engine::SdlRenderer> renderer;
-    engine::ManualClock clock;
-    engine::Engine eng{clock};
-    std::unique_ptr<engine::UiSystem> ui;
-    engine::Container container;
     PageOpener* opener = nullptr;
 };
 
