@@ -107,7 +107,7 @@ double Engine::SecondsUntilNextFrame() const {
     // Game time moves only while the scale is above 0, and a frame advances it by at most
     // the clamp: wake at least that often so game time keeps pace with real time.
     const auto gameDue = [&](double due) {
-        if (timeScale_ <= 0) return;
+        if (timeScale_ <= 0 || due == kNever) return;
         const double wait = std::max(0.0, (due - gameTime_) / timeScale_);
         seconds = std::min(seconds, std::min(wait, maxDelta_));
     };

@@ -81,6 +81,9 @@ class UiSystem {
         std::size_t drawn = 0;    // graphics drawn by the last render
         std::size_t culled = 0;   // graphics or subtrees skipped as outside the clip
     };
+    // Draws the next frame even if it is unchanged (the shown pixels were lost: the window
+    // was exposed or its surface recreated).
+    void Redraw() { forceDraw_ = true; }
     // Frames handed to the renderer so far (unchanged frames are not).
     std::uint64_t FramesDrawn() const { return framesDrawn_; }
     // Seconds until this system needs a frame (0 or Engine::kNever).
