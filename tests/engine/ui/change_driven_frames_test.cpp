@@ -36,15 +36,13 @@ class ChangeDrivenFramesTest : public UiFixture {
         panel = &MakeImage(canvas.Object(), "Panel", {0, 0}, {400, 200});
         auto& column = MakeRect(canvas.Object(), "Column", {0.5f, 1}, {0.5f, 1}, {0, -100},
                                 {600, 400}, {0.5f, 1});
-        column.Object().AddComponent<VerticalLayoutGroup>().SetChildControlHeight(true);
+        column.Object().AddComponent<VerticalLayoutGroup>();
         auto& row = MakeRect(column.Object(), "Row", {0, 1}, {0, 1}, {0, 0}, {600, 100});
         label = &row.Object().AddComponent<Text>();
         label->SetText("one");
-        rowElement = &row.Object().AddComponent<LayoutElement>();
-        rowElement->SetPreferredHeight(100);
+        rowRect = &row;
         auto& second = MakeRect(column.Object(), "Second", {0, 1}, {0, 1}, {0, 0}, {600, 100});
         second.Object().AddComponent<Image>();
-        second.Object().AddComponent<LayoutElement>().SetPreferredHeight(100);
         secondRect = &second;
         pulse = &panel->Object().AddComponent<Pulse>();
         Settle();
@@ -67,7 +65,7 @@ class ChangeDrivenFramesTest : public UiFixture {
 
     Image* panel = nullptr;
     Text* label = nullptr;
-    LayoutElement* rowElement = nullptr;
+    RectTransform* rowRect = nullptr;
     RectTransform* secondRect = nullptr;
     Pulse* pulse = nullptr;
 };
@@ -101,7 +99,7 @@ class ChangeKinds : public ChangeDrivenFramesTest,
     RecordingRenderer& Renderer() { return renderer; }
     Image& Panel() { return *panel; }
     Text& Label() { return *label; }
-    LayoutElement& RowElement() { return *rowElement; }
+    RectTransform& Row() { return *rowRect; }
     Pulse& PulseOf() { return *pulse; }
     Engine& Eng() { return eng; }
     Input& InputOf() { return In(); }
@@ -193,7 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"text of a row", [](ChangeKinds& t) { t.Label().SetText("two"); }, 0,
                    [](ChangeKinds& t) { return HasText(t.Renderer(), "two"); }},
         ChangeCase{"size of a row: its group arranges again",
-                   [](ChangeKinds& t) { t.RowElement().SetPreferredHeight(150); }, 0,
+                   [](ChangeKinds& t) {
+                       t.Row().SetSizeDelta({600, 150});
+                   },
+                   0,
                    [](ChangeKinds& t) {
                        return SecondRowTop(t.Renderer()) == 100 + 150.0f;  // was 100 + 100
                    }},
