@@ -94,11 +94,14 @@ void Engine::RequestFrame() {
 }
 
 void Engine::Wake() {
+    std::function<void()> wake;
     {
         std::lock_guard lock(wakeMutex_);
         woken_ = true;
+        wake = idleWake_;
     }
     wakeSignal_.notify_one();
+    if (wake) wake();
 }
 
 double Engine::SecondsUntilNextFrame() const {
@@ -132,19 +135,28 @@ double Engine::SecondsUntilNextFrame() const {
     return seconds;
 }
 
-void Engine::WaitIdle(double seconds) {
-    if (seconds <= 0 || !clock_->Sleeps()) return;
-    ++idleWaits_;
-    if (idleWait_) {
-        idleWait_(seconds);
-        return;
-    }
+void Engine::SetIdleWait(std::function<bool(double)> wait, std::function<void()> wake) {
+    std::lock_guard lock(wakeMutex_);
+    idleWait_ = std::move(wait);
+    idleWake_ = std::move(wake);
+}
+
+bool Engine::WaitForWake(double seconds) {
     std::unique_lock lock(wakeMutex_);
     if (!woken_) {
         const auto limit = std::chrono::duration<double>(std::min(seconds, 3600.0));
         wakeSignal_.wait_for(lock, limit, [this] { return woken_; });
     }
+    const bool woken = woken_;
     woken_ = false;
+    return woken;
+}
+
+bool Engine::WaitIdle(double seconds) {
+    if (seconds <= 0 || !clock_->Sleeps()) return true;
+    ++idleWaits_;
+    if (idleWait_) return idleWait_(seconds);
+    return WaitForWake(seconds);
 }
 
 void Engine::RunSystems(Phase phase) {
@@ -235,6 +247,7 @@ void Engine::Run(std::int64_t maxFrames, double maxSeconds) {
             if (wait > 0) clock_->SleepFor(wait);
         }
         // Nothing to show until an event or the next due time: sleep until then.
+        // Woken or timed out, the next frame looks at what came.
         double idle = SecondsUntilNextFrame();
         if (idle <= 0 || quit_) continue;
         if (maxSeconds > 0) idle = std::min(idle, maxSeconds - (clock_->Now() - start));

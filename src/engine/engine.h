@@ -82,10 +82,13 @@ class Engine {
     void RequestFrame();
     // Any thread: end the loop's wait without asking for a frame by itself (events arrived).
     void Wake();
-    // How the loop waits when idle: up to `seconds`, returning early when an event arrives or
-    // Wake() is called. Without one it waits on Wake() alone. The platform's event system
-    // sets one that also wakes on its events.
-    void SetIdleWait(std::function<void(double seconds)> wait) { idleWait_ = std::move(wait); }
+    // How the loop waits when idle: up to `seconds`, returning early (true) when an event
+    // arrived or Wake() was called; `wake` (any thread) ends such a wait. Without one the loop
+    // waits on Wake() alone (WaitForWake). The platform's event system sets one that also
+    // wakes on its events.
+    void SetIdleWait(std::function<bool(double seconds)> wait, std::function<void()> wake);
+    // Waits up to `seconds` for Wake(); true when woken.
+    bool WaitForWake(double seconds);
     // Frames run since start and the waits between them (for tests and benchmarks).
     std::int64_t IdleWaits() const { return idleWaits_; }
 
@@ -112,7 +115,7 @@ class Engine {
     };
     void RunDelayedCalls();
     void RunSystems(Phase phase);
-    void WaitIdle(double seconds);
+    bool WaitIdle(double seconds);
 
     Clock* clock_;
     std::thread::id mainThread_;
@@ -123,7 +126,8 @@ class Engine {
     std::deque<std::function<void()>> systems_[static_cast<int>(Phase::Count)];
     std::vector<Delayed> delayed_;
     std::vector<std::function<double()>> wakeSources_;
-    std::function<void(double)> idleWait_;
+    std::function<bool(double)> idleWait_;
+    std::function<void()> idleWake_;
     std::atomic<bool> frameRequested_{true};
     std::mutex wakeMutex_;
     std::condition_variable wakeSignal_;

@@ -51,6 +51,8 @@ struct SdlRenderer::Impl final : sdl::FrameTarget {
     SDL_Rect clipRect{0, 0, 0, 0};
 
     bool onDemand = false;
+    bool keepFrames = false;
+    bool nextCovered = false;
     sdl::FrameRecording recording;
 
     void BeginNow(Color clear) override;
@@ -142,6 +144,7 @@ std::unique_ptr<SdlRenderer> CreateSdlRenderer(const VideoOptions& options) {
     auto& impl = *result->impl_;
     impl.headless = options.headless;
     impl.onDemand = options.headless && options.renderOnDemand;
+    impl.keepFrames = options.keepFrames;
     impl.defaultFont = options.defaultFont;
     const int w = options.windowSize.x, h = options.windowSize.y;
     if (options.headless) {
@@ -160,8 +163,11 @@ std::unique_ptr<SdlRenderer> CreateSdlRenderer(const VideoOptions& options) {
         if (!impl.window) {
             throw NotSupportedError(std::string("window could not open: ") + SDL_GetError());
         }
-        impl.renderer.reset(SDL_CreateRenderer(
-            impl.window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+        // Presents wait for the display's refresh where the renderer offers it.
+        const Uint32 flags =
+            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+            (options.keepFrames ? static_cast<Uint32>(SDL_RENDERER_TARGETTEXTURE) : 0u);
+        impl.renderer.reset(SDL_CreateRenderer(impl.window.get(), -1, flags));
         if (!impl.renderer) {
             Log::Info(std::string("no accelerated renderer (") + SDL_GetError() +
                       "); using the software one");
@@ -179,9 +185,14 @@ glm::ivec2 SdlRenderer::OutputSize() const {
     return impl_->Output();
 }
 
+void SdlRenderer::SetNextFrameCovered(bool covered) {
+    impl_->nextCovered = covered;
+}
+
 void SdlRenderer::BeginFrame(Color clear) {
     auto& m = *impl_;
     if (m.onDemand) {
+        m.nextCovered = false;
         m.recording.Begin(clear);
         return;
     }
@@ -190,7 +201,9 @@ void SdlRenderer::BeginFrame(Color clear) {
 
 void SdlRenderer::Impl::BeginNow(Color clear) {
     auto& m = *this;
-    if (!m.headless) {
+    const bool covered = m.nextCovered;
+    m.nextCovered = false;
+    if (!m.headless && m.keepFrames) {
         const glm::ivec2 size = m.Output();
         if (!m.target || size != m.targetSize) {
             m.target.reset();
@@ -204,6 +217,8 @@ void SdlRenderer::Impl::BeginNow(Color clear) {
     }
     m.clipOn = false;
     SDL_RenderSetClipRect(m.renderer.get(), nullptr);
+    // What the page covers opaquely need not be cleared first.
+    if (covered) return;
     SDL_SetRenderDrawColor(m.renderer.get(), ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
                            ToByte(clear.a));
     SDL_RenderClear(m.renderer.get());

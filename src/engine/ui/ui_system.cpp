@@ -80,6 +80,18 @@ bool SameDraw(const TextDraw& a, const TextDraw& b) {
 
 }  // namespace
 
+bool UiSystem::CoversOutput(const Command& c, glm::ivec2 size) {
+    // A plain opaque rectangle over the whole output (a page's background); an image's
+    // pixels may be transparent, so those do not count.
+    if (c.text || c.image.sprite || c.image.clip || c.image.color.a < 1.0f ||
+        c.image.fillAmount < 1.0f || c.image.cornerRadius > 0) {
+        return false;
+    }
+    const RectF& d = c.image.dest;
+    return d.x <= 0 && d.y <= 0 && d.x + d.w >= static_cast<float>(size.x) &&
+           d.y + d.h >= static_cast<float>(size.y);
+}
+
 // Keeps what the graphics draw instead of drawing it; measures through the real renderer.
 class UiSystem::Recorder final : public Renderer {
   public:
@@ -306,6 +318,7 @@ void UiSystem::Render() {
     forceDraw_ = false;
     drewLastFrame_ = true;
     ++framesDrawn_;
+    renderer_->SetNextFrameCovered(recordedCount_ > 0 && CoversOutput(recorded_[0], size));
     renderer_->BeginFrame(clear_);
     for (std::size_t i = 0; i < recordedCount_; ++i) {
         const Command& c = recorded_[i];

@@ -126,6 +126,7 @@ class UiSystem {
         Sprite sprite;
         TextDraw textDraw;
     };
+    static bool CoversOutput(const Command& c, glm::ivec2 size);
     void FollowRenderer();
     void Walk(SceneObject& object, RectTransform& rect, const glm::mat4& parentToScreen,
               const Rect& parentRect, WalkState state, bool rootCanvas, bool inLayoutGroup,
