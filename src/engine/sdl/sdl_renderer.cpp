@@ -1,7 +1,6 @@
 #include "engine/sdl/sdl_renderer.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/sdl/frame_recording.h"
 #include "engine/sdl/image_cache.h"
+#include "engine/sdl/image_codec.h"
 #include "engine/sdl/nine_slice.h"
 #include "engine/sdl/sdl_handles.h"
 #include "engine/sdl/shape_rasterizer.h"
@@ -114,7 +114,6 @@ SdlRenderer::~SdlRenderer() {
     TTF_Quit();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (--g_liveRenderers == 0) {
-        IMG_Quit();
         // Others (audio, a benchmark's own renderer) may still hold SDL; the last one quits.
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
@@ -137,7 +136,6 @@ std::unique_ptr<SdlRenderer> CreateSdlRenderer(const VideoOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw NotSupportedError("SDL_ttf could not start: " + why);
     }
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     ++g_liveRenderers;
     // From here the renderer's destructor undoes the initialisation, also on failure.
     std::unique_ptr<SdlRenderer> result(new SdlRenderer(std::make_unique<SdlRenderer::Impl>()));
@@ -379,7 +377,7 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
     int rc = -1;
     if (m.headless) {
         SDL_RenderFlush(m.renderer.get());
-        rc = IMG_SavePNG(m.surface.get(), path.c_str());
+        rc = sdl::SavePng(m.surface.get(), path) ? 0 : -1;
     } else if (m.target) {
         SDL_Texture* previous = SDL_GetRenderTarget(m.renderer.get());
         SDL_SetRenderTarget(m.renderer.get(), m.target.get());
@@ -387,7 +385,7 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
                                                             SDL_PIXELFORMAT_ARGB8888));
         if (shot && SDL_RenderReadPixels(m.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
                                          shot->pixels, shot->pitch) == 0) {
-            rc = IMG_SavePNG(shot.get(), path.c_str());
+            rc = sdl::SavePng(shot.get(), path) ? 0 : -1;
         }
         SDL_SetRenderTarget(m.renderer.get(), previous);
     } else {

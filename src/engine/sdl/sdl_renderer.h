@@ -83,7 +83,7 @@ class SdlRenderer final : public Renderer {
     std::unique_ptr<Impl> impl_;
 };
 
-// Initialises SDL video (the dummy drivers when headless), SDL_ttf and SDL_image and opens
+// Initialises SDL video (the dummy drivers when headless) and SDL_ttf and opens
 // the window or the offscreen frame. Throws NotSupportedError with SDL's reason on failure.
 // Destroying the last renderer shuts SDL down.
 std::unique_ptr<SdlRenderer> CreateSdlRenderer(const VideoOptions& options);
