@@ -318,7 +318,13 @@ void UiSystem::Render() {
     forceDraw_ = false;
     drewLastFrame_ = true;
     ++framesDrawn_;
-    renderer_->SetNextFrameCovered(recordedCount_ > 0 && CoversOutput(recorded_[0], size));
+    // Draws that leave no mark (fully transparent) do not hide a background under them.
+    std::size_t first = 0;
+    while (first < recordedCount_ && !recorded_[first].text &&
+           recorded_[first].image.color.a <= 0.0f) {
+        ++first;
+    }
+    renderer_->SetNextFrameCovered(first < recordedCount_ && CoversOutput(recorded_[first], size));
     renderer_->BeginFrame(clear_);
     for (std::size_t i = 0; i < recordedCount_; ++i) {
         const Command& c = recorded_[i];

@@ -296,5 +296,27 @@ TEST_F(ChangeDrivenFramesTest, TheLoopSleepsUntilAPostFromAnotherThreadWakesIt) 
     EXPECT_GE(engine.IdleWaits(), 1);
 }
 
+class CoverSpy : public RecordingRenderer {
+  public:
+    void SetNextFrameCovered(bool c) override { covered = c; }
+    bool covered = false;
+};
+
+TEST_F(ChangeDrivenFramesTest, AFrameUnderAnOpaquePageBackgroundIsNotCleared) {
+    CoverSpy spy;
+    ui.SetRenderer(&spy);
+    auto& background = *eng.GetScene().Find("Canvas/Background")->GetComponent<Image>();
+    Step();
+    EXPECT_TRUE(spy.covered) << "an opaque rectangle over the whole screen comes first";
+    background.SetColor({0.1f, 0.1f, 0.1f, 0.5f});
+    Step();
+    EXPECT_FALSE(spy.covered) << "a see-through background needs the clear";
+    background.SetColor({0.1f, 0.1f, 0.1f, 1});
+    background.GetRectTransform()->SetSizeDelta({-10, 0});
+    Step();
+    EXPECT_FALSE(spy.covered) << "one that leaves a strip uncovered too";
+    ui.SetRenderer(&renderer);
+}
+
 }  // namespace
 }  // namespace engine::testing
