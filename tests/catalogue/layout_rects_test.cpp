@@ -83,7 +83,7 @@ class LayoutRectsTest : public ::testing::TestWithParam<PhoneSize> {
         engine::SceneContext context(container);
         context.Load(eng.GetScene(), templates->Get("scene.json"));
         opener = &container.Resolve<PageOpener>();
-        Frames(60);
+        Frames(150);  // the start bar (up to 7.5 s and its pause) runs to the start menu
         ASSERT_EQ(opener->CurrentPage(), Page::StartMenu);
     }
     void TearDown() override {
