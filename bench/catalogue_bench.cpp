@@ -190,7 +190,12 @@ void BM_BuildAddonsPage(benchmark::State& state) {
         static_cast<double>(count),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_BuildAddonsPage)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAddonsPage)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond);
 
 // Frames while the list moves; with `draw` the SDL renderer draws each one, without it the
 // frame is the engine's part only (layout, culling, the draw list).
@@ -206,6 +211,7 @@ void ScrollAddonsPage(benchmark::State& state, bool draw) {
     const float range = page.Find(kContent)->GetComponent<engine::RectTransform>()->RectSize().y;
     float y = 0;
     std::size_t drawn = 0, visited = 0, frames = 0;
+    const auto arrangedBefore = engine::LayoutGroup::ArrangeCount();
     for (auto _ : state) {
         // 40 units a frame down the list, and back to the top at its end.
         y += 40;
@@ -217,6 +223,8 @@ void ScrollAddonsPage(benchmark::State& state, bool draw) {
         ++frames;
     }
     const double n = static_cast<double>(frames);
+    state.counters["arranges/frame"] =
+        static_cast<double>(engine::LayoutGroup::ArrangeCount() - arrangedBefore) / n;
     state.counters["entries"] = count;
     state.counters["drawn/frame"] = static_cast<double>(drawn) / n;
     state.counters["visited/frame"] = static_cast<double>(visited) / n;
@@ -229,7 +237,12 @@ void ScrollAddonsPage(benchmark::State& state, bool draw) {
 void BM_ScrollAddonsPage(benchmark::State& state) {
     ScrollAddonsPage(state, true);
 }
-BENCHMARK(BM_ScrollAddonsPage)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollAddonsPage)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ScrollAddonsPageNoDrawing(benchmark::State& state) {
     ScrollAddonsPage(state, false);
@@ -239,6 +252,7 @@ BENCHMARK(BM_ScrollAddonsPageNoDrawing)
     ->Arg(1000)
     ->Arg(3000)
     ->Arg(10000)
+    ->Arg(30000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,3 +36,9 @@ awk -v r="$req" -v c="$cpt" -v m="$mib" 'BEGIN {
     printf "cp:          %.1f ms (%.0f MiB/s)\n", c / 1000, m / (c / 1e6)
     printf "throughput vs cp: %.2fx\n", c / r
 }'
+# Spread: each side's range, and the throughput ratio run by run (cp time / request time).
+range() { sort -n "$1" | awk '{v[NR] = $1 / 1000} END {printf "%.1f - %.1f ms", v[1], v[NR]}'; }
+echo "web request range: $(range "$work/request.times"); cp range: $(range "$work/cp.times")"
+paste "$work/cp.times" "$work/request.times" | awk '{print $1 / $2}' | sort -n |
+    awk '{v[NR] = $1} END {printf "ratio run by run: median %.2f (%.2f - %.2f)\n", v[int((NR + 1) / 2)], v[1], v[NR]}'
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) CPUs"

@@ -17,6 +17,8 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck disable=SC2046
 g++ -O2 -std=c++20 "$root/bench/render_startup_probe.cpp" -o "$work/probe" \
     $(pkg-config --cflags --libs sdl2 SDL2_ttf SDL2_image)
+# shellcheck disable=SC2046
+g++ -O2 "$root/bench/trivial_sdl_probe.cpp" -o "$work/trivial" $(pkg-config --cflags --libs sdl2)
 font=$root/assets/fonts/DejaVuSans.ttf
 "$work/probe" --write-png "$work/image.png"
 mkdir -p "$work/data"
@@ -36,6 +38,7 @@ run() {  # name, command...
 for ((i = 0; i < runs; i++)); do
     run engine "$engine" "$font" "$work/image.png"
     run probe "$work/probe" "$font" "$work/image.png"
+    run trivial "$work/trivial"
     [[ -x $app ]] && run app "$app" --headless --frames 1 --data-dir "$work/data"
 done
 
@@ -45,7 +48,19 @@ awk -v e="$e" -v p="$p" 'BEGIN {
     printf "probe:  %.1f ms\n", p / 1000
     printf "engine: %.1f ms (%.2fx the probe)\n", e / 1000, e / p
 }'
+t=$(median <"$work/trivial.times")
+awk -v e="$e" -v t="$t" 'BEGIN {
+    printf "trivial SDL2 program: %.1f ms; engine %.2fx it\n", t / 1000, e / t
+}'
 if [[ -f $work/app.times ]]; then
     a=$(median <"$work/app.times")
-    awk -v a="$a" -v p="$p" 'BEGIN { printf "app:    %.1f ms (%.2fx the probe)\n", a / 1000, a / p }'
+    awk -v a="$a" -v p="$p" -v t="$t" 'BEGIN {
+        printf "app:    %.1f ms (%.2fx the probe, %.2fx the trivial SDL2 program)\n", a / 1000,
+            a / p, a / t
+    }'
+    printf 'libraries at start (ldd): app %s, trivial SDL2 program %s\n' \
+        "$(ldd "$app" | wc -l)" "$(ldd "$work/trivial" | wc -l)"
 fi
+spread() { sort -n "$work/$1.times" | awk '{v[NR] = $1 / 1000} END {printf "%s: %.1f - %.1f ms\n", n, v[1], v[NR]}' n="$1"; }
+for n in trivial probe engine app; do [[ -f $work/$n.times ]] && spread "$n"; done
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) CPUs"

@@ -150,6 +150,8 @@ std::unique_ptr<Composition> Compose(const Options& o, const engine::TypeRegistr
     auto size = engine::ParseWindowSize(o.window);
     if (!size) throw engine::ArgumentError("--window wants WxH, got " + o.window);
     video.windowSize = *size;
+    // Only a script's screenshots read a window's frame back.
+    video.keepFrames = !o.script.empty();
     video.defaultFont = (fs::path(o.assets) / "fonts/DejaVuSans.ttf").string();
     c->renderer = engine::CreateSdlRenderer(video);
     c->ui = std::make_unique<engine::UiSystem>(c->eng, c->renderer.get());

@@ -11,6 +11,8 @@ class AndroidBackButtonHandler : public engine::Component {
   public:
     void Inject(engine::Container& container) override;
     void OnFrame() override;
+    // Only the back key matters, and a key press wakes the frame loop.
+    bool IsIdle() const override { return true; }
 
   private:
     PageOpener* _pageOpener = nullptr;

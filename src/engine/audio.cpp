@@ -1,7 +1,6 @@
 #include "engine/audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "engine/assets.h"
 #include "engine/errors.h"
 #include "engine/log.h"
+#include "engine/mixer_api.h"
 #include "engine/type_registry.h"
 
 namespace engine {
@@ -32,6 +32,11 @@ struct AudioState {
 AudioState& State() {
     static AudioState state;
     return state;
+}
+
+// Only called while audio is open, i.e. after the library was loaded.
+const detail::MixerApi& Mix() {
+    return *detail::TryMixer();
 }
 
 int MixVolume(float volume) {
@@ -55,7 +60,7 @@ AudioClip::~AudioClip() {
 void AudioClip::Release() {
     if (chunk_) {
         // Halts any channel still playing it.
-        Mix_FreeChunk(ChunkOf(chunk_));
+        Mix().FreeChunk(ChunkOf(chunk_));
         chunk_ = nullptr;
     }
 }
@@ -66,10 +71,10 @@ bool AudioClip::Preload() {
     if (chunk_ && generation_ == state.generation) return true;
     Release();
     if (failed_) return false;
-    Mix_Chunk* chunk = Mix_LoadWAV(path_.c_str());
+    Mix_Chunk* chunk = Mix().LoadWAV_RW(SDL_RWFromFile(path_.c_str(), "rb"), 1);
     if (!chunk) {
         failed_ = true;
-        Log::Error("Cannot decode sound '" + path_ + "': " + Mix_GetError());
+        Log::Error("Cannot decode sound '" + path_ + "': " + SDL_GetError());
         return false;
     }
     chunk_ = chunk;
@@ -114,16 +119,21 @@ bool Audio::Open() {
         return false;
     };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
-    // WAV needs no codec; OGG does, and a missing one only costs those files.
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        const std::string why = Mix_GetError();
-        Mix_Quit();
+    if (!detail::TryMixer()) {
+        const std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);
     }
-    Mix_AllocateChannels(kFirstChannels);
-    Mix_MasterVolume(MixVolume(state.master));
+    // WAV needs no codec; OGG does, and a missing one only costs those files.
+    Mix().Init(MIX_INIT_OGG);
+    if (Mix().OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        const std::string why = SDL_GetError();
+        Mix().Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail(why);
+    }
+    Mix().AllocateChannels(kFirstChannels);
+    Mix().MasterVolume(MixVolume(state.master));
     state.open = true;
     ++state.generation;
     return true;
@@ -136,9 +146,9 @@ bool Audio::IsOpen() {
 void Audio::Close() {
     auto& state = State();
     if (state.open) {
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
-        Mix_Quit();
+        Mix().HaltChannel(-1);
+        Mix().CloseAudio();
+        Mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     state.open = false;
@@ -149,7 +159,7 @@ void Audio::Close() {
 void Audio::SetMasterVolume(float volume) {
     auto& state = State();
     state.master = std::clamp(volume, 0.0f, 1.0f);
-    if (state.open) Mix_MasterVolume(MixVolume(state.master));
+    if (state.open) Mix().MasterVolume(MixVolume(state.master));
 }
 
 float Audio::MasterVolume() {
@@ -158,17 +168,17 @@ float Audio::MasterVolume() {
 
 bool Audio::PlayOneShot(AudioClip& clip, float volume) {
     if (!Open() || !clip.Preload()) return false;
-    int channels = Mix_AllocateChannels(-1);
+    int channels = Mix().AllocateChannels(-1);
     int channel = -1;
     for (int i = 0; i < channels; ++i) {
-        if (!Mix_Playing(i)) {
+        if (!Mix().Playing(i)) {
             channel = i;
             break;
         }
     }
     if (channel < 0 && channels < kMaxChannels) {
         channel = channels;
-        Mix_AllocateChannels(std::min(channels * 2, kMaxChannels));
+        Mix().AllocateChannels(std::min(channels * 2, kMaxChannels));
     }
     if (channel < 0) {
         auto& state = State();
@@ -179,24 +189,24 @@ bool Audio::PlayOneShot(AudioClip& clip, float volume) {
         return false;
     }
     // Volume first, so the start is not heard at the channel's previous level.
-    Mix_Volume(channel, MixVolume(volume));
-    if (Mix_PlayChannel(channel, ChunkOf(clip.chunk_), 0) < 0) {
-        Log::Error("Cannot play sound '" + clip.Path() + "': " + Mix_GetError());
+    Mix().Volume(channel, MixVolume(volume));
+    if (Mix().PlayChannelTimed(channel, ChunkOf(clip.chunk_), 0, -1) < 0) {
+        Log::Error("Cannot play sound '" + clip.Path() + "': " + SDL_GetError());
         return false;
     }
     return true;
 }
 
 void Audio::StopAll() {
-    if (State().open) Mix_HaltChannel(-1);
+    if (State().open) Mix().HaltChannel(-1);
 }
 
 int Audio::PlayingCount() {
-    return State().open ? Mix_Playing(-1) : 0;
+    return State().open ? Mix().Playing(-1) : 0;
 }
 
 int Audio::ChannelCount() {
-    return State().open ? Mix_AllocateChannels(-1) : 0;
+    return State().open ? Mix().AllocateChannels(-1) : 0;
 }
 
 // ---- AudioSource ----

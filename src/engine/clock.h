@@ -9,6 +9,8 @@ class Clock {
     // Seconds since an arbitrary fixed origin.
     virtual double Now() const = 0;
     virtual void SleepFor(double seconds) = 0;
+    // False when sleeping does not pass time (a test's clock): the loop then never waits.
+    virtual bool Sleeps() const { return true; }
 };
 
 class MonotonicClock : public Clock {
@@ -22,6 +24,7 @@ class ManualClock : public Clock {
   public:
     double Now() const override { return now_; }
     void SleepFor(double) override {}
+    bool Sleeps() const override { return false; }
     void Advance(double seconds) { now_ += seconds; }
     void Set(double now) { now_ = now; }
 

@@ -5,8 +5,18 @@
 namespace engine {
 
 void MainThreadDispatcher::Post(std::function<void()> action) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(action));
+        wake = wake_;
+    }
+    if (wake) wake();
+}
+
+void MainThreadDispatcher::SetWake(std::function<void()> wake) {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(action));
+    wake_ = std::move(wake);
 }
 
 void MainThreadDispatcher::RunPending() {

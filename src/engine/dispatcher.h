@@ -14,9 +14,12 @@ class MainThreadDispatcher {
     // Main thread: runs what was posted before this call; what the actions post waits a frame.
     void RunPending();
     std::size_t PendingCount() const;
+    // Called (on the posting thread) after each post, e.g. to end the frame loop's wait.
+    void SetWake(std::function<void()> wake);
 
   private:
     mutable std::mutex mutex_;
+    std::function<void()> wake_;
     std::vector<std::function<void()>> queue_;
     std::vector<std::function<void()>> running_;
 };

@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/log.h"
 
@@ -48,6 +49,7 @@ Engine::Engine(Clock& clock)
     : clock_(&clock), mainThread_(std::this_thread::get_id()), previous_(g_current) {
     g_current = this;
     startReal_ = lastReal_ = clock.Now();
+    dispatcher_.SetWake([this] { Wake(); });
 }
 
 Engine::~Engine() {
@@ -80,6 +82,81 @@ void Engine::CancelInvoke(std::uint64_t id) {
 
 void Engine::AddSystem(Phase phase, std::function<void()> system) {
     systems_[static_cast<int>(phase)].push_back(std::move(system));
+}
+
+void Engine::AddWakeSource(std::function<double()> source) {
+    wakeSources_.push_back(std::move(source));
+}
+
+void Engine::RequestFrame() {
+    frameRequested_ = true;
+    Wake();
+}
+
+void Engine::Wake() {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(wakeMutex_);
+        woken_ = true;
+        wake = idleWake_;
+    }
+    wakeSignal_.notify_one();
+    if (wake) wake();
+}
+
+double Engine::SecondsUntilNextFrame() const {
+    if (quit_ || frameRequested_ || dispatcher_.PendingCount() > 0 || scene_.NeedsFrame()) return 0;
+    double seconds = kNever;
+    // Game time moves only while the scale is above 0, and a frame advances it by at most
+    // the clamp: wake at least that often so game time keeps pace with real time.
+    const auto gameDue = [&](double due) {
+        if (timeScale_ <= 0 || due == kNever) return;
+        const double wait = std::max(0.0, (due - gameTime_) / timeScale_);
+        seconds = std::min(seconds, std::min(wait, maxDelta_));
+    };
+    const Scheduler::NextDue waits = scheduler_.Next();
+    if (waits.everyFrame) return 0;
+    gameDue(waits.gameTime);
+    seconds = std::min(seconds, std::max(0.0, waits.realTime - realTime_));
+    for (const auto& d : delayed_) {
+        if (d.done) continue;
+        if (d.frame >= frame_) return 0;  // added this frame: first checked in the next
+        gameDue(d.due);
+    }
+    for (const auto& source : wakeSources_) {
+        try {
+            seconds = std::min(seconds, std::max(0.0, source()));
+        } catch (...) {
+            Log::Exception(std::current_exception());
+            return 0;
+        }
+        if (seconds <= 0) return 0;
+    }
+    return seconds;
+}
+
+void Engine::SetIdleWait(std::function<bool(double)> wait, std::function<void()> wake) {
+    std::lock_guard lock(wakeMutex_);
+    idleWait_ = std::move(wait);
+    idleWake_ = std::move(wake);
+}
+
+bool Engine::WaitForWake(double seconds) {
+    std::unique_lock lock(wakeMutex_);
+    if (!woken_) {
+        const auto limit = std::chrono::duration<double>(std::min(seconds, 3600.0));
+        wakeSignal_.wait_for(lock, limit, [this] { return woken_; });
+    }
+    const bool woken = woken_;
+    woken_ = false;
+    return woken;
+}
+
+bool Engine::WaitIdle(double seconds) {
+    if (seconds <= 0 || !clock_->Sleeps()) return true;
+    ++idleWaits_;
+    if (idleWait_) return idleWait_(seconds);
+    return WaitForWake(seconds);
 }
 
 void Engine::RunSystems(Phase phase) {
@@ -123,6 +200,11 @@ void Engine::RunDelayedCalls() {
 
 void Engine::RunFrame() {
     ++frame_;
+    frameRequested_ = false;
+    {
+        std::lock_guard lock(wakeMutex_);
+        woken_ = false;
+    }
     RunSystems(Phase::Events);
 
     const double now = clock_->Now();
@@ -159,10 +241,17 @@ void Engine::Run(std::int64_t maxFrames, double maxSeconds) {
         ++frames;
         if (maxFrames > 0 && frames >= maxFrames) break;
         if (maxSeconds > 0 && clock_->Now() - start >= maxSeconds) break;
+        // Never faster than the target frame rate.
         if (targetFrameRate_ > 0) {
             const double wait = 1.0 / targetFrameRate_ - (clock_->Now() - frameStart);
             if (wait > 0) clock_->SleepFor(wait);
         }
+        // Nothing to show until an event or the next due time: sleep until then.
+        // Woken or timed out, the next frame looks at what came.
+        double idle = SecondsUntilNextFrame();
+        if (idle <= 0 || quit_) continue;
+        if (maxSeconds > 0) idle = std::min(idle, maxSeconds - (clock_->Now() - start));
+        WaitIdle(idle);
     }
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -60,9 +64,38 @@ class Engine {
     // Systems run at their phase each frame, in the order added.
     void AddSystem(Phase phase, std::function<void()> system);
 
+    // ---- change-driven frames ----
+    // A frame is run only when one may change something: input or another event, a
+    // first-frame hook or destruction due, a per-frame component that is not idle, a
+    // routine, delayed call or wait due, a posted action, a system that says so (tweens
+    // running, layout or drawing not settled, a script step) or a request. Otherwise the loop
+    // waits for the next event or the nearest due time.
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+    // A system's say: seconds of real time from now until it needs a frame (0: the next one;
+    // kNever: not by itself). Called after each frame.
+    void AddWakeSource(std::function<double()> source);
+    // Seconds of real time until the next frame is needed (0: at once; kNever: only on an
+    // event). Game-time dues count at most the clamp of one frame away, so game time keeps
+    // pace with real time while something waits on it.
+    double SecondsUntilNextFrame() const;
+    // Any thread: run the next frame (and end the loop's wait).
+    void RequestFrame();
+    // Any thread: end the loop's wait without asking for a frame by itself (events arrived).
+    void Wake();
+    // How the loop waits when idle: up to `seconds`, returning early (true) when an event
+    // arrived or Wake() was called; `wake` (any thread) ends such a wait. Without one the loop
+    // waits on Wake() alone (WaitForWake). The platform's event system sets one that also
+    // wakes on its events.
+    void SetIdleWait(std::function<bool(double seconds)> wait, std::function<void()> wake);
+    // Waits up to `seconds` for Wake(); true when woken.
+    bool WaitForWake(double seconds);
+    // Frames run since start and the waits between them (for tests and benchmarks).
+    std::int64_t IdleWaits() const { return idleWaits_; }
+
     // One frame at the clock's current reading.
     void RunFrame();
-    // Frames until Quit(), sleeping to the target frame rate; maxFrames/maxSeconds <= 0 = none.
+    // Frames until Quit(), at most at the target frame rate and only when one is needed;
+    // maxFrames/maxSeconds <= 0 = none.
     void Run(std::int64_t maxFrames = 0, double maxSeconds = 0);
     void Quit() { quit_ = true; }
     bool QuitRequested() const { return quit_; }
@@ -82,6 +115,7 @@ class Engine {
     };
     void RunDelayedCalls();
     void RunSystems(Phase phase);
+    bool WaitIdle(double seconds);
 
     Clock* clock_;
     std::thread::id mainThread_;
@@ -91,6 +125,14 @@ class Engine {
     // A deque: a system may add another while it runs without moving the running one.
     std::deque<std::function<void()>> systems_[static_cast<int>(Phase::Count)];
     std::vector<Delayed> delayed_;
+    std::vector<std::function<double()>> wakeSources_;
+    std::function<bool(double)> idleWait_;
+    std::function<void()> idleWake_;
+    std::atomic<bool> frameRequested_{true};
+    std::mutex wakeMutex_;
+    std::condition_variable wakeSignal_;
+    bool woken_ = false;
+    std::int64_t idleWaits_ = 0;
     std::uint64_t nextInvokeId_ = 1;
     double startReal_ = 0;
     double lastReal_ = 0;

@@ -1,10 +1,11 @@
 #include "engine/render.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <array>
+
+#include "engine/sdl/image_codec.h"
 
 namespace engine {
 
@@ -105,22 +106,10 @@ void Texture2D::EnsureSize() const {
     if (!rw) return;
     int w = 0, h = 0;
     bool known = false;
-    if (IMG_isPNG(rw)) {
-        known = PngSize(rw, w, h);
-    } else if (IMG_isJPG(rw)) {
-        known = JpegSize(rw, w, h);
-    }
-    if (!known) {
-        // Other formats: let the decoder read the whole image once.
-        SDL_RWseek(rw, 0, RW_SEEK_SET);
-        if (SDL_Surface* s = IMG_Load_RW(rw, 0)) {
-            w = s->w;
-            h = s->h;
-            known = true;
-            SDL_FreeSurface(s);
-        }
-    }
+    known = PngSize(rw, w, h) || JpegSize(rw, w, h);
     SDL_RWclose(rw);
+    // Anything else: ask the decoder.
+    if (!known) known = sdl::ImageFileSize(path_, w, h);
     if (known) {
         width_ = w;
         height_ = h;

@@ -104,6 +104,9 @@ class Renderer {
     virtual glm::vec2 MeasureText(const Font* font, const std::string& text, int size,
                                   float maxWidth) = 0;
     virtual void EndFrame() = 0;
+    // Told before BeginFrame when the frame's draws cover the whole output opaquely, so the
+    // clear can be skipped.
+    virtual void SetNextFrameCovered(bool) {}
     // PNG of the last finished frame.
     virtual bool SaveScreenshot(const std::string& path) = 0;
     // Counters for tests and benchmarks.

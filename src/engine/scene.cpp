@@ -23,6 +23,7 @@ bool Component::IsLive() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (object_) object_->GetScene().TouchStructure();
     if (enabled && created_ && !started_ && object_) object_->GetScene().QueueFirstFrame(*this);
 }
 
@@ -44,6 +45,7 @@ SceneObject::~SceneObject() {
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    scene_->TouchStructure();
     const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
     const bool before = activeInHierarchy_;
     UpdateActiveInHierarchy(parentActive);
@@ -80,6 +82,7 @@ void SceneObject::SetSiblingIndex(int index) {
     auto self = list[static_cast<std::size_t>(current)];
     list.erase(list.begin() + current);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
+    if (index != current) scene_->TouchStructure();
     list.insert(list.begin() + index, std::move(self));
 }
 
@@ -98,6 +101,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
         if (p == this) throw ArgumentError("An object cannot become a child of its own subtree");
     }
     const glm::mat4 world = WorldMatrix();
+    scene_->TouchStructure();
     auto& from = parent_ ? parent_->children_ : scene_->roots_;
     auto it = std::find_if(from.begin(), from.end(),
                            [&](const std::shared_ptr<SceneObject>& o) { return o.get() == this; });
@@ -199,6 +203,7 @@ Component& SceneObject::AddComponent(std::shared_ptr<Component> component, HookF
         if (!l.found) l.found = l.cast(&c);
     }
     components_.push_back(std::move(component));
+    scene_->TouchStructure();
     scene_->OnComponentAdded(c);
     return c;
 }
@@ -224,6 +229,7 @@ void Scene::Guard(const char* what, const std::function<void()>& fn) {
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     auto o = std::make_shared<SceneObject>(*this, std::move(name));
     SceneObject& ref = *o;
+    TouchStructure();
     if (parent) {
         o->parent_ = parent;
         o->activeInHierarchy_ = parent->activeInHierarchy_;
@@ -338,6 +344,15 @@ void Scene::RunFrames() {
     }
 }
 
+bool Scene::NeedsFrame() const {
+    if (!firstFrameQueue_.empty() || !destroyQueue_.empty() || !destroyComponentQueue_.empty())
+        return true;
+    for (const Component* c : frameList_) {
+        if (c && c->started_ && c->IsActiveAndEnabled() && !c->IsIdle()) return true;
+    }
+    return false;
+}
+
 std::size_t Scene::FrameComponentCount() const {
     return static_cast<std::size_t>(
         std::count_if(frameList_.begin(), frameList_.end(), [](Component* c) { return c; }));
@@ -350,12 +365,14 @@ void Scene::Destroy(SceneObject& object) {
         for (auto& child : o.children_) mark(*child);
     };
     mark(object);
+    TouchStructure();
     destroyQueue_.push_back(object.shared_from_this());
 }
 
 void Scene::Destroy(Component& component) {
     if (!component.alive_ || component.destroying_) return;
     component.destroying_ = true;
+    TouchStructure();
     destroyComponentQueue_.push_back(component.shared_from_this());
 }
 

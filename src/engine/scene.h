@@ -53,8 +53,14 @@ class Component : public std::enable_shared_from_this<Component> {
     virtual void OnTriggerEnter(Collider&) {}
     // The object was moved under another parent.
     virtual void OnParentChanged() {}
+    // True when, without input, OnFrame would change nothing until something else wakes the
+    // loop; the frame loop may then sleep. Per-frame components that only react to input or
+    // to a state they poll while it moves say so.
+    virtual bool IsIdle() const { return false; }
 
     SceneObject& Object() const { return *object_; }
+    // nullptr before the component is attached.
+    SceneObject* ObjectOrNull() const { return object_.get(); }
     Scene& GetScene() const;
     // False once its object's destruction has been carried out.
     bool IsAlive() const { return alive_; }
@@ -265,6 +271,13 @@ class Scene {
 
     std::size_t ObjectCount() const { return objectCount_; }
     std::size_t FrameComponentCount() const;
+    // Changes whenever an object is created, destroyed, moved, re-ordered or (de)activated, or
+    // a component is added, removed or enabled: what layouts depend on besides sizes.
+    std::uint64_t StructureVersion() const { return structureVersion_; }
+    void TouchStructure() { ++structureVersion_; }
+    // True when the next frame has work regardless of time: first-frame hooks to run,
+    // destruction to carry out, or an active per-frame component that is not idle.
+    bool NeedsFrame() const;
 
     // Calls `fn` guarding against errors: they are logged at exception level.
     static void Guard(const char* what, const std::function<void()>& fn);
@@ -293,6 +306,7 @@ class Scene {
     int batchDepth_ = 0;
     std::size_t objectCount_ = 0;
     std::uint64_t nextId_ = 1;
+    std::uint64_t structureVersion_ = 0;
 };
 
 // ---- templates ----

@@ -6,6 +6,26 @@
 
 namespace engine {
 
+Scheduler::NextDue Scheduler::Next() const {
+    NextDue next;
+    for (const auto& w : waits_) {
+        if (w->finished) continue;
+        switch (w->kind) {
+            case Kind::NextFrame:
+            case Kind::Until:
+                next.everyFrame = true;
+                return next;
+            case Kind::GameTime:
+                next.gameTime = std::min(next.gameTime, w->due);
+                break;
+            case Kind::RealTime:
+                next.realTime = std::min(next.realTime, w->due);
+                break;
+        }
+    }
+    return next;
+}
+
 void Scheduler::ResumeDue(std::int64_t frame, double gameTime, double realTime) {
     // One pass: resume what is due and compact the rest in place. Waits added while it runs
     // land past `count` and are moved down afterwards.

@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,14 @@ class Scheduler {
     // Ends a wait at once as cancelled (main thread).
     static void Cancel(Wait& wait);
     std::size_t PendingCount() const;
+    // The earliest moment a wait may be due: 0 for next-frame waits and conditions (tested
+    // every frame), else the nearest game-time due (in game time) and real-time due.
+    struct NextDue {
+        bool everyFrame = false;
+        double gameTime = std::numeric_limits<double>::infinity();
+        double realTime = std::numeric_limits<double>::infinity();
+    };
+    NextDue Next() const;
 
   private:
     std::vector<std::shared_ptr<Wait>> waits_;

@@ -73,6 +73,8 @@ void ScriptRunner::LoadText(const std::string& text, const std::string& name) {
 
 void ScriptRunner::Install() {
     engine_.AddSystem(Phase::Events, [this] { Step(); });
+    // A scripted run steps every frame, as a user watching would see it.
+    engine_.AddWakeSource([this] { return Finished() || Failed() ? Engine::kNever : 0.0; });
 }
 
 void ScriptRunner::Fail(const Command& c, const std::string& why) {

@@ -122,6 +122,15 @@ class TweenSystem {
         }
     }
 
+    // Running tweens need every frame, except scaled ones while game time stands still.
+    double SecondsUntilNeeded() const {
+        const bool gameTimeMoves = engine_->TimeScale() > 0;
+        for (const auto& t : tweens_) {
+            if (!t->finished && (gameTimeMoves || t->options.unscaled)) return 0;
+        }
+        return Engine::kNever;
+    }
+
     std::size_t ActiveCount() const {
         return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(),
                                                       [](const auto& t) { return !t->finished; }));
@@ -205,6 +214,10 @@ TweenSystem& Install(Engine& engine) {
     auto system = std::make_shared<TweenSystem>(engine);
     Registry().push_back({&engine, system});
     engine.AddSystem(Phase::Tweens, [system] { system->Step(); });
+    engine.AddWakeSource([weak = std::weak_ptr<TweenSystem>(system)] {
+        auto s = weak.lock();
+        return s ? s->SecondsUntilNeeded() : Engine::kNever;
+    });
     return *system;
 }
 

@@ -13,6 +13,8 @@ class ShowExitAppPopUp : public engine::Component {
   public:
     void Inject(engine::Container& container) override;
     void OnFrame() override;
+    // Only the back key matters, and a key press wakes the frame loop.
+    bool IsIdle() const override { return true; }
 
     engine::SceneObject* ExitAppPopUp() const { return _exitAppPopUp.Get(); }
 

@@ -211,5 +211,23 @@ TEST_F(LoadingBarTest, ErrorStateOnAFreshBar) {
     }
 }
 
+TEST_F(LoadingBarTest, WhileItRunsEveryFrameIsAskedFor) {
+    auto& bar = MakeBar(R"("minDuration": 1.0, "maxDuration": 1.0,)");
+    random.floats = {1.0f, 0.3f};
+    random.ints = {90};
+    bool done = false;
+    bar.StartLoading([&] { done = true; }).Forget();
+    dt = 1.0 / 60;
+    int frames = 0;
+    while (!done && frames < 200) {
+        // The pause at the drawn percent is a game-time wait: due within a frame's clamp.
+        ASSERT_LE(Eng().SecondsUntilNextFrame(), 0.3 + 1e-9) << "frame " << frames;
+        Frame(std::max(Eng().SecondsUntilNextFrame(), dt));
+        ++frames;
+    }
+    EXPECT_TRUE(done);
+    EXPECT_GE(frames, 55) << "one second of steps at 60 frames a second";
+}
+
 }  // namespace
 }  // namespace app::testing

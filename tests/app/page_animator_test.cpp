@@ -132,3 +132,22 @@ TEST_F(ShellTest, DurationZeroMakesTheNavigatorsLockZero) {
 
 }  // namespace
 }  // namespace app::testing
+
+namespace app::testing {
+namespace {
+
+TEST_F(PageAnimatorTest, ASlideAsksForEveryFrameUntilItEnds) {
+    auto& a = NewPage("A");
+    Frames(3);
+    animator->Open(a);
+    int frames = 0;
+    while (a.LocalPosition().x != 0.0f && frames < 40) {
+        ASSERT_EQ(Eng().SecondsUntilNextFrame(), 0) << "frame " << frames << " of the slide";
+        Frame(1.0 / 60);
+        ++frames;
+    }
+    EXPECT_GE(frames, 25) << "half a second at 60 frames a second, every one run";
+}
+
+}  // namespace
+}  // namespace app::testing

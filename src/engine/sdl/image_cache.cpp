@@ -1,8 +1,7 @@
 #include "engine/sdl/image_cache.h"
 
-#include <SDL2/SDL_image.h>
-
 #include "engine/log.h"
+#include "engine/sdl/image_codec.h"
 
 namespace engine::sdl {
 
@@ -16,7 +15,7 @@ const ImageCache::Entry& ImageCache::Get(SDL_Renderer* renderer,
     }
     Entry e;
     e.owner = tex;
-    if (SurfacePtr s{IMG_Load(tex->Path().c_str())}) {
+    if (SurfacePtr s = DecodeImage(tex->Path())) {
         e.texture = TextureFrom(renderer, s.get(), creations);
         e.w = s->w;
         e.h = s->h;

@@ -2,7 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/ui/screen.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -157,6 +161,11 @@ void SdlEvents::Handle(const SDL_Event& e, Engine* engine) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 Resized();
+                if (UiSystem* ui = UiSystem::TryCurrent()) ui->Redraw();
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                // The window's pixels may be gone; an unchanged frame is drawn again.
+                if (UiSystem* ui = UiSystem::TryCurrent()) ui->Redraw();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 input_.ReleaseAll();
                 fingerActive_ = false;
@@ -169,6 +178,31 @@ void SdlEvents::Handle(const SDL_Event& e, Engine* engine) {
 
 void AddSdlEventsSystem(Engine& engine, SdlEvents& events) {
     engine.AddSystem(Phase::Events, [&events, &engine] { events.Poll(&engine); });
+    static const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    const auto wake = [] {
+        SDL_Event e{};
+        e.type = wakeEvent;
+        SDL_PushEvent(&e);  // thread-safe
+    };
+    if (events.Windowed()) {
+        // SDL sleeps in the window system until an event (or a pushed wake) arrives.
+        engine.SetIdleWait(
+            [](double seconds) {
+                const int ms = static_cast<int>(std::ceil(std::min(seconds, 3600.0) * 1000));
+                return SDL_WaitEventTimeout(nullptr, std::max(1, ms)) == 1;
+            },
+            wake);
+    } else {
+        // Without a window SDL's own wait polls every millisecond: wait on the engine, and
+        // look at SDL's queue (a quit request) every quarter second.
+        engine.SetIdleWait(
+            [&engine](double seconds) {
+                const bool woken = engine.WaitForWake(std::min(seconds, 0.25));
+                SDL_PumpEvents();
+                return woken || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+            },
+            nullptr);
+    }
 }
 
 }  // namespace engine

@@ -23,6 +23,8 @@ class SdlEvents {
     void Handle(const SDL_Event& event, Engine* engine);
 
     std::uint64_t EventsHandled() const { return handled_; }
+    // False without a window (headless).
+    bool Windowed() const { return !renderer_.Headless(); }
 
   private:
     glm::vec2 FromWindow(int x, int y) const;
@@ -38,7 +40,9 @@ class SdlEvents {
 // The engine key at an SDL scancode: by physical position, so WASD works on any layout.
 Key KeyFromSdlScancode(int scancode);
 
-// Polls at Phase::Events every frame. `events` must outlive the engine's frames.
+// Polls at Phase::Events every frame, and makes the idle loop wait for SDL's events (with a
+// window) or for the engine's wake with a look at SDL's queue now and then (headless).
+// `events` must outlive the engine's frames.
 void AddSdlEventsSystem(Engine& engine, SdlEvents& events);
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/sdl/sdl_renderer.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/sdl/frame_recording.h"
 #include "engine/sdl/image_cache.h"
+#include "engine/sdl/image_codec.h"
 #include "engine/sdl/nine_slice.h"
 #include "engine/sdl/sdl_handles.h"
 #include "engine/sdl/shape_rasterizer.h"
@@ -51,6 +51,8 @@ struct SdlRenderer::Impl final : sdl::FrameTarget {
     SDL_Rect clipRect{0, 0, 0, 0};
 
     bool onDemand = false;
+    bool keepFrames = false;
+    bool nextCovered = false;
     sdl::FrameRecording recording;
 
     void BeginNow(Color clear) override;
@@ -112,7 +114,6 @@ SdlRenderer::~SdlRenderer() {
     TTF_Quit();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (--g_liveRenderers == 0) {
-        IMG_Quit();
         // Others (audio, a benchmark's own renderer) may still hold SDL; the last one quits.
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
@@ -135,13 +136,13 @@ std::unique_ptr<SdlRenderer> CreateSdlRenderer(const VideoOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw NotSupportedError("SDL_ttf could not start: " + why);
     }
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     ++g_liveRenderers;
     // From here the renderer's destructor undoes the initialisation, also on failure.
     std::unique_ptr<SdlRenderer> result(new SdlRenderer(std::make_unique<SdlRenderer::Impl>()));
     auto& impl = *result->impl_;
     impl.headless = options.headless;
     impl.onDemand = options.headless && options.renderOnDemand;
+    impl.keepFrames = options.keepFrames;
     impl.defaultFont = options.defaultFont;
     const int w = options.windowSize.x, h = options.windowSize.y;
     if (options.headless) {
@@ -160,8 +161,11 @@ std::unique_ptr<SdlRenderer> CreateSdlRenderer(const VideoOptions& options) {
         if (!impl.window) {
             throw NotSupportedError(std::string("window could not open: ") + SDL_GetError());
         }
-        impl.renderer.reset(SDL_CreateRenderer(
-            impl.window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+        // Presents wait for the display's refresh where the renderer offers it.
+        const Uint32 flags =
+            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+            (options.keepFrames ? static_cast<Uint32>(SDL_RENDERER_TARGETTEXTURE) : 0u);
+        impl.renderer.reset(SDL_CreateRenderer(impl.window.get(), -1, flags));
         if (!impl.renderer) {
             Log::Info(std::string("no accelerated renderer (") + SDL_GetError() +
                       "); using the software one");
@@ -179,9 +183,14 @@ glm::ivec2 SdlRenderer::OutputSize() const {
     return impl_->Output();
 }
 
+void SdlRenderer::SetNextFrameCovered(bool covered) {
+    impl_->nextCovered = covered;
+}
+
 void SdlRenderer::BeginFrame(Color clear) {
     auto& m = *impl_;
     if (m.onDemand) {
+        m.nextCovered = false;
         m.recording.Begin(clear);
         return;
     }
@@ -190,7 +199,9 @@ void SdlRenderer::BeginFrame(Color clear) {
 
 void SdlRenderer::Impl::BeginNow(Color clear) {
     auto& m = *this;
-    if (!m.headless) {
+    const bool covered = m.nextCovered;
+    m.nextCovered = false;
+    if (!m.headless && m.keepFrames) {
         const glm::ivec2 size = m.Output();
         if (!m.target || size != m.targetSize) {
             m.target.reset();
@@ -204,6 +215,8 @@ void SdlRenderer::Impl::BeginNow(Color clear) {
     }
     m.clipOn = false;
     SDL_RenderSetClipRect(m.renderer.get(), nullptr);
+    // What the page covers opaquely need not be cleared first.
+    if (covered) return;
     SDL_SetRenderDrawColor(m.renderer.get(), ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
                            ToByte(clear.a));
     SDL_RenderClear(m.renderer.get());
@@ -364,7 +377,7 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
     int rc = -1;
     if (m.headless) {
         SDL_RenderFlush(m.renderer.get());
-        rc = IMG_SavePNG(m.surface.get(), path.c_str());
+        rc = sdl::SavePng(m.surface.get(), path) ? 0 : -1;
     } else if (m.target) {
         SDL_Texture* previous = SDL_GetRenderTarget(m.renderer.get());
         SDL_SetRenderTarget(m.renderer.get(), m.target.get());
@@ -372,7 +385,7 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
                                                             SDL_PIXELFORMAT_ARGB8888));
         if (shot && SDL_RenderReadPixels(m.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
                                          shot->pixels, shot->pitch) == 0) {
-            rc = IMG_SavePNG(shot.get(), path.c_str());
+            rc = sdl::SavePng(shot.get(), path) ? 0 : -1;
         }
         SDL_SetRenderTarget(m.renderer.get(), previous);
     } else {

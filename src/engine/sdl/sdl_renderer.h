@@ -26,6 +26,10 @@ struct VideoOptions {
     // Headless only: frames are recorded, not drawn; a screenshot draws the last one. For
     // tests and scripted runs that step many frames and look at few.
     bool renderOnDemand = false;
+    // Windowed: draw into a kept frame copied to the window, so screenshots can read it back.
+    // Without it frames go straight to the window (one copy of the screen less per frame) and
+    // screenshots of a window fail.
+    bool keepFrames = false;
 };
 
 // "WxH" (e.g. "540x960"); nullopt when malformed or outside 1..16384.
@@ -50,6 +54,8 @@ class SdlRenderer final : public Renderer {
     glm::vec2 MeasureText(const Font* font, const std::string& text, int size,
                           float maxWidth) override;
     void EndFrame() override;
+    // The next frame's draws cover the whole output opaquely: it is not cleared first.
+    void SetNextFrameCovered(bool covered) override;
     // Call between frames: the last finished frame as a PNG.
     bool SaveScreenshot(const std::string& path) override;
     std::uint64_t TextureCreations() const override;
@@ -77,7 +83,7 @@ class SdlRenderer final : public Renderer {
     std::unique_ptr<Impl> impl_;
 };
 
-// Initialises SDL video (the dummy drivers when headless), SDL_ttf and SDL_image and opens
+// Initialises SDL video (the dummy drivers when headless) and SDL_ttf and opens
 // the window or the offscreen frame. Throws NotSupportedError with SDL's reason on failure.
 // Destroying the last renderer shuts SDL down.
 std::unique_ptr<SdlRenderer> CreateSdlRenderer(const VideoOptions& options);

@@ -65,7 +65,10 @@ void Canvas::ApplyScreen(glm::vec2 screenPixels) {
     if (!IsRootCanvas()) return;
     screenPixels = glm::max(screenPixels, glm::vec2(1.0f));
     screen_ = screenPixels;
-    scale_ = ComputeScaleFactor(screenPixels, reference_, match_);
+    const float factor = ComputeScaleFactor(screenPixels, reference_, match_);
+    // Texts measure at the drawn pixel size: every layout arranges again at a new scale.
+    if (factor != scale_) GetScene().TouchStructure();
+    scale_ = factor;
     size_ = screenPixels / scale_;
     RectTransform& rt = GetRectTransform();
     if (rt.AnchorMin() != glm::vec2(0.0f) || rt.AnchorMax() != glm::vec2(0.0f)) {

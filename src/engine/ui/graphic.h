@@ -8,6 +8,7 @@
 
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "engine/ui/layout_epoch.h"
 
 namespace engine {
 
@@ -62,7 +63,11 @@ class Image : public Graphic {
     static void Describe(TypeDescription<Image>& d);
 
     const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
-    void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    void SetSprite(std::shared_ptr<Sprite> sprite) {
+        if (sprite == sprite_) return;
+        sprite_ = std::move(sprite);
+        MarkLayoutForRebuild(*this);
+    }
     void SetPreserveAspect(bool on) { preserveAspect_ = on; }
     // Horizontal fill from the left, clamped to 0..1 (NaN counts as 0).
     float FillAmount() const { return fillAmount_; }
@@ -93,17 +98,21 @@ class Text : public Graphic {
     Text() { color_ = {0.196f, 0.196f, 0.196f, 1.0f}; }
 
     const std::string& GetText() const { return text_; }
-    void SetText(std::string text) { text_ = std::move(text); }
+    void SetText(std::string text) {
+        if (text == text_) return;
+        text_ = std::move(text);
+        MarkLayoutForRebuild(*this);
+    }
     const std::shared_ptr<Font>& GetFont() const { return font_; }
-    void SetFont(std::shared_ptr<Font> font) { font_ = std::move(font); }
+    void SetFont(std::shared_ptr<Font> font) { SetLayoutValue(*this, font_, font); }
     // In interface units; at least 1.
     int FontSize() const { return fontSize_; }
-    void SetFontSize(int size) { fontSize_ = size < 1 ? 1 : size; }
+    void SetFontSize(int size) { SetLayoutValue(*this, fontSize_, size < 1 ? 1 : size); }
     HAlign HorizontalAlignment() const { return halign_; }
     void SetHorizontalAlignment(HAlign a) { halign_ = a; }
     void SetVerticalAlignment(VAlign a) { valign_ = a; }
     bool Wrap() const { return wrap_; }
-    void SetWrap(bool on) { wrap_ = on; }
+    void SetWrap(bool on) { SetLayoutValue(*this, wrap_, on); }
 
     void Draw(Renderer& renderer, const GraphicDrawArgs& args) const override;
     // Measured by the interface system's renderer (0 without one) at the size it is drawn on

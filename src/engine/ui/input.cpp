@@ -104,6 +104,11 @@ void Input::ReleaseAll() {
     if (pointerHeld_) pendingPointer_.push_back({PointerAction::Up, pointerPosition_});
 }
 
+bool Input::NeedsFrame() const {
+    if (!pendingKeys_.empty() || !pendingPointer_.empty() || quitRequested_) return true;
+    return std::any_of(held_.begin(), held_.end(), [](bool held) { return held; });
+}
+
 void Input::BeginFrame() {
     wentDown_.fill(false);
     wentUp_.fill(false);

@@ -149,6 +149,9 @@ class Input {
     bool PointerWentDown() const { return pointerWentDown_; }
     bool PointerWentUp() const { return pointerWentUp_; }
 
+    // Events wait to be applied, or a key is held (axes are read every frame).
+    bool NeedsFrame() const;
+
     bool QuitRequested() const { return quitRequested_; }
     void ClearQuitRequest() { quitRequested_ = false; }
 

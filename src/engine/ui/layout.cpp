@@ -34,11 +34,85 @@ LayoutSizes LayoutSizesOf(const RectTransform& rect, int axis) {
     return s;
 }
 
+namespace {
+std::uint64_t g_arranges = 0;
+std::uint64_t g_marks = 0;
+
+void MarkGroupsFrom(SceneObject* from) {
+    for (SceneObject* o = from; o; o = o->Parent()) {
+        const auto* rt = o->GetComponent<RectTransform>();
+        if (!rt) continue;
+        if (LayoutGroup* g = rt->GetParts().layoutGroup) g->MarkDirty();
+    }
+}
+}  // namespace
+
+void MarkLayoutForRebuild(const Component& changed) {
+    MarkGroupsFrom(changed.ObjectOrNull());
+}
+
+std::uint64_t LayoutGroup::ArrangeCount() {
+    return g_arranges;
+}
+
+std::uint64_t LayoutGroup::StructureVersion() const {
+    const SceneObject* o = ObjectOrNull();
+    return o ? o->GetScene().StructureVersion() : 0;
+}
+
+std::uint64_t LayoutMarkCount() {
+    return g_marks;
+}
+
+void LayoutGroup::MarkDirty() {
+    ++g_marks;
+    dirty_ = true;
+    childrenValid_ = false;
+    totalsValid_[0] = totalsValid_[1] = false;
+}
+
+LayoutSizes LayoutGroup::Totals(int axis) const {
+    const std::uint64_t version = StructureVersion();
+    if (totalsVersion_ != version) {
+        totalsValid_[0] = totalsValid_[1] = false;
+        totalsVersion_ = version;
+    }
+    if (!totalsValid_[axis]) {
+        totals_[axis] = ComputeTotals(axis);
+        totalsValid_[axis] = true;
+    }
+    return totals_[axis];
+}
+
+bool LayoutGroup::Arrange(const Rect& ownRect) {
+    const std::uint64_t version = StructureVersion();
+    if (!dirty_ && arrangedVersion_ == version && arrangedRect_ == ownRect) return false;
+    ++g_arranges;
+    const LayoutSizes before[2] = {Totals(0), Totals(1)};
+    ArrangeChildren(ownRect);
+    dirty_ = false;
+    arrangedVersion_ = version;
+    arrangedRect_ = ownRect;
+    // New widths can change what wrapped texts need: then the groups above arrange again.
+    totalsValid_[0] = totalsValid_[1] = false;
+    const LayoutSizes after[2] = {Totals(0), Totals(1)};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (before[axis].min != after[axis].min ||
+            before[axis].preferred != after[axis].preferred ||
+            before[axis].flexible != after[axis].flexible) {
+            MarkGroupsFrom(Object().Parent());
+            break;
+        }
+    }
+    return true;
+}
+
 const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
-    // Within one layout pass the children do not change.
-    const std::uint64_t pass = RectTransform::PassScope::Current();
-    if (pass != 0 && pass == childrenPass_) return children_;
-    childrenPass_ = pass;
+    // Kept until the scene's structure changes or the group is marked.
+    const std::uint64_t version = StructureVersion();
+    if (childrenValid_ && childrenVersion_ == version) return children_;
+    childrenValid_ = true;
+    childrenVersion_ = version;
     std::vector<RectTransform*>& out = children_;
     out.clear();
     childIndices_.clear();
@@ -129,13 +203,13 @@ LayoutSizes HorizontalOrVerticalLayoutGroup::TotalsOf(const std::vector<RectTran
     return t;
 }
 
-LayoutSizes HorizontalOrVerticalLayoutGroup::Totals(int axis) const {
+LayoutSizes HorizontalOrVerticalLayoutGroup::ComputeTotals(int axis) const {
     return TotalsOf(LayoutChildren(), axis);
 }
 
-void HorizontalOrVerticalLayoutGroup::Arrange(const Rect& ownRect) {
+void HorizontalOrVerticalLayoutGroup::ArrangeChildren(const Rect& ownRect) {
     const auto& children = LayoutChildren();
-    extentsPass_ = 0;
+    extentsValid_ = false;
     if (children.empty()) return;
     ArrangeAxis(children, ownRect, 0);
     ArrangeAxis(children, ownRect, 1);
@@ -188,14 +262,13 @@ void HorizontalOrVerticalLayoutGroup::RecordExtents(const std::vector<RectTransf
         extentLo_[i] = lo;
         extentHi_[i] = hi;
     }
-    extentsPass_ = RectTransform::PassScope::Current();
+    extentsValid_ = true;
 }
 
 bool HorizontalOrVerticalLayoutGroup::ChildrenInView(const glm::mat4& m, float screenHeight,
                                                      const RectF& clip, std::size_t& first,
                                                      std::size_t& last) const {
-    const std::uint64_t pass = RectTransform::PassScope::Current();
-    if (pass == 0 || extentsPass_ != pass || !extentsOrdered_) return false;
+    if (!extentsValid_ || !extentsOrdered_) return false;
     const std::size_t n = LayoutChildren().size();
     if (n == 0 || extentLo_.size() != n) return false;
     // Only a group drawn without rotation maps its line straight onto one screen axis.

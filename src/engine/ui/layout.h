@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene.h"
+#include "engine/ui/layout_epoch.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -44,14 +45,14 @@ class LayoutElement : public Component {
     static void Describe(TypeDescription<LayoutElement>& d);
 
     bool IgnoreLayout() const { return ignoreLayout_; }
-    void SetIgnoreLayout(bool on) { ignoreLayout_ = on; }
+    void SetIgnoreLayout(bool on) { SetLayoutValue(*this, ignoreLayout_, on); }
     float MinWidth() const { return minWidth_; }
     float MinHeight() const { return minHeight_; }
     float PreferredWidth() const { return preferredWidth_; }
     float PreferredHeight() const { return preferredHeight_; }
     float FlexibleWidth() const { return flexibleWidth_; }
     float FlexibleHeight() const { return flexibleHeight_; }
-    void SetPreferredWidth(float v) { preferredWidth_ = v; }
+    void SetPreferredWidth(float v) { SetLayoutValue(*this, preferredWidth_, v); }
 
   private:
     bool ignoreLayout_ = false;
@@ -70,33 +71,42 @@ struct Padding {
 };
 
 // Arranges the active children of its object (those with a RectTransform and not ignoring
-// layout) every layout pass. Children are anchored to the top-left corner of the group.
+// layout). Children are anchored to the top-left corner of the group. A group arranges again
+// only when it was marked (MarkLayoutForRebuild), the scene's structure changed or its own
+// rectangle did; otherwise its children keep where they are, also when moved directly.
 class LayoutGroup : public Component {
   public:
     const Padding& GetPadding() const { return padding_; }
-    void SetPadding(const Padding& p) { padding_ = p; }
+    void SetPadding(const Padding& p) { SetLayoutValue(*this, padding_, p); }
     TextAnchor ChildAlignment() const { return childAlignment_; }
-    void SetChildAlignment(TextAnchor a) { childAlignment_ = a; }
+    void SetChildAlignment(TextAnchor a) { SetLayoutValue(*this, childAlignment_, a); }
 
     // The children this group arranges, in sibling order.
     const std::vector<RectTransform*>& LayoutChildren() const;
-    // The group's own minimum, preferred and flexible size along `axis`.
-    virtual LayoutSizes Totals(int axis) const = 0;
-    // Places the children inside `ownRect` (the group's rectangle, in its local units).
-    virtual void Arrange(const Rect& ownRect) = 0;
+    // The group's own minimum, preferred and flexible size along `axis` (kept until marked).
+    LayoutSizes Totals(int axis) const;
+    // Places the children inside `ownRect` (the group's rectangle, in its local units) when
+    // something they depend on changed since the last time; true when it did arrange.
+    bool Arrange(const Rect& ownRect);
+    // Something the arrangement reads changed: arrange at the next pass.
+    void MarkDirty();
+    // Arrangements carried out by all groups so far (for tests and benchmarks).
+    static std::uint64_t ArrangeCount();
 
     // ---- culling, for the interface system ----
     // Index in the object's children of each of LayoutChildren().
     const std::vector<std::size_t>& LayoutChildIndices() const;
     // True when every active child with a RectTransform is one of LayoutChildren().
     bool ArrangesAllChildren() const;
-    // After Arrange in the running pass: the layout children [first, last) that may overlap
-    // `clip` (screen pixels, top-left origin) given the group's local-to-screen matrix; the
-    // others lie wholly outside it. False when the arrangement does not allow telling.
+    // After Arrange: the layout children [first, last) that may overlap `clip` (screen pixels,
+    // top-left origin) given the group's local-to-screen matrix; the others lie wholly
+    // outside it. False when the arrangement does not allow telling.
     virtual bool ChildrenInView(const glm::mat4& toScreen, float screenHeight, const RectF& clip,
                                 std::size_t& first, std::size_t& last) const;
 
   protected:
+    virtual LayoutSizes ComputeTotals(int axis) const = 0;
+    virtual void ArrangeChildren(const Rect& ownRect) = 0;
     // Offset of a block of `required` units (padding excluded) inside `available` units.
     float StartOffset(int axis, float available, float required) const;
     float AlignmentOnAxis(int axis) const;
@@ -105,10 +115,19 @@ class LayoutGroup : public Component {
     TextAnchor childAlignment_ = TextAnchor::UpperLeft;
 
   private:
+    std::uint64_t StructureVersion() const;
+
     mutable std::vector<RectTransform*> children_;
     mutable std::vector<std::size_t> childIndices_;
     mutable bool allChildrenArranged_ = true;
-    mutable std::uint64_t childrenPass_ = 0;
+    mutable bool childrenValid_ = false;
+    mutable std::uint64_t childrenVersion_ = 0;
+    mutable LayoutSizes totals_[2];
+    mutable bool totalsValid_[2] = {false, false};
+    mutable std::uint64_t totalsVersion_ = 0;
+    bool dirty_ = true;
+    std::uint64_t arrangedVersion_ = 0;
+    Rect arrangedRect_;
 };
 
 // Lines the children up in a row or a column with spacing. Along the main axis a child
@@ -117,21 +136,20 @@ class LayoutGroup : public Component {
 // free space. Across, a controlled child fills the inner size.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   public:
-    void SetSpacing(float s) { spacing_ = s; }
-    void SetChildControlWidth(bool on) { controlWidth_ = on; }
-    void SetChildControlHeight(bool on) { controlHeight_ = on; }
-    void SetChildForceExpandWidth(bool on) { expandWidth_ = on; }
-    void SetChildForceExpandHeight(bool on) { expandHeight_ = on; }
+    void SetSpacing(float s) { SetLayoutValue(*this, spacing_, s); }
+    void SetChildControlWidth(bool on) { SetLayoutValue(*this, controlWidth_, on); }
+    void SetChildControlHeight(bool on) { SetLayoutValue(*this, controlHeight_, on); }
+    void SetChildForceExpandWidth(bool on) { SetLayoutValue(*this, expandWidth_, on); }
+    void SetChildForceExpandHeight(bool on) { SetLayoutValue(*this, expandHeight_, on); }
 
-    LayoutSizes Totals(int axis) const override;
-    void Arrange(const Rect& ownRect) override;
     bool ChildrenInView(const glm::mat4& toScreen, float screenHeight, const RectF& clip,
                         std::size_t& first, std::size_t& last) const override;
 
   protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
+    LayoutSizes ComputeTotals(int axis) const override;
+    void ArrangeChildren(const Rect& ownRect) override;
 
-  protected:
     // The authored fields shared by both directions.
     template <class G>
     static void DescribeLine(TypeDescription<G>& d);
@@ -152,7 +170,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
     // for a column, so both run in child order); usable when both ends never go back.
     std::vector<float> extentLo_, extentHi_;
     bool extentsOrdered_ = false;
-    std::uint64_t extentsPass_ = 0;
+    bool extentsValid_ = false;
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
@@ -180,8 +198,8 @@ class ContentSizeFitter : public Component {
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
     FitMode HorizontalFit() const { return horizontal_; }
     FitMode VerticalFit() const { return vertical_; }
-    void SetHorizontalFit(FitMode m) { horizontal_ = m; }
-    void SetVerticalFit(FitMode m) { vertical_ = m; }
+    void SetHorizontalFit(FitMode m) { SetLayoutValue(*this, horizontal_, m); }
+    void SetVerticalFit(FitMode m) { SetLayoutValue(*this, vertical_, m); }
 
   private:
     FitMode horizontal_ = FitMode::Unconstrained;

@@ -14,6 +14,30 @@
 
 namespace engine {
 
+// Marks layouts for another pass when a setter really changed the rectangle's shape (anchors,
+// pivot or size); moves alone leave the layouts as they are.
+class RectTransform::ShapeWatch {
+  public:
+    explicit ShapeWatch(const RectTransform& rt)
+        : rt_(rt),
+          min_(rt.anchorMin_),
+          max_(rt.anchorMax_),
+          pivot_(rt.pivot_),
+          size_(rt.sizeDelta_) {}
+    ~ShapeWatch() {
+        if (min_ != rt_.anchorMin_ || max_ != rt_.anchorMax_ || pivot_ != rt_.pivot_ ||
+            size_ != rt_.sizeDelta_) {
+            MarkLayoutForRebuild(rt_);
+        }
+    }
+    ShapeWatch(const ShapeWatch&) = delete;
+    ShapeWatch& operator=(const ShapeWatch&) = delete;
+
+  private:
+    const RectTransform& rt_;
+    glm::vec2 min_, max_, pivot_, size_;
+};
+
 RectTransform& CreateUiObject(Scene& scene, std::string name, SceneObject* parent) {
     auto& o = scene.CreateObject(std::move(name), parent);
     return o.AddComponent<RectTransform>();
@@ -93,6 +117,7 @@ void RectTransform::SetAnchorMax(glm::vec2 v) {
 }
 
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+    const ShapeWatch watch(*this);
     const Rect pr = ParentRect();
     SyncIn(pr);
     anchorMin_ = min;
@@ -101,6 +126,7 @@ void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
 }
 
 void RectTransform::SetPivot(glm::vec2 v) {
+    const ShapeWatch watch(*this);
     const Rect pr = ParentRect();
     SyncIn(pr);
     pivot_ = v;
@@ -108,6 +134,7 @@ void RectTransform::SetPivot(glm::vec2 v) {
 }
 
 void RectTransform::SetSizeDelta(glm::vec2 v) {
+    const ShapeWatch watch(*this);
     Sync();
     sizeDelta_ = v;
 }
@@ -121,18 +148,21 @@ glm::vec2 RectTransform::OffsetMax() const {
 }
 
 void RectTransform::SetOffsetMin(glm::vec2 v) {
+    const ShapeWatch watch(*this);
     const glm::vec2 offset = v - OffsetMin();
     sizeDelta_ -= offset;
     SetAnchoredPosition(anchored_ + offset * (glm::vec2(1.0f) - pivot_));
 }
 
 void RectTransform::SetOffsetMax(glm::vec2 v) {
+    const ShapeWatch watch(*this);
     const glm::vec2 offset = v - OffsetMax();
     sizeDelta_ += offset;
     SetAnchoredPosition(anchored_ + offset * pivot_);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    const ShapeWatch watch(*this);
     const int i = static_cast<int>(axis);
     const Rect pr = ParentRect();
     SyncIn(pr);
@@ -140,6 +170,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(RectEdge edge, float inset, float size) {
+    const ShapeWatch watch(*this);
     const int axis = (edge == RectEdge::Top || edge == RectEdge::Bottom) ? 1 : 0;
     const bool end = edge == RectEdge::Top || edge == RectEdge::Right;
     const float anchor = end ? 1.0f : 0.0f;
@@ -163,6 +194,7 @@ void RectTransform::DriveAlongAxis(const Rect& parentRect, int axis, float pos, 
 }
 
 void RectTransform::SetSizeIn(const Rect& parentRect, int axis, float size) {
+    const ShapeWatch watch(*this);
     sizeDelta_[axis] = size - parentRect.Size()[axis] * (anchorMax_[axis] - anchorMin_[axis]);
 }
 

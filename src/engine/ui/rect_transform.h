@@ -160,6 +160,7 @@ class RectTransform : public Component {
     void SetClipsChildren(bool clips);
 
   private:
+    class ShapeWatch;
     Rect ParentRect() const;
     void WriteLocal(glm::vec2 v) const;
 

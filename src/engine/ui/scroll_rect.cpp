@@ -222,6 +222,7 @@ void ScrollRect::OnEndDrag(const PointerEvent&) {
 
 void ScrollRect::OnFrame() {
     RectTransform* content = Content();
+    moving_ = false;
     if (!content) return;
     const float dt = static_cast<float>(Time::UnscaledDeltaTime());
     UpdateBounds();
@@ -260,6 +261,8 @@ void ScrollRect::OnFrame() {
         velocity_ += (v - velocity_) * std::min(1.0f, dt * 10.0f);
     }
     prevPosition_ = content->AnchoredPosition();
+    moving_ = dragging_ || velocity_ != glm::vec2(0.0f) ||
+              CalculateOffset(glm::vec2(0.0f)) != glm::vec2(0.0f);
 }
 
 }  // namespace engine

@@ -61,12 +61,15 @@ class ScrollRect : public Component, public IDragHandler {
     void OnCreate() override;
     void OnDestroy() override;
     void OnFrame() override;
+    // At rest: not dragged, no inertia left, inside its bounds.
+    bool IsIdle() const override { return !moving_ && !dragging_; }
     void OnInitializePotentialDrag(const PointerEvent& e) override;
     void OnBeginDrag(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;
     void OnEndDrag(const PointerEvent& e) override;
 
   private:
+    bool moving_ = true;
     struct Bounds {
         glm::vec2 min{0.0f}, max{0.0f};
         glm::vec2 Size() const { return max - min; }

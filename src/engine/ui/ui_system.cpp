@@ -59,7 +59,74 @@ void Deliver(const std::shared_ptr<SceneObject>& object, const char* what, Fn&& 
     }
 }
 
+bool SameSprite(const Sprite& a, const Sprite& b) {
+    return a.texture == b.texture && a.rect == b.rect && a.pivot == b.pivot &&
+           a.pixelsPerUnit == b.pixelsPerUnit && a.border == b.border;
+}
+
+bool SameDraw(const ImageDraw& a, const Sprite& aSprite, const ImageDraw& b,
+              const Sprite& bSprite) {
+    return a.sprite == b.sprite && (!a.sprite || SameSprite(aSprite, bSprite)) &&
+           a.dest == b.dest && a.color == b.color && a.fillAmount == b.fillAmount &&
+           a.preserveAspect == b.preserveAspect && a.sliced == b.sliced &&
+           a.cornerRadius == b.cornerRadius && a.clip == b.clip;
+}
+
+bool SameDraw(const TextDraw& a, const TextDraw& b) {
+    return a.font == b.font && a.size == b.size && a.color == b.color && a.dest == b.dest &&
+           a.halign == b.halign && a.valign == b.valign && a.wrap == b.wrap && a.clip == b.clip &&
+           a.text == b.text;
+}
+
 }  // namespace
+
+bool UiSystem::CoversOutput(const Command& c, glm::ivec2 size) {
+    // A plain opaque rectangle over the whole output (a page's background); an image's
+    // pixels may be transparent, so those do not count.
+    if (c.text || c.image.sprite || c.image.clip || c.image.color.a < 1.0f ||
+        c.image.fillAmount < 1.0f || c.image.cornerRadius > 0) {
+        return false;
+    }
+    const RectF& d = c.image.dest;
+    return d.x <= 0 && d.y <= 0 && d.x + d.w >= static_cast<float>(size.x) &&
+           d.y + d.h >= static_cast<float>(size.y);
+}
+
+// Keeps what the graphics draw instead of drawing it; measures through the real renderer.
+class UiSystem::Recorder final : public Renderer {
+  public:
+    Recorder(UiSystem& ui, Renderer& real) : ui_(ui), real_(real) {}
+    glm::ivec2 OutputSize() const override { return real_.OutputSize(); }
+    void BeginFrame(Color) override {}
+    void DrawImage(const ImageDraw& draw) override {
+        Command& c = Next();
+        c.text = false;
+        c.image = draw;
+        c.sprite = draw.sprite ? *draw.sprite : Sprite{};
+    }
+    void DrawText(const TextDraw& draw) override {
+        Command& c = Next();
+        c.text = true;
+        c.textDraw = draw;
+    }
+    glm::vec2 MeasureText(const Font* font, const std::string& text, int size,
+                          float maxWidth) override {
+        return real_.MeasureText(font, text, size, maxWidth);
+    }
+    void EndFrame() override {}
+    bool SaveScreenshot(const std::string& path) override { return real_.SaveScreenshot(path); }
+    std::uint64_t TextureCreations() const override { return real_.TextureCreations(); }
+    std::uint64_t TextRasterizations() const override { return real_.TextRasterizations(); }
+
+  private:
+    Command& Next() {
+        auto& list = ui_.recorded_;
+        if (ui_.recordedCount_ == list.size()) list.emplace_back();
+        return list[ui_.recordedCount_++];
+    }
+    UiSystem& ui_;
+    Renderer& real_;
+};
 
 UiSystem::UiSystem(Engine& engine, Renderer* renderer)
     : engine_(&engine), renderer_(renderer), alive_(std::make_shared<bool>(true)), previous_(g_ui) {
@@ -75,6 +142,8 @@ UiSystem::UiSystem(Engine& engine, Renderer* renderer)
     engine.AddSystem(Phase::Render, [this, token] {
         if (!token.expired()) Render();
     });
+    engine.AddWakeSource(
+        [this, token] { return token.expired() ? Engine::kNever : SecondsUntilNeeded(); });
 }
 
 UiSystem::~UiSystem() {
@@ -120,6 +189,15 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
     return out;
 }
 
+double UiSystem::SecondsUntilNeeded() const {
+    if (input_.NeedsFrame() || drewLastFrame_ || forceDraw_) return 0;
+    if (laidOutStructure_ != engine_->GetScene().StructureVersion() ||
+        laidOutMarks_ != LayoutMarkCount()) {
+        return 0;
+    }
+    return Engine::kNever;
+}
+
 void UiSystem::Layout() {
     FollowRenderer();
     RectTransform::PassScope pass;
@@ -135,6 +213,8 @@ void UiSystem::Layout() {
         state.clip = {0, 0, size.x, size.y};
         Walk(canvas->Object(), rt, glm::mat4(1.0f), parentRect, state, true, false, size.y);
     }
+    laidOutStructure_ = engine_->GetScene().StructureVersion();
+    laidOutMarks_ = LayoutMarkCount();
 }
 
 void UiSystem::Walk(SceneObject& o, RectTransform& rt, const glm::mat4& parentToScreen,
@@ -210,19 +290,58 @@ void UiSystem::Walk(SceneObject& o, RectTransform& rt, const glm::mat4& parentTo
 }
 
 void UiSystem::Render() {
+    drewLastFrame_ = false;
     if (!renderer_) return;
-    renderer_->BeginFrame(clear_);
+    Recorder recorder(*this, *renderer_);
+    recordedCount_ = 0;
     std::size_t drawn = 0;
     for (const Item& item : items_) {
         if (!item.draw || item.alpha <= 0.0f) continue;
         // Destroyed since layout (by a later pass of this frame): not drawn.
         if (!item.graphic->IsActiveAndEnabled()) continue;
         GraphicDrawArgs args{item.rect, item.alpha, item.pixelsPerUnit, item.clip};
-        Scene::Guard("Draw", [&] { item.graphic->Draw(*renderer_, args); });
+        Scene::Guard("Draw", [&] { item.graphic->Draw(recorder, args); });
         ++drawn;
     }
     stats_.drawn = drawn;
+    // An unchanged screen is not drawn again.
+    const glm::ivec2 size = renderer_->OutputSize();
+    bool same =
+        !forceDraw_ && recordedCount_ == shownCount_ && clear_ == shownClear_ && size == shownSize_;
+    for (std::size_t i = 0; same && i < recordedCount_; ++i) {
+        const Command& a = recorded_[i];
+        const Command& b = shown_[i];
+        same = a.text == b.text && (a.text ? SameDraw(a.textDraw, b.textDraw)
+                                           : SameDraw(a.image, a.sprite, b.image, b.sprite));
+    }
+    if (same) return;
+    forceDraw_ = false;
+    drewLastFrame_ = true;
+    ++framesDrawn_;
+    // Draws that leave no mark (fully transparent) do not hide a background under them.
+    std::size_t first = 0;
+    while (first < recordedCount_ && !recorded_[first].text &&
+           recorded_[first].image.color.a <= 0.0f) {
+        ++first;
+    }
+    renderer_->SetNextFrameCovered(first < recordedCount_ && CoversOutput(recorded_[first], size));
+    renderer_->BeginFrame(clear_);
+    for (std::size_t i = 0; i < recordedCount_; ++i) {
+        const Command& c = recorded_[i];
+        Scene::Guard("Draw", [&] {
+            if (c.text) {
+                renderer_->DrawText(c.textDraw);
+            } else {
+                // The graphic's own sprite: still alive, since it was drawn this frame.
+                renderer_->DrawImage(c.image);
+            }
+        });
+    }
     renderer_->EndFrame();
+    std::swap(recorded_, shown_);
+    shownCount_ = recordedCount_;
+    shownClear_ = clear_;
+    shownSize_ = size;
 }
 
 const UiSystem::Item* UiSystem::HitItem(glm::vec2 p) const {

@@ -29,8 +29,12 @@ struct Rect;
 //   skipped; a layout group's child that lies wholly outside the clip is skipped with its
 //   subtree, and a line group's rows before and after the view are found by binary search
 //   over their arranged positions and not visited at all, which keeps long lists cheap);
-// - Phase::Render: BeginFrame, the collected draws in order, EndFrame (nothing without a
-//   renderer).
+// - Phase::Render: the collected draws are recorded and compared with the frame last shown;
+//   only when they differ (or the clear colour or output size does) does the renderer get
+//   BeginFrame, the draws in order and EndFrame (nothing without a renderer).
+// It tells the engine it needs a frame while input waits or a key is held, while the layout
+// has not settled (something was marked or the scene changed since the last pass) and for
+// one frame after a frame that drew, so what reacts to a change gets to run.
 // Only objects with a RectTransform take part: an object without one is skipped with its
 // subtree. The passes stop running when the system is destroyed; keep it alive while the
 // engine runs frames.
@@ -48,7 +52,10 @@ class UiSystem {
     Screen& GetScreen() { return screen_; }
     Renderer* GetRenderer() const { return renderer_; }
     // The screen follows the renderer's output size while there is a renderer.
-    void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+    void SetRenderer(Renderer* renderer) {
+        renderer_ = renderer;
+        forceDraw_ = true;
+    }
     // Screen pixels a press may move before it becomes a drag (and stops being a click).
     float DragThreshold() const { return dragThreshold_; }
     void SetDragThreshold(float pixels) { dragThreshold_ = pixels < 0 ? 0 : pixels; }
@@ -74,6 +81,13 @@ class UiSystem {
         std::size_t drawn = 0;    // graphics drawn by the last render
         std::size_t culled = 0;   // graphics or subtrees skipped as outside the clip
     };
+    // Draws the next frame even if it is unchanged (the shown pixels were lost: the window
+    // was exposed or its surface recreated).
+    void Redraw() { forceDraw_ = true; }
+    // Frames handed to the renderer so far (unchanged frames are not).
+    std::uint64_t FramesDrawn() const { return framesDrawn_; }
+    // Seconds until this system needs a frame (0 or Engine::kNever).
+    double SecondsUntilNeeded() const;
     const Stats& LastStats() const { return stats_; }
 
   private:
@@ -103,6 +117,16 @@ class UiSystem {
         std::weak_ptr<SceneObject> dragObject;
     };
 
+    class Recorder;
+    struct Command {
+        bool text = false;
+        ImageDraw image;
+        // The sprite as drawn (its texture kept alive), so a comparison never reads a sprite
+        // that has gone since.
+        Sprite sprite;
+        TextDraw textDraw;
+    };
+    static bool CoversOutput(const Command& c, glm::ivec2 size);
     void FollowRenderer();
     void Walk(SceneObject& object, RectTransform& rect, const glm::mat4& parentToScreen,
               const Rect& parentRect, WalkState state, bool rootCanvas, bool inLayoutGroup,
@@ -120,6 +144,17 @@ class UiSystem {
     float dragThreshold_ = 10.0f;
     std::vector<Item> items_;
     Stats stats_;
+    // This frame's draws and those of the frame last shown; assigned in place, so a steady
+    // frame allocates nothing.
+    std::vector<Command> recorded_, shown_;
+    std::size_t recordedCount_ = 0, shownCount_ = 0;
+    Color shownClear_;
+    glm::ivec2 shownSize_{0, 0};
+    bool forceDraw_ = true;
+    bool drewLastFrame_ = true;
+    std::uint64_t framesDrawn_ = 0;
+    std::uint64_t laidOutStructure_ = ~std::uint64_t{0};
+    std::uint64_t laidOutMarks_ = ~std::uint64_t{0};
     Press press_;
     std::shared_ptr<bool> alive_;
     UiSystem* previous_ = nullptr;

@@ -600,6 +600,7 @@ TEST(SdlRendererWindowTest, WindowedRendererKeepsFramesForScreenshots) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     VideoOptions options;
     options.windowSize = {200, 100};
+    options.keepFrames = true;
     auto renderer = CreateSdlRenderer(options);
     EXPECT_FALSE(renderer->Headless());
     ASSERT_NE(renderer->NativeWindow(), nullptr);
@@ -627,6 +628,32 @@ TEST(SdlRendererWindowTest, WindowedRendererKeepsFramesForScreenshots) {
     EXPECT_EQ(q.Width(), 120);
     EXPECT_EQ(q.Height(), 240);
     EXPECT_EQ(q.At(100, 200), (Rgba{0, 0, 255, 255}));
+}
+
+TEST(SdlRendererWindowTest, WithoutKeptFramesAWindowIsDrawnDirectlyAndHasNoScreenshot) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ScopedLogSink log;
+    VideoOptions options;
+    options.windowSize = {200, 100};
+    auto renderer = CreateSdlRenderer(options);
+    const auto textures = renderer->TextureCreations();
+    renderer->BeginFrame(*ParseColor("#00FF00"));
+    renderer->EndFrame();
+    EXPECT_EQ(renderer->TextureCreations(), textures) << "no off-screen frame is made";
+    TempDir dir;
+    EXPECT_FALSE(renderer->SaveScreenshot(dir.File("w.png")));
+    EXPECT_FALSE(log->Messages(LogLevel::Error).empty()) << "the failure is told";
+}
+
+TEST_F(SdlRendererTest, ACoveredFrameIsNotClearedFirst) {
+    Frame([&] { Rect({0, 0, 1000, 1000}, "#FF0000"); });
+    // Said to be covered, but drawing only the left half: the right keeps the last frame.
+    renderer->SetNextFrameCovered(true);
+    auto p = Frame([&] { Rect({0, 0, 10, 1000}, "#00FF00"); });
+    EXPECT_EQ(p->At(5, 5), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(p->At(50, 5), (Rgba{255, 0, 0, 255})) << "not cleared";
+    auto q = Frame([&] { Rect({0, 0, 10, 1000}, "#00FF00"); });
+    EXPECT_EQ(q->At(50, 5), (Rgba{0x10, 0x20, 0x30, 255})) << "the next frame is cleared again";
 }
 
 TEST(SdlRendererLifetimeTest, RenderersComeAndGoCleanly) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "engine/sdl/sdl_handles.h"
+
+struct SDL_Surface;
+
+namespace engine::sdl {
+
+// PNG and JPEG through stb_image, which brings no library of its own (SDL2_image would map
+// a dozen codecs the app never reads). Failures leave the reason in SDL_GetError.
+
+// The image at `path` as a 32-bit RGBA surface; null when unreadable.
+SurfacePtr DecodeImage(const std::string& path);
+// Width and height from the file's header; false when unreadable.
+bool ImageFileSize(const std::string& path, int& w, int& h);
+// Writes `surface` as a PNG; false on failure.
+bool SavePng(SDL_Surface* surface, const std::string& path);
+
+}  // namespace engine::sdl

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/page.h"
+#include "app/page_opener.h"
+#include "catalogue/addon_data.h"
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/container.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/sdl/sdl_renderer.h"
+#include "engine/template.h"
+#include "engine/tween.h"
+#include "engine/ui/ui.h"
+#include "platform/desktop_localization.h"
+#include "register_all_types.h"
+#include "support/engine_fixture.h"
+
+// Every shipped page at a small and a tall phone size, arranged by the shipped scene with the
+// real text measures: the rectangle of every active object on screen must stay what it was
+// recorded as (tests/catalogue/data/layout_rects_<W>x<H>.txt). After a deliberate change to
+// the pages, record them again with ADDON_RECORD_LAYOUT=1.
+namespace app {
+namespace {
+
+const std::string kAssets = ADDON_SOURCE_ASSETS;
+const std::string kRecorded = std::string(ADDON_SOURCE_DIR) + "/tests/catalogue/data";
+
+struct PhoneSize {
+    int w, h;
+};
+
+const Page kPages[] = {Page::StartMenu,      Page::Settings,      Page::Politics,
+                       Page::Instruction,    Page::NoConnection,  Page::Addons,
+                       Page::AddonInfo,      Page::AddonMoreInfo, Page::AddonPreInstaller,
+                       Page::AddonInstaller, Page::StartLoading};
+
+class LayoutRectsTest : public ::testing::TestWithParam<PhoneSize> {
+  protected:
+    void SetUp() override {
+        app::RegisterAllTypes(registry);
+        const PhoneSize size = GetParam();
+        engine::VideoOptions video;
+        video.headless = true;
+        video.windowSize = {size.w, size.h};
+        video.defaultFont = kAssets + "/fonts/DejaVuSans.ttf";
+        try {
+            renderer = engine::CreateSdlRenderer(video);
+        } catch (const engine::NotSupportedError& e) {
+            GTEST_SKIP() << "no offscreen renderer: " << e.what();
+        }
+        ui = std::make_unique<engine::UiSystem>(eng, renderer.get());
+        engine::InstallTweens(eng);
+        localization = std::make_unique<platform::DesktopLocalization>(
+            kAssets + "/strings", fakes.settings, [] { return std::vector<std::string>{"en"}; });
+        localization->Initialize().Forget();
+        assets = std::make_unique<engine::AssetLibrary>(kAssets, registry);
+        engine::RegisterAudioAssets(*assets);
+        templates = std::make_unique<engine::TemplateLibrary>(*assets);
+        container.Bind<platform::SettingsStore>(fakes.settings);
+        container.Bind<platform::Reachability>(fakes.reachability);
+        container.Bind<platform::Localization>(*localization);
+        container.Bind<platform::Links>(fakes.links);
+        container.Bind<platform::JavaBridge>(fakes.javaBridge);
+        container.Bind<platform::FileSystem>(fakes.fileSystem);
+        container.Bind<platform::Paths>(fakes.paths);
+        container.Bind<platform::WebRequestFactory>(fakes.requests);
+        container.Bind<platform::Analytics>(fakes.analytics);
+        container.Bind<engine::AssetLibrary>(*assets);
+        container.Bind<engine::TemplateLibrary>(*templates);
+        catalogue = assets->LoadData<AddonDataList>("data/catalogue.json");
+        CurrentAddonContainer::SetCurrentAddon(
+            std::shared_ptr<const AddonData>(catalogue, &catalogue->Addons.at(0)));
+        engine::SceneContext context(container);
+        context.Load(eng.GetScene(), templates->Get("scene.json"));
+        opener = &container.Resolve<PageOpener>();
+        Frames(150);  // the start bar (up to 7.5 s and its pause) runs to the start menu
+        ASSERT_EQ(opener->CurrentPage(), Page::StartMenu);
+    }
+    void TearDown() override {
+        eng.Shutdown();
+        CurrentAddonContainer::ResetForTests();
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock.Advance(1.0 / 15);
+            eng.RunFrame();
+        }
+    }
+
+    // "path x y w h" for every active object with a rectangle, in scene order.
+    void Dump(const engine::SceneObject& o, std::ostream& out) {
+        if (!o.ActiveInHierarchy()) return;
+        if (auto* rect = o.GetComponent<engine::RectTransform>()) {
+            const engine::RectF r = rect->ScreenRect();
+            char line[96];
+            std::snprintf(line, sizeof line, " %.1f %.1f %.1f %.1f", r.x, r.y, r.w, r.h);
+            out << o.Path() << line << "\n";
+        }
+        for (const auto& child : o.Children()) Dump(*child, out);
+    }
+
+    engine::ScopedLogSink log;
+    engine::TypeRegistry registry;
+    engine::testing::FakeServices fakes;
+    std::unique_ptr<platform::DesktopLocalization> localization;
+    std::unique_ptr<engine::AssetLibrary> assets;
+    std::unique_ptr<engine::TemplateLibrary> templates;
+    std::shared_ptr<AddonDataList> catalogue;
+    std::unique_ptr<engine::SdlRenderer> renderer;
+    engine::ManualClock clock;
+    engine::Engine eng{clock};
+    std::unique_ptr<engine::UiSystem> ui;
+    engine::Container container;
+    PageOpener* opener = nullptr;
+};
+
+std::vector<std::string> Lines(std::istream& in) {
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+TEST_P(LayoutRectsTest, EveryShippedPageKeepsItsRectangles) {
+    std::ostringstream dump;
+    for (Page page : kPages) {
+        opener->Open(page);
+        Frames(15);
+        ASSERT_EQ(opener->CurrentPage(), page);
+        dump << "# " << PageName(page) << "\n";
+        Dump(*opener->CurrentPageObject(), dump);
+    }
+    const PhoneSize size = GetParam();
+    const std::string file = kRecorded + "/layout_rects_" + std::to_string(size.w) + "x" +
+                             std::to_string(size.h) + ".txt";
+    if (std::getenv("ADDON_RECORD_LAYOUT")) {
+        std::ofstream(file) << dump.str();
+        GTEST_SKIP() << "recorded " << file;
+    }
+    std::ifstream recorded(file);
+    ASSERT_TRUE(recorded) << "nothing recorded at " << file;
+    std::istringstream now(dump.str());
+    const auto want = Lines(recorded);
+    const auto got = Lines(now);
+    for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+        const std::string w = i < want.size() ? want[i] : "(nothing)";
+        const std::string g = i < got.size() ? got[i] : "(nothing)";
+        if (w != g) {
+            ADD_FAILURE() << "line " << i + 1 << ": recorded '" << w << "', now '" << g << "'";
+            break;
+        }
+    }
+    EXPECT_EQ(got.size(), want.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, LayoutRectsTest,
+                         ::testing::Values(PhoneSize{540, 960}, PhoneSize{1080, 2400}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" +
+                                    std::to_string(info.param.h);
+                         });
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "engine/tween.h"
+#include "engine/ui_tweens.h"
+#include "ui_test_support.h"
+
+// The frame loop runs and draws only when the screen may change: an unchanged screen is not
+// drawn again and the engine asks for no frame, and each kind of change asks for one (at once
+// or at its due time) and is drawn.
+namespace engine::testing {
+namespace {
+
+// Changes its image's fill every frame while `running`.
+class Pulse : public Component {
+  public:
+    void OnFrame() override {
+        if (!running) return;
+        auto* image = GetComponent<Image>();
+        image->SetFillAmount(image->FillAmount() > 0.5f ? 0.25f : 0.75f);
+    }
+    bool IsIdle() const override { return !running; }
+    bool running = false;
+};
+
+class ChangeDrivenFramesTest : public UiFixture {
+  protected:
+    ChangeDrivenFramesTest() {
+        InstallTweens(eng);
+        auto& canvas = MakeCanvas("Canvas");
+        auto& background = Stretch(canvas.Object(), "Background");
+        background.Object().AddComponent<Image>().SetColor({0.1f, 0.1f, 0.1f, 1});
+        panel = &MakeImage(canvas.Object(), "Panel", {0, 0}, {400, 200});
+        auto& column = MakeRect(canvas.Object(), "Column", {0.5f, 1}, {0.5f, 1}, {0, -100},
+                                {600, 400}, {0.5f, 1});
+        column.Object().AddComponent<VerticalLayoutGroup>();
+        auto& row = MakeRect(column.Object(), "Row", {0, 1}, {0, 1}, {0, 0}, {600, 100});
+        label = &row.Object().AddComponent<Text>();
+        label->SetText("one");
+        rowRect = &row;
+        auto& second = MakeRect(column.Object(), "Second", {0, 1}, {0, 1}, {0, 0}, {600, 100});
+        second.Object().AddComponent<Image>();
+        secondRect = &second;
+        pulse = &panel->Object().AddComponent<Pulse>();
+        Settle();
+    }
+
+    // One turn of the app's loop: how long it would wait, then a frame after that long (a
+    // frame's time at least). False when it would wait for an event alone.
+    bool LoopTurn() {
+        const double wait = eng.SecondsUntilNextFrame();
+        if (wait == Engine::kNever) return false;
+        Step(std::max(wait, kFrame));
+        return true;
+    }
+    // Turns until the loop would sleep; the number of frames run.
+    int Settle(int limit = 120) {
+        int frames = 0;
+        while (frames < limit && LoopTurn()) ++frames;
+        return frames;
+    }
+
+    Image* panel = nullptr;
+    Text* label = nullptr;
+    RectTransform* rowRect = nullptr;
+    RectTransform* secondRect = nullptr;
+    Pulse* pulse = nullptr;
+};
+
+TEST_F(ChangeDrivenFramesTest, AnUnchangedScreenIsNeitherDrawnNorAskedFor) {
+    EXPECT_EQ(eng.SecondsUntilNextFrame(), Engine::kNever);
+    const int drawn = renderer.frames;
+    const auto arranged = LayoutGroup::ArrangeCount();
+    for (int i = 0; i < 5; ++i) Step();  // frames run anyway (a test's or a tool's own)
+    EXPECT_EQ(renderer.frames, drawn) << "the same screen is not drawn again";
+    EXPECT_EQ(LayoutGroup::ArrangeCount(), arranged) << "no group arranges without a change";
+    EXPECT_EQ(eng.SecondsUntilNextFrame(), Engine::kNever);
+    EXPECT_FALSE(renderer.draws.empty()) << "the last frame shown stays what was drawn";
+}
+
+class ChangeKinds;
+
+struct ChangeCase {
+    const char* name;
+    // Makes the change happen (now or later) through one of the loop's sources.
+    std::function<void(ChangeKinds&)> start;
+    // The wait the engine then reports (0: the next frame).
+    double wait;
+    // True once the change is on screen.
+    std::function<bool(ChangeKinds&)> shown;
+};
+
+class ChangeKinds : public ChangeDrivenFramesTest,
+                    public ::testing::WithParamInterface<ChangeCase> {
+  public:
+    RecordingRenderer& Renderer() { return renderer; }
+    Image& Panel() { return *panel; }
+    Text& Label() { return *label; }
+    RectTransform& Row() { return *rowRect; }
+    Pulse& PulseOf() { return *pulse; }
+    Engine& Eng() { return eng; }
+    Input& InputOf() { return In(); }
+};
+
+bool HasText(RecordingRenderer& r, const std::string& text) {
+    for (const auto& t : r.Texts())
+        if (t.text == text) return true;
+    return false;
+}
+
+bool PanelColour(RecordingRenderer& r, Color c) {
+    for (const auto& i : r.Images())
+        if (i.color == c) return true;
+    return false;
+}
+
+// The second row's top edge as drawn (below the first row).
+float SecondRowTop(RecordingRenderer& r) {
+    for (const auto& i : r.Images())
+        if (i.dest.w == 600 && i.color == Color::White()) return i.dest.y;
+    return -1;
+}
+
+TEST_P(ChangeKinds, IsAskedForAndDrawn) {
+    const ChangeCase& c = GetParam();
+    ASSERT_EQ(Eng().SecondsUntilNextFrame(), Engine::kNever);
+    const int drawn = Renderer().frames;
+    c.start(*this);
+    EXPECT_NEAR(Eng().SecondsUntilNextFrame(), c.wait, 1e-9) << c.name;
+    int turns = 0;
+    while (!c.shown(*this) && turns < 40 && LoopTurn()) ++turns;
+    EXPECT_TRUE(c.shown(*this)) << c.name << ": not drawn after " << turns << " turns";
+    EXPECT_GT(Renderer().frames, drawn) << c.name;
+    // Once the change has settled the loop sleeps again.
+    PulseOf().running = false;
+    Settle();
+    EXPECT_EQ(Eng().SecondsUntilNextFrame(), Engine::kNever) << c.name;
+}
+
+const Color kRed{1, 0, 0, 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, ChangeKinds,
+    ::testing::Values(
+        ChangeCase{"input",
+                   [](ChangeKinds& t) {
+                       t.InputOf().PointerDown({10, 10});
+                       t.InputOf().PointerUp({10, 10});
+                       t.Label().SetColor(kRed);  // what a handler would do, seen on drawing
+                   },
+                   0,
+                   [](ChangeKinds& t) {
+                       const auto texts = t.Renderer().Texts();
+                       return !texts.empty() && texts[0].color == kRed;
+                   }},
+        ChangeCase{
+            "delayed call",
+            [](ChangeKinds& t) { t.Eng().Invoke([&t] { t.Label().SetText("later"); }, 0.5); },
+            0,  // made this frame: looked at in the next, then at its due time
+            [](ChangeKinds& t) { return HasText(t.Renderer(), "later"); }},
+        ChangeCase{"routine after a game-time wait",
+                   [](ChangeKinds& t) {
+                       [](ChangeKinds& self) -> Task<void> {
+                           co_await Delay(0.2);
+                           self.Panel().SetColor(kRed);
+                       }(t)
+                                                    .Forget();
+                   },
+                   0.2, [](ChangeKinds& t) { return PanelColour(t.Renderer(), kRed); }},
+        ChangeCase{"routine after a real-time wait",
+                   [](ChangeKinds& t) {
+                       [](ChangeKinds& self) -> Task<void> {
+                           co_await RealDelay(2.0);
+                           self.Label().SetText("real");
+                       }(t)
+                                                    .Forget();
+                   },
+                   2.0, [](ChangeKinds& t) { return HasText(t.Renderer(), "real"); }},
+        ChangeCase{"posted from another thread",
+                   [](ChangeKinds& t) {
+                       std::thread([&t] {
+                           t.Eng().Dispatcher().Post([&t] { t.Label().SetText("posted"); });
+                       }).join();
+                   },
+                   0, [](ChangeKinds& t) { return HasText(t.Renderer(), "posted"); }},
+        ChangeCase{"tween", [](ChangeKinds& t) { TweenColor(t.Panel(), kRed, 0.5); }, 0,
+                   [](ChangeKinds& t) { return PanelColour(t.Renderer(), kRed); }},
+        ChangeCase{"text of a row", [](ChangeKinds& t) { t.Label().SetText("two"); }, 0,
+                   [](ChangeKinds& t) { return HasText(t.Renderer(), "two"); }},
+        ChangeCase{"size of a row: its group arranges again",
+                   [](ChangeKinds& t) {
+                       t.Row().SetSizeDelta({600, 150});
+                   },
+                   0,
+                   [](ChangeKinds& t) {
+                       return SecondRowTop(t.Renderer()) == 100 + 150.0f;  // was 100 + 100
+                   }},
+        ChangeCase{"a row added",
+                   [](ChangeKinds& t) {
+                       auto& o = t.Eng().GetScene().CreateObject(
+                           "Third", t.Eng().GetScene().Find("Canvas/Column"));
+                       o.AddComponent<RectTransform>().SetSizeDelta({600, 100});
+                       o.AddComponent<Text>().SetText("third");
+                   },
+                   0, [](ChangeKinds& t) { return HasText(t.Renderer(), "third"); }},
+        ChangeCase{"a row deactivated", [](ChangeKinds& t) { t.Label().Object().SetActive(false); },
+                   0, [](ChangeKinds& t) { return SecondRowTop(t.Renderer()) == 100; }},
+        ChangeCase{"a per-frame component at work",
+                   [](ChangeKinds& t) { t.PulseOf().running = true; }, 0,
+                   [](ChangeKinds& t) {
+                       for (const auto& i : t.Renderer().Images())
+                           if (i.fillAmount != 1.0f) return true;
+                       return false;
+                   }},
+        ChangeCase{"lost pixels (window exposed)",
+                   [](ChangeKinds&) { UiSystem::Current().Redraw(); }, 0,
+                   [](ChangeKinds& t) { return t.Renderer().frames > 1; }}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST_F(ChangeDrivenFramesTest, AGameTimeWaitWakesEveryClampSoGameTimeKeepsPace) {
+    bool done = false;
+    [](bool& flag) -> Task<void> {
+        co_await Delay(2.0);
+        flag = true;
+    }(done)
+                          .Forget();
+    // Never more than one clamped frame of game time between wakes.
+    EXPECT_NEAR(eng.SecondsUntilNextFrame(), 1.0 / 3.0, 1e-9);
+    double slept = 0;
+    while (!done && slept < 10) {
+        const double wait = eng.SecondsUntilNextFrame();
+        slept += wait;
+        Step(wait);
+    }
+    EXPECT_TRUE(done);
+    EXPECT_NEAR(slept, 2.0, 1e-6) << "the wait ends after its own length of real time";
+}
+
+TEST_F(ChangeDrivenFramesTest, GameTimeStandingStillAsksForNoFrameForItsWaits) {
+    eng.Invoke([] {}, 0.5);
+    Step();
+    eng.SetTimeScale(0);
+    TweenColor(*panel, kRed, 0.5);
+    EXPECT_EQ(eng.SecondsUntilNextFrame(), Engine::kNever)
+        << "delayed calls and scaled tweens wait for the scale to come back";
+    eng.SetTimeScale(1);
+    EXPECT_EQ(eng.SecondsUntilNextFrame(), 0);
+}
+
+TEST_F(ChangeDrivenFramesTest, ARunningTweenGetsEveryFrameDrawn) {
+    TweenColor(*panel, kRed, 0.5);
+    int frames = 0;
+    int drawnBefore = renderer.frames;
+    for (int i = 0; i < 29; ++i) {
+        ASSERT_EQ(eng.SecondsUntilNextFrame(), 0) << "frame " << i;
+        Step();
+        ++frames;
+    }
+    EXPECT_EQ(renderer.frames - drawnBefore, frames) << "every frame of the tween is drawn";
+}
+
+TEST_F(ChangeDrivenFramesTest, AHeldKeyKeepsFramesComingForAxes) {
+    In().KeyDown(Key::Right);
+    Step();
+    EXPECT_EQ(eng.SecondsUntilNextFrame(), 0);
+    In().KeyUp(Key::Right);
+    Settle();
+    EXPECT_EQ(eng.SecondsUntilNextFrame(), Engine::kNever);
+}
+
+TEST_F(ChangeDrivenFramesTest, TheLoopSleepsUntilAPostFromAnotherThreadWakesIt) {
+    MonotonicClock real;
+    Engine engine(real);
+    bool ran = false;
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        engine.Dispatcher().Post([&] {
+            ran = true;
+            engine.Quit();
+        });
+    });
+    const double start = real.Now();
+    engine.Run(0, 5.0);
+    poster.join();
+    EXPECT_TRUE(ran);
+    EXPECT_LT(real.Now() - start, 2.0) << "woken by the post, not by the time limit";
+    EXPECT_LE(engine.FrameCount(), 4) << "idle between the first frame and the post";
+    EXPECT_GE(engine.IdleWaits(), 1);
+}
+
+class CoverSpy : public RecordingRenderer {
+  public:
+    void SetNextFrameCovered(bool c) override { covered = c; }
+    bool covered = false;
+};
+
+TEST_F(ChangeDrivenFramesTest, AFrameUnderAnOpaquePageBackgroundIsNotCleared) {
+    CoverSpy spy;
+    ui.SetRenderer(&spy);
+    auto& background = *eng.GetScene().Find("Canvas/Background")->GetComponent<Image>();
+    Step();
+    EXPECT_TRUE(spy.covered) << "an opaque rectangle over the whole screen comes first";
+    background.SetColor({0.1f, 0.1f, 0.1f, 0.5f});
+    Step();
+    EXPECT_FALSE(spy.covered) << "a see-through background needs the clear";
+    background.SetColor({0.1f, 0.1f, 0.1f, 1});
+    background.GetRectTransform()->SetSizeDelta({-10, 0});
+    Step();
+    EXPECT_FALSE(spy.covered) << "one that leaves a strip uncovered too";
+    ui.SetRenderer(&renderer);
+}
+
+}  // namespace
+}  // namespace engine::testing
