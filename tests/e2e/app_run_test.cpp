@@ -352,7 +352,7 @@ TEST_F(AppRun, HelpListsTheOptions) {
     for (const char* option :
          {"--assets", "--data-dir", "--headless", "--window", "--safe-area", "--offline",
           "--locale", "--script", "--screenshot-dir", "--frames", "--seconds", "--check-assets",
-          "--ad-scenario", "--consent-region", "--ads"}) {
+          "--ad-scenario", "--consent-region", "--ads", "--open-command"}) {
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
     }
 }
