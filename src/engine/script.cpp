@@ -14,8 +14,9 @@
 namespace engine {
 
 namespace {
-const std::vector<std::string> kBuiltIn = {"tap",    "tapxy",      "drag",   "key",     "wait",
-                                           "frames", "screenshot", "expect", "waitfor", "quit"};
+const std::vector<std::string> kBuiltIn = {"tap",    "tapxy",   "drag",   "wheel",
+                                           "key",    "wait",    "frames", "screenshot",
+                                           "expect", "waitfor", "quit"};
 
 std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;
@@ -176,6 +177,20 @@ bool ScriptRunner::Run(const Command& c) {
                 dragPath_ = UiDriver::DragPoints(*centre, *centre + delta, kSteps);
             }
             pendingRelease_ = true;
+            return false;
+        }
+        if (verb == "wheel") {
+            if (!need(3)) return false;
+            SceneObject* o = FindPath(engine_, w[1]);
+            auto centre = o && o->ActiveInHierarchy() && hooks_.screenCenter
+                              ? hooks_.screenCenter(*o)
+                              : std::nullopt;
+            if (!centre || !input) {
+                Fail(c, "no visible object at " + w[1]);
+                return false;
+            }
+            input->PointerMove(*centre);
+            input->Scroll(*centre, glm::vec2(std::stof(w[2]), std::stof(w[3])));
             return false;
         }
         if (verb == "tapxy") {

@@ -68,6 +68,26 @@ TEST_F(ScriptTest, KeyIsDownForOneFrameThenReleased) {
     EXPECT_TRUE(runner.Finished());
 }
 
+TEST_F(ScriptTest, WheelTurnsOverTheObjectsCentre) {
+    eng.GetScene().CreateObject("List");
+    std::vector<ScrollInput> turns;
+    eng.AddSystem(Phase::Input, [&] {
+        input.BeginFrame();
+        for (const auto& t : input.FrameScrollEvents()) turns.push_back(t);
+    });
+    ScriptRunner::Hooks hooks;
+    hooks.screenCenter = [](SceneObject&) -> std::optional<glm::vec2> { return glm::vec2(50, 60); };
+    ScriptRunner runner(eng, hooks, "/tmp");
+    runner.LoadText("wheel List 0 -2\nframes 1\nwheel Nothing 0 1\n");
+    runner.Install();
+    Step(4);
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].position, glm::vec2(50, 60));
+    EXPECT_EQ(turns[0].delta, glm::vec2(0, -2));
+    EXPECT_TRUE(runner.Failed());
+    EXPECT_NE(runner.Failure().find("Nothing"), std::string::npos) << runner.Failure();
+}
+
 TEST_F(ScriptTest, FailedExpectationStopsTheRunWithItsReason) {
     auto& o = eng.GetScene().CreateObject("Label");
     o.AddComponent<Text>().SetText("Привет, мир");

@@ -119,7 +119,8 @@ void ScrollRect::Describe(TypeDescription<ScrollRect>& d) {
         .Field("elasticity", &ScrollRect::elasticity_)
         .Field("inertia", &ScrollRect::inertia_)
         .Field("decelerationRate", &ScrollRect::deceleration_)
-        .Field("clipContent", &ScrollRect::clip_);
+        .Field("clipContent", &ScrollRect::clip_)
+        .Field("scrollSensitivity", &ScrollRect::scrollSensitivity_);
 }
 
 void RegisterUiTypes(TypeRegistry& registry) {
