@@ -37,7 +37,9 @@ void Image::Describe(TypeDescription<Image>& d) {
         .Field("preserveAspect", &Image::preserveAspect_)
         .Property("fillAmount", &Image::SetFillAmount)
         .Field("sliced", &Image::sliced_)
-        .Property("cornerRadius", &Image::SetCornerRadius);
+        .Property("cornerRadius", &Image::SetCornerRadius)
+        .Field("outlineColor", &Image::outlineColor_)
+        .Property("outlineWidth", &Image::SetOutlineWidth);
 }
 
 void Text::Describe(TypeDescription<Text>& d) {
@@ -48,7 +50,8 @@ void Text::Describe(TypeDescription<Text>& d) {
         .Property("fontSize", &Text::SetFontSize)
         .Field("horizontalAlignment", &Text::halign_)
         .Field("verticalAlignment", &Text::valign_)
-        .Field("wrap", &Text::wrap_);
+        .Field("wrap", &Text::wrap_)
+        .Field("ellipsis", &Text::ellipsis_);
 }
 
 void Button::Describe(TypeDescription<Button>& d) {
