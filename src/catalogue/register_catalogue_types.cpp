@@ -7,6 +7,7 @@
 #include "catalogue/addon_installer_page.h"
 #include "catalogue/addon_list_loader.h"
 #include "catalogue/addon_more_info_page.h"
+#include "catalogue/addon_name_text.h"
 #include "catalogue/addon_opener_button.h"
 #include "catalogue/catalogue_check.h"
 #include "catalogue/choosen_addon_pop_up_view.h"
@@ -40,6 +41,7 @@ void RegisterCatalogueTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<AddonInstallerPage>("AddonInstallerPage");
     registry.RegisterComponent<AddonInstallerErrorState>("AddonInstallerErrorState");
     registry.RegisterComponent<AddonOpenerButton>("AddonOpenerButton");
+    registry.RegisterComponent<AddonNameText>("AddonNameText");
 
     registry.RegisterAssetValidator("catalogue", CheckCatalogues);
 }

@@ -151,8 +151,10 @@ TEST_F(InstallerTest, WithoutNetworkShowsTheErrorStateAndCopiesNothing) {
     EXPECT_TRUE(Shown("Safe/Error/Retry"));
     EXPECT_TRUE(Shown("Safe/Error/Help"));
     EXPECT_EQ(Percent(), "0%");
-    EXPECT_EQ(Fill(), 1.0f) << "the error look fills the bar";
-    EXPECT_EQ(Get<engine::Text>("Safe/Bar/Percent").GetColor(), engine::ParseColor("#E0524D"));
+    EXPECT_EQ(Fill(), 0.0f) << "an empty bar that agrees with its 0%";
+    EXPECT_EQ(Get<engine::Text>("Safe/Bar/Percent").GetColor(), engine::ParseColor("#F07470"));
+    EXPECT_EQ(Get<engine::Image>("Safe/Bar/Edge").GetColor(), engine::ParseColor("#F07470"))
+        << "the bar's edge turns red";
     EXPECT_FALSE(OpenShown());
     EXPECT_FALSE(Shown("Safe/Downloading"));
     EXPECT_TRUE(requests.Requests().empty());
