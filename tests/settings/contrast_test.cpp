@@ -89,6 +89,7 @@ class ShippedLook {
         const json root = json::parse(in);
         file_ = name;
         background_.clear();
+        painted_.clear();
         objects_.clear();
         Walk(root, "", kPage, kPage, true);
         CheckReferences();
@@ -113,6 +114,7 @@ class ShippedLook {
         objects_[path] = &object;
         background_[path] = behind;
         Rgba own = behind;
+
         if (const json* image = Component(object, "Image"); image && !image->contains("sprite")) {
             const auto fill =
                 image->contains("color") ? ParseColor((*image)["color"]) : ParseColor("#FFFFFFFF");
@@ -128,6 +130,7 @@ class ShippedLook {
                 Need(where + " (card edge)", edge, behind, 3.0);
             }
         }
+        painted_[path] = own;
         if (const json* text = Component(object, "Text")) {
             const auto color =
                 text->contains("color") ? ParseColor((*text)["color"]) : ParseColor("#323232");
@@ -176,8 +179,8 @@ class ShippedLook {
                         const auto color = ParseColor(c.contains(field) ? c[field] : json());
                         ++parts_;
                         ASSERT_TRUE(color) << file_ << ": switch without " << field;
-                        Need(track + " (switch " + field + ")", Over(*color, background_[under]),
-                             background_[under], 3.0);
+                        Need(track + " (switch " + field + ")", Over(*color, painted_[under]),
+                             painted_[under], 3.0);
                     }
                 }
             }
@@ -186,6 +189,7 @@ class ShippedLook {
 
     std::string file_;
     std::map<std::string, Rgba> background_;
+    std::map<std::string, Rgba> painted_;  // what an object shows behind its children
     std::map<std::string, const json*> objects_;
     std::vector<Finding> findings_;
     int texts_ = 0;

@@ -208,6 +208,37 @@ TEST_P(PageFitTest, EveryShellPageFits) {
         << ::testing::PrintToString(log->Messages(engine::LogLevel::Exception));
 }
 
+TEST_P(PageFitTest, APopUpClosesOnItsDimmedBackgroundAndTheLanguagePopUpMarksTheCurrentOne) {
+    Show(Page::Settings);
+    auto& popUp = PopUp("popups/language.json");
+    engine::Ref<engine::SceneObject> alive(popUp);
+    auto marked = [&](const char* button) {
+        return popUp.Find(std::string("Panel/Languages/") + button + "/Mark")->ActiveInHierarchy();
+    };
+    const bool english = std::get<1>(GetParam()) == std::string("en");
+    EXPECT_EQ(marked("English"), english);
+    EXPECT_EQ(marked("Russian"), !english);
+    popUp.Find(english ? "Panel/Languages/Russian" : "Panel/Languages/English")
+        ->GetComponent<engine::Button>()
+        ->Click();
+    Frames(2);
+    EXPECT_EQ(marked("English"), !english) << "the mark follows the change";
+    EXPECT_EQ(marked("Russian"), english);
+
+    auto tapAt = [&](glm::vec2 p) {
+        ui->GetInput().PointerDown(p);
+        Frames(1);
+        ui->GetInput().PointerUp(p);
+        Frames(10);
+    };
+    // On the panel itself (its title): nothing closes.
+    tapAt(popUp.Find("Panel/Title")->GetComponent<engine::RectTransform>()->ScreenCenter());
+    ASSERT_TRUE(alive) << "a tap on the panel keeps the pop-up";
+    // On the dimmed page around it: it fades out and goes, as with its close button.
+    tapAt({4.0f, 4.0f});
+    EXPECT_FALSE(alive) << "a tap on the dimmed background closes the pop-up";
+}
+
 TEST_P(PageFitTest, EveryAddonPageFitsWithTheLongestName) {
     Show(Page::Addons);
     Check(Current(), "Addons");
