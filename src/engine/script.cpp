@@ -181,16 +181,14 @@ bool ScriptRunner::Run(const Command& c) {
         }
         if (verb == "wheel") {
             if (!need(3)) return false;
-            SceneObject* o = FindPath(engine_, w[1]);
-            auto centre = o && o->ActiveInHierarchy() && hooks_.screenCenter
-                              ? hooks_.screenCenter(*o)
-                              : std::nullopt;
-            if (!centre || !input) {
+            SceneObject* o = driver_.Find(w[1]);
+            const auto centre = o && o->ActiveInHierarchy() ? UiDriver::CenterOf(*o) : std::nullopt;
+            if (!centre) {
                 Fail(c, "no visible object at " + w[1]);
                 return false;
             }
-            input->PointerMove(*centre);
-            input->Scroll(*centre, glm::vec2(std::stof(w[2]), std::stof(w[3])));
+            driver_.MoveTo(*centre);
+            driver_.GetInput().Scroll(*centre, glm::vec2(std::stof(w[2]), std::stof(w[3])));
             return false;
         }
         if (verb == "tapxy") {

@@ -69,20 +69,18 @@ TEST_F(ScriptTest, KeyIsDownForOneFrameThenReleased) {
 }
 
 TEST_F(ScriptTest, WheelTurnsOverTheObjectsCentre) {
-    eng.GetScene().CreateObject("List");
+    auto& list = eng.GetScene().CreateObject("List");
+    list.AddComponent<RectTransform>().SetSizeDelta({200, 100});
     std::vector<ScrollInput> turns;
-    eng.AddSystem(Phase::Input, [&] {
-        input.BeginFrame();
+    eng.AddSystem(Phase::Physics, [&] {
         for (const auto& t : input.FrameScrollEvents()) turns.push_back(t);
     });
-    ScriptRunner::Hooks hooks;
-    hooks.screenCenter = [](SceneObject&) -> std::optional<glm::vec2> { return glm::vec2(50, 60); };
-    ScriptRunner runner(eng, hooks, "/tmp");
+    ScriptRunner runner(eng, driver, "/tmp");
     runner.LoadText("wheel List 0 -2\nframes 1\nwheel Nothing 0 1\n");
     runner.Install();
-    Step(4);
+    Frames(4);
     ASSERT_EQ(turns.size(), 1u);
-    EXPECT_EQ(turns[0].position, glm::vec2(50, 60));
+    EXPECT_EQ(turns[0].position, *UiDriver::CenterOf(list));
     EXPECT_EQ(turns[0].delta, glm::vec2(0, -2));
     EXPECT_TRUE(runner.Failed());
     EXPECT_NE(runner.Failure().find("Nothing"), std::string::npos) << runner.Failure();
