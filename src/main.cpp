@@ -253,6 +253,7 @@ int RunApp(const Options& o) {
 
     app::AddonOpener::Configure(services.fileSystem.get(), services.analytics.get(),
                                 services.javaBridge.get());
+    app::AddonOpener::SetDesktopOpener(services.contentOpener.get());
 
     engine::TypeRegistry registry;
     app::RegisterAllTypes(registry);

@@ -96,6 +96,8 @@ void LoadingBar::FinishLoading() {
 
 void LoadingBar::SetErrorState() {
     SetShown(_loadingText, false);
+    // Also after a finished run: its "Done" would contradict the error.
+    SetShown(_loadedText, false);
     SetShown(_errorText, true);
     WritePercent(_loadPercentText, 0);
     if (auto* text = _loadPercentText.Get()) {

@@ -67,13 +67,13 @@ TEST_F(InstallerTest, CopiesThenRunsTheBarThenShowsTheOpenButtonAndStoresThePath
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(InstallerTest, AnInstalledFileIsNotCopiedAgainButTheBarStillRuns) {
+TEST_F(InstallerTest, AnInstalledFileIsNotCopiedAgainAndShowsTheInstalledLookAtOnce) {
     fileSystem.AddFile(kTarget, "installed before");
     OpenInstaller();
     EXPECT_TRUE(requests.Requests().empty());
-    EXPECT_FALSE(OpenShown());
-    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
-    EXPECT_EQ(Percent(), "100%") << "after the bar's full fill";
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }, 0.2)) << "no timed bar to wait for";
+    EXPECT_TRUE(Shown("Safe/Installed"));
+    EXPECT_FALSE(Shown("Safe/Bar")) << "no bar for a copy that did not happen";
     EXPECT_EQ(fileSystem.Content(kTarget), "installed before");
     EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kTarget);
 
@@ -94,23 +94,30 @@ TEST_F(InstallerTest, ShippedFileKeyInASubFolderInstallsUnderTheSameSubFolder) {
 struct FailureCase {
     const char* name;
     fakes::FakeResponse response;
-    const char* error;  // the escaped error, "Type: message"
+    const char* error;    // the escaped error, "Type: message"
+    const char* message;  // what the page says
+    bool connectionHelp;  // whether it offers the connection help
 };
 
 class InstallFailure : public InstallerTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(InstallFailure, EndsWithTheResultsNameAfterAFullBarAndNoOpenButton) {
+TEST_P(InstallFailure, ShowsTheErrorLookForTheResultAndStillEndsWithItsName) {
     CurrentAddonPathToFileContainer::SetPathToFile("/data/addons/earlier.zip");
     requests.Respond(kSource, GetParam().response);
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
-    EXPECT_EQ(errors, std::vector<std::string>{GetParam().error});
-    EXPECT_EQ(Percent(), "100%");
-    EXPECT_TRUE(Shown("Safe/Bar/Loaded"));
-    EXPECT_TRUE(Shown("Safe/Downloading")) << "the downloading label stays";
+    EXPECT_EQ(errors, std::vector<std::string>{GetParam().error}) << "for the app-wide handler";
+    Frames(70);  // the error look's tweens
+    EXPECT_EQ(Percent(), "0%");
+    EXPECT_EQ(Fill(), 0.0f) << "an empty red bar, not a full one";
+    EXPECT_FALSE(Shown("Safe/Bar/Loaded")) << "no \"Done\"";
+    EXPECT_FALSE(Shown("Safe/Downloading")) << "no \"Installing…\"";
     EXPECT_FALSE(OpenShown());
     EXPECT_FALSE(Shown("Safe/Installed"));
-    EXPECT_FALSE(Shown("Safe/Error/Retry")) << "no error state, no retry";
+    EXPECT_TRUE(Shown("Safe/Error/Text"));
+    EXPECT_EQ(TextAt("Safe/Error/Text"), GetParam().message);
+    EXPECT_TRUE(Shown("Safe/Error/Retry"));
+    EXPECT_EQ(Shown("Safe/Error/Help"), GetParam().connectionHelp);
     EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), "/data/addons/earlier.zip");
     EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
     EXPECT_TRUE(TempFiles().empty());
@@ -125,22 +132,23 @@ fakes::FakeResponse SinkFails(std::exception_ptr error) {
 INSTANTIATE_TEST_SUITE_P(
     Results, InstallFailure,
     ::testing::Values(
-        FailureCase{"NotFound", fakes::FakeResponse::NotFound(), "Error: InternalError"},
+        FailureCase{"NotFound", fakes::FakeResponse::NotFound(), "Error: InternalError",
+                    "This add-on’s file is missing from the app", false},
         FailureCase{"HostNotResolved",
                     fakes::FakeResponse::Failure(platform::WebRequestState::ConnectionError, 0,
                                                  "Cannot resolve destination host"),
-                    "Error: ConnectionError"},
+                    "Error: ConnectionError", "No network connection", true},
         FailureCase{"ServerError",
                     fakes::FakeResponse::Failure(platform::WebRequestState::ProtocolError, 500,
                                                  "HTTP/1.1 500 Internal Server Error"),
-                    "Error: UnknownError"},
+                    "Error: UnknownError", "Something went wrong", false},
         FailureCase{"AccessDenied",
                     SinkFails(std::make_exception_ptr(engine::AccessDeniedError("read-only"))),
-                    "Error: NoAccess"},
+                    "Error: NoAccess", "The app may not write to its storage", false},
         FailureCase{"DiskFull",
                     SinkFails(std::make_exception_ptr(
                         engine::IoError("No space left on device. Disk full."))),
-                    "Error: DiskIsFull"}),
+                    "Error: DiskIsFull", "Not enough free space on this device", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstallerTest, WithoutNetworkShowsTheErrorStateAndCopiesNothing) {
