@@ -336,6 +336,16 @@ TEST_F(AddonInfoTest, TheWheelPagesTheStrip) {
     EXPECT_NEAR(ContentX(), start, 1e-3);
 }
 
+TEST_F(AddonInfoTest, AnInstalledAddOnSaysSoBesideItsNameAndInTheHeader) {
+    OpenInfo("sky_islands");
+    EXPECT_FALSE(Shown("Safe/Top/Installed"));
+    EXPECT_EQ(TextAt("Safe/Header/Title"), "Sky Islands");
+    fileSystem.AddFile("/data/addons/sky_islands.zip", "installed");
+    OpenInfo("sky_islands");
+    EXPECT_TRUE(Shown("Safe/Top/Installed"));
+    EXPECT_EQ(TextAt("Safe/Top/Installed"), "Installed on this device");
+}
+
 TEST_F(AddonInfoTest, MoreInfoButtonOpensTheMoreInfoPage) {
     OpenInfo("crystal_caves");
     Tap("Safe/MoreInfo");

@@ -6,12 +6,14 @@
 #include <variant>
 
 #include "catalogue/addon_installer_page.h"
+#include "catalogue/addon_opener.h"
 #include "catalogue/android_content_opener_wrapper.h"
 #include "catalogue/installer_file_loader.h"
 #include "catalogue_fixture.h"
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "engine/ui/graphic.h"
+#include "platform/content_opener.h"
 #include "platform/reachability.h"
 
 namespace app::testing {
@@ -277,6 +279,111 @@ TEST_F(InstallerTest, OpenButtonWithoutAStoredPathRaisesNullReferenceWithThePath
     Get<engine::Button>("Safe/Open").Click();
     EXPECT_EQ(errors, std::vector<std::string>{"NullReferenceError: "});
     EXPECT_TRUE(javaBridge.Calls().empty());
+}
+
+struct OpenCase {
+    const char* name;
+    platform::ContentOpenState desktop;  // what the desktop opener answers
+    bool removeFile;                     // the file is gone before the tap
+    const char* message;
+    bool installAgain;  // the install button replaces the open button
+};
+
+class OpenOutcome : public InstallerTest, public ::testing::WithParamInterface<OpenCase> {};
+
+// The desktop build: no Java runtime, so the desktop opener takes the file.
+TEST_P(OpenOutcome, ThePageSaysWhatBecameOfTheHandOver) {
+    const OpenCase& c = GetParam();
+    javaBridge.SetNotSupported(true);
+    AddonOpener::SetDesktopOpener(&contentOpener);
+    contentOpener.SetOutcome(c.desktop);
+    contentOpener.SetPending(true);
+    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    OpenInstaller();
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
+    EXPECT_FALSE(Shown("Safe/OpenOutcome")) << "nothing to say before a tap";
+    if (c.removeFile) fileSystem.Delete(kTarget);
+
+    Tap("Safe/Open");
+    if (!c.removeFile) {
+        ASSERT_EQ(contentOpener.Opened(), std::vector<std::string>{kTarget});
+        EXPECT_EQ(TextAt("Safe/OpenOutcome"), "Opening…") << "while the desktop decides";
+        Tap("Safe/Open");  // a second tap meanwhile is dropped
+        EXPECT_EQ(contentOpener.Opened().size(), 1u);
+        contentOpener.Finish();
+        Frames(2);
+    } else {
+        EXPECT_TRUE(contentOpener.Opened().empty()) << "nothing to hand over";
+    }
+    EXPECT_TRUE(Shown("Safe/OpenOutcome"));
+    EXPECT_EQ(TextAt("Safe/OpenOutcome"), std::string(c.message));
+    EXPECT_EQ(Shown("Safe/InstallAgain"), c.installAgain);
+    EXPECT_EQ(OpenShown(), !c.installAgain);
+    EXPECT_TRUE(errors.empty());
+    const bool reported = c.desktop == platform::ContentOpenState::Failed && !c.removeFile;
+    EXPECT_EQ(analytics.UnhandledExceptions().size(), reported ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, OpenOutcome,
+    ::testing::Values(OpenCase{"Opened", platform::ContentOpenState::Opened, false,
+                               "The add-on is open.", false},
+                      OpenCase{"RemovedBeforeTheTap", platform::ContentOpenState::Opened, true,
+                               "The file is gone. Install it again.", true},
+                      OpenCase{"GoneWhileHandingOver", platform::ContentOpenState::FileMissing,
+                               false, "The file is gone. Install it again.", true},
+                      OpenCase{"NoHandler", platform::ContentOpenState::NoHandler, false,
+                               "The game is not installed on this device.", false},
+                      OpenCase{"Failed", platform::ContentOpenState::Failed, false,
+                               "Could not open the add-on.", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InstallerTest, InstallAgainAfterTheFileWentCopiesItAgain) {
+    javaBridge.SetNotSupported(true);
+    AddonOpener::SetDesktopOpener(&contentOpener);
+    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    OpenInstaller();
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
+    fileSystem.Delete(kTarget);
+    Tap("Safe/Open");
+    Tap("Safe/InstallAgain");
+    Frames(30);
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
+    EXPECT_EQ(fileSystem.Content(kTarget), "bytes");
+    EXPECT_EQ(requests.Requests().size(), 2u);
+}
+
+TEST_F(InstallerTest, TheInstalledFileShowsWhereItLiesWithShowInFolderAndCopyPath) {
+    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    OpenInstaller();
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
+    EXPECT_TRUE(Shown("Safe/Location"));
+    EXPECT_EQ(TextAt("Safe/Location/Path"), kTarget);
+    EXPECT_FALSE(Shown("Safe/Location/Status"));
+
+    Tap("Safe/Location/Buttons/CopyPath");
+    EXPECT_EQ(contentOpener.Copied(), std::vector<std::string>{kTarget});
+    EXPECT_EQ(TextAt("Safe/Location/Status"), "Path copied");
+    contentOpener.SetClipboardWorks(false);
+    Tap("Safe/Location/Buttons/CopyPath");
+    EXPECT_EQ(TextAt("Safe/Location/Status"), "Could not copy the path");
+
+    Tap("Safe/Location/Buttons/ShowInFolder");
+    Frames(2);
+    EXPECT_EQ(contentOpener.Folders(), std::vector<std::string>{kTarget});
+    EXPECT_EQ(TextAt("Safe/Location/Status"), "Could not copy the path")
+        << "a shown folder says nothing";
+    contentOpener.SetOutcome(platform::ContentOpenState::NoHandler);
+    Tap("Safe/Location/Buttons/ShowInFolder");
+    Frames(2);
+    EXPECT_EQ(TextAt("Safe/Location/Status"), "Could not open the folder");
+}
+
+TEST_F(InstallerTest, ACopyThatFailedShowsNoLocation) {
+    requests.Respond(kSource, fakes::FakeResponse::NotFound());
+    OpenInstaller();
+    ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
+    EXPECT_FALSE(Shown("Safe/Location"));
 }
 
 }  // namespace
