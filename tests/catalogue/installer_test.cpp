@@ -379,6 +379,27 @@ TEST_F(InstallerTest, TheInstalledFileShowsWhereItLiesWithShowInFolderAndCopyPat
     EXPECT_EQ(TextAt("Safe/Location/Status"), "Could not open the folder");
 }
 
+TEST_F(InstallerTest, ConnectionHelpIsASheetOverThePageNotTheStartUpPage) {
+    reachability.Set(platform::NetworkReachability::NotReachable);
+    OpenInstaller();
+    Frames(10);
+    Tap("Safe/Error/Help");
+    Frames(10);
+    EXPECT_EQ(Opener().CurrentPage(), Page::AddonInstaller) << "the page stays";
+    ASSERT_NE(Maybe("ConnectionHelpPopUp"), nullptr);
+    EXPECT_EQ(TextAt("ConnectionHelpPopUp/Panel/Title"), "Connection help");
+    Get<engine::Button>("Safe/Error/Help").Click();  // one sheet at a time
+    int sheets = 0;
+    for (const auto& child : Current().Children()) sheets += child->Name() == "ConnectionHelpPopUp";
+    EXPECT_EQ(sheets, 1);
+    engine::Ref<engine::SceneObject> sheet(At("ConnectionHelpPopUp"));
+    Tap("ConnectionHelpPopUp/Panel/Buttons/Close");
+    Frames(20);
+    EXPECT_FALSE(sheet);
+    EXPECT_EQ(Opener().CurrentPage(), Page::AddonInstaller);
+    EXPECT_TRUE(Shown("Safe/Error/Retry")) << "back to the page as it was";
+}
+
 TEST_F(InstallerTest, ACopyThatFailedShowsNoLocation) {
     requests.Respond(kSource, fakes::FakeResponse::NotFound());
     OpenInstaller();
