@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ads/ads_controller.h"
+#include "app/application_start_point.h"
 #include "app/page.h"
 #include "app/page_opener.h"
 #include "catalogue/addon_data.h"
@@ -237,6 +238,22 @@ TEST_P(PageFitTest, APopUpClosesOnItsDimmedBackgroundAndTheLanguagePopUpMarksThe
     // On the dimmed page around it: it fades out and goes, as with its close button.
     tapAt({4.0f, 4.0f});
     EXPECT_FALSE(alive) << "a tap on the dimmed background closes the pop-up";
+}
+
+TEST_P(PageFitTest, ATapAnywhereOnTheSoundRowTogglesTheSwitch) {
+    Show(Page::Settings);
+    const bool before = ApplicationStartPoint::IsSoundEnabled;
+    const glm::vec2 label = Current()
+                                .Find("Safe/List/Sound/Label")
+                                ->GetComponent<engine::RectTransform>()
+                                ->ScreenCenter();
+    ui->GetInput().PointerDown(label);
+    Frames(1);
+    ui->GetInput().PointerUp(label);
+    Frames(10);
+    EXPECT_EQ(ApplicationStartPoint::IsSoundEnabled, !before) << "the row's label toggles it";
+    EXPECT_EQ(settings.GetInt("VolumeValue", 1), before ? 0 : 1);
+    ApplicationStartPoint::IsSoundEnabled = before;
 }
 
 TEST_P(PageFitTest, EveryAddonPageFitsWithTheLongestName) {
