@@ -66,6 +66,7 @@ struct Options {
     std::string adScenario;
     std::string consentRegion = "other";
     std::string ads = "on";
+    std::string openCommand;
 };
 
 // A --scene file as its folder and name inside the asset folder: the path as given when it lies
@@ -182,6 +183,7 @@ void BindServices(engine::Container& container, const platform::DesktopServices&
     container.Bind<platform::Reachability>(*services.reachability);
     container.Bind<platform::Analytics>(*services.analytics);
     container.Bind<platform::JavaBridge>(*services.javaBridge);
+    container.Bind<platform::ContentOpener>(*services.contentOpener);
     container.Bind<platform::Links>(*services.links);
     container.Bind<platform::Localization>(*services.localization);
     container.Bind<engine::AssetLibrary>(assets);
@@ -246,12 +248,14 @@ int RunApp(const Options& o) {
     platform::DesktopOptions desktop{o.assets, o.dataDir, o.offline};
     desktop.openLog = [](const std::string& dir) { engine::Log::Init(dir); };
     desktop.javaClasspath = o.javaClasspath;
+    if (!o.openCommand.empty()) desktop.openCommand = {o.openCommand};
     auto services = platform::CreateDesktopServices(desktop);
     const std::string dataDir = services.paths->DataDir();
     engine::Log::Info("addon-installer starting; assets " + o.assets + ", data " + dataDir);
 
     app::AddonOpener::Configure(services.fileSystem.get(), services.analytics.get(),
                                 services.javaBridge.get());
+    app::AddonOpener::SetDesktopOpener(services.contentOpener.get());
 
     engine::TypeRegistry registry;
     app::RegisterAllTypes(registry);
@@ -329,6 +333,9 @@ int main(int argc, char** argv) {
                    "off: both ad networks answer no fill at once; none: no ad networks")
         ->check(CLI::IsMember({"on", "off", "none"}))
         ->capture_default_str();
+    cli.add_option("--open-command", o.openCommand,
+                   "Program that opens an installed add-on file, given its path (default: "
+                   "xdg-open)");
     CLI11_PARSE(cli, argc, argv);
 
     if (o.checkAssets) return CheckAssets(o);

@@ -96,6 +96,8 @@ void LoadingBar::FinishLoading() {
 
 void LoadingBar::SetErrorState() {
     SetShown(_loadingText, false);
+    // Also after a finished run: its "Done" would contradict the error.
+    SetShown(_loadedText, false);
     SetShown(_errorText, true);
     WritePercent(_loadPercentText, 0);
     if (auto* text = _loadPercentText.Get()) {
@@ -104,7 +106,9 @@ void LoadingBar::SetErrorState() {
     for (const auto& image : _imagesToColor) {
         if (auto* i = image.Get()) engine::TweenColor(*i, _errorColor, kErrorTweenSeconds);
     }
-    engine::TweenFill(_loadingProgressBar.Checked(), 1.0f, kErrorTweenSeconds);
+    // The bar empties to agree with its "0%": nothing was done (a full red bar reading 0%
+    // says two things at once).
+    engine::TweenFill(_loadingProgressBar.Checked(), 0.0f, kErrorTweenSeconds);
 }
 
 void LoadingBar::DontShowAppOpenAnyMore(AdsResult adResult) {

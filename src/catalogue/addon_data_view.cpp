@@ -1,5 +1,7 @@
 #include "catalogue/addon_data_view.h"
 
+#include "catalogue/installed_addon.h"
+
 #include "catalogue/catalogue_helpers.h"
 #include "common/injected.h"
 #include "common/wiring.h"
@@ -9,6 +11,8 @@ namespace app {
 
 void AddonDataView::Inject(engine::Container& container) {
     _localization = &container.Resolve<platform::Localization>();
+    _paths = container.TryResolve<platform::Paths>();
+    _fileSystem = container.TryResolve<platform::FileSystem>();
 }
 
 void AddonDataView::Initalize(std::shared_ptr<const AddonData> addonData,
@@ -16,6 +20,8 @@ void AddonDataView::Initalize(std::shared_ptr<const AddonData> addonData,
     if (!addonData) throw engine::NullReferenceError("AddonDataView: no catalogue entry");
     SetLocalizedAddonName(addonData->Key);
     _addonIcon.Checked().SetSprite(addonData->Icon);
+    SetShown(_installedBadge,
+             _paths && _fileSystem && IsAddonInstalled(*_paths, *_fileSystem, *addonData));
     Wire(_openAddonInfoButton, "AddonDataView.openAddonInfoButton",
          [addonData, onClick = std::move(onClick)] {
              CurrentAddonContainer::SetCurrentAddon(addonData);

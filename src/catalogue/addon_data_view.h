@@ -11,7 +11,9 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/file_system.h"
 #include "platform/localization.h"
+#include "platform/paths.h"
 
 namespace app {
 
@@ -26,7 +28,8 @@ class AddonDataView : public engine::Component {
     static void Describe(engine::TypeDescription<AddonDataView>& d) {
         d.Field("addonIcon", &AddonDataView::_addonIcon)
             .Field("addonNameText", &AddonDataView::_addonNameText)
-            .Field("openAddonInfoButton", &AddonDataView::_openAddonInfoButton);
+            .Field("openAddonInfoButton", &AddonDataView::_openAddonInfoButton)
+            .Field("installedBadge", &AddonDataView::_installedBadge);
     }
 
   private:
@@ -34,6 +37,10 @@ class AddonDataView : public engine::Component {
     engine::Ref<engine::Text> _addonNameText;
     engine::Ref<engine::Button> _openAddonInfoButton;
     platform::Localization* _localization = nullptr;
+    // Optional: shown when the entry's file is installed.
+    engine::Ref<engine::SceneObject> _installedBadge;
+    const platform::Paths* _paths = nullptr;
+    const platform::FileSystem* _fileSystem = nullptr;
 };
 
 }  // namespace app

@@ -1,5 +1,8 @@
 #include "catalogue/addon_info_loader.h"
 
+#include "catalogue/installed_addon.h"
+#include "common/wiring.h"
+
 #include "catalogue/catalogue_helpers.h"
 #include "catalogue/screenshot.h"
 #include "common/injected.h"
@@ -10,6 +13,8 @@ namespace app {
 
 void AddonInfoLoader::Inject(engine::Container& container) {
     _localization = &container.Resolve<platform::Localization>();
+    _paths = container.TryResolve<platform::Paths>();
+    _fileSystem = container.TryResolve<platform::FileSystem>();
 }
 
 void AddonInfoLoader::OnCreate() {
@@ -23,6 +28,8 @@ void AddonInfoLoader::Load() {
     _addonIcon.Checked().SetSprite(addon->Icon);
     SetLocalizedAddonName(addon->Key);
     SetLocalizedAddonDescription(addon->Key);
+    SetShown(_installedNote,
+             _paths && _fileSystem && IsAddonInstalled(*_paths, *_fileSystem, *addon));
 
     engine::RectTransform& parent = _screenshotsParent.Checked();
     for (const auto& image : addon->Screenshots) {

@@ -10,7 +10,9 @@
 #include "engine/type_registry.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/file_system.h"
 #include "platform/localization.h"
+#include "platform/paths.h"
 
 namespace app {
 
@@ -36,7 +38,8 @@ class AddonInfoLoader : public engine::Component {
             .Field("nameText", &AddonInfoLoader::_nameText)
             .Field("decriptionText", &AddonInfoLoader::_decriptionText)
             .Field("screenshotsParent", &AddonInfoLoader::_screenshotsParent)
-            .Field("screenshotTemplate", &AddonInfoLoader::_screenshotTemplate);
+            .Field("screenshotTemplate", &AddonInfoLoader::_screenshotTemplate)
+            .Field("installedNote", &AddonInfoLoader::_installedNote);
     }
 
   private:
@@ -46,6 +49,10 @@ class AddonInfoLoader : public engine::Component {
     engine::Ref<engine::RectTransform> _screenshotsParent;
     engine::TemplateRef _screenshotTemplate;
     platform::Localization* _localization = nullptr;
+    // Optional: shown beside the name when the add-on's file is installed.
+    engine::Ref<engine::SceneObject> _installedNote;
+    const platform::Paths* _paths = nullptr;
+    const platform::FileSystem* _fileSystem = nullptr;
     // The screenshot template's authored height, read from the first view before it is
     // resized; 0 until a view has been made.
     float _templateHeight = 0;

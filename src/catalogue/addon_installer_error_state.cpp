@@ -3,6 +3,7 @@
 #include "catalogue/catalogue_helpers.h"
 #include "common/injected.h"
 #include "common/wiring.h"
+#include "settings/localized_text.h"
 
 namespace app {
 
@@ -11,11 +12,43 @@ void AddonInstallerErrorState::Inject(engine::Container& container) {
 }
 
 void AddonInstallerErrorState::SetState() {
+    ShowLook(true);
+}
+
+const char* AddonInstallerErrorState::FailureMessageKey(LoadResult result) {
+    switch (result) {
+        case LoadResult::DiskIsFull:
+            return "InstallFailedDiskFull";
+        case LoadResult::NoAccess:
+            return "InstallFailedNoAccess";
+        case LoadResult::InternalError:  // what a packaged file that is not there gives
+            return "InstallFailedMissingFile";
+        case LoadResult::ConnectionError:
+            return "InstallError";
+        case LoadResult::InProgress:
+        case LoadResult::Success:
+        case LoadResult::Cancel:
+        case LoadResult::UnknownError:
+            break;
+    }
+    return "InstallFailedOther";
+}
+
+void AddonInstallerErrorState::ShowFailure(LoadResult result) {
+    if (auto* text = _errorText.Get()) {
+        if (auto* localized = text->GetComponent<LocalizedText>()) {
+            localized->SetKey(FailureMessageKey(result));
+        }
+    }
+    ShowLook(result == LoadResult::ConnectionError);
+}
+
+void AddonInstallerErrorState::ShowLook(bool offerConnectionHelp) {
     _loadingBar.Checked().SetErrorState();
     SetShown(_errorText, true);
     engine::Button& retry = _retryButton.Checked();
     retry.Object().SetActive(true);
-    SetShown(_noConnectionButton, true);
+    SetShown(_noConnectionButton, offerConnectionHelp);
     catalogue_detail::Wire(_retryButton, "AddonInstallerErrorState.retryButton", [this] {
         Injected(_pageOpener, "AddonInstallerErrorState").Open(Page::AddonInstaller);
     });

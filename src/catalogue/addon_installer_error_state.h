@@ -7,15 +7,22 @@
 #include "engine/type_registry.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rect_transform.h"
+#include "loading/load_result.h"
 
 namespace app {
 
-// The installer page's no-network look, with a retry that opens a fresh installer page.
+// The installer page's error look: the bar's error state, what went wrong in the user's
+// words, and a retry that opens a fresh installer page. Without network it also offers the
+// connection help; after a failed copy it names what failed instead.
 class AddonInstallerErrorState : public engine::Component {
   public:
     void Inject(engine::Container& container) override;
 
     void SetState();
+    // The look for a copy that ended with `result` (anything but Success).
+    void ShowFailure(LoadResult result);
+    // The message (an entry of the table "AddonPages") for a copy's result.
+    static const char* FailureMessageKey(LoadResult result);
 
     static void Describe(engine::TypeDescription<AddonInstallerErrorState>& d) {
         d.Field("errorText", &AddonInstallerErrorState::_errorText)
@@ -25,6 +32,8 @@ class AddonInstallerErrorState : public engine::Component {
     }
 
   private:
+    void ShowLook(bool offerConnectionHelp);
+
     engine::Ref<engine::SceneObject> _errorText;
     engine::Ref<engine::SceneObject> _noConnectionButton;
     engine::Ref<engine::Button> _retryButton;

@@ -6,6 +6,7 @@
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "loading/load_result.h"
+#include "platform/file_system.h"
 
 namespace app {
 
@@ -48,6 +49,9 @@ engine::Task<void> AddonInstallerPage::InstallRoutine() {
     // the page itself may be gone.
     const auto addon = catalogue_detail::RequireCurrentAddon("AddonInstallerPage");
     const std::unique_ptr<IFileLoader> loader = CreateLoader(addon->FileKey);
+    // Already there: the loader will not copy it again, so there is nothing to wait for.
+    const bool alreadyInstalled =
+        _loadingServices.fileSystem && _loadingServices.fileSystem->Exists(loader->PathToFile());
     auto load = loader->Load(_cancellationTokenSource.Token());
     const LoadResult result = co_await load;
 
@@ -63,13 +67,25 @@ engine::Task<void> AddonInstallerPage::InstallRoutine() {
         throw engine::Error(LoadResultName(result));
     }
 
-    auto bar = _loadingBar.Checked().StartLoading(nullptr);
-    co_await bar;
+    if (result == LoadResult::Success && alreadyInstalled) {
+        _loadingBar.Checked().Object().SetActive(false);
+    } else {
+        auto bar = _loadingBar.Checked().StartLoading(nullptr);
+        co_await bar;
+    }
 
     if (result == LoadResult::Success) {
         CompleteInstall();
         CurrentAddonPathToFileContainer::SetPathToFile(loader->PathToFile());
+        if (IsLive()) {
+            if (auto* location = _fileLocation.Get()) location->Show(loader->PathToFile());
+        }
         co_return;
+    }
+    // A failure never looks like a finished install: the error look says what went wrong.
+    if (IsLive()) {
+        SetShown(_downloadingText, false);
+        _errorState.Checked().ShowFailure(result);
     }
     throw engine::Error(LoadResultName(result));
 }

@@ -5,6 +5,7 @@
 
 #include "app/loading_bar.h"
 #include "catalogue/addon_installer_error_state.h"
+#include "catalogue/installed_file_location.h"
 #include "catalogue/installer_file_loader.h"
 #include "engine/cancellation.h"
 #include "engine/container.h"
@@ -18,8 +19,9 @@
 namespace app {
 
 // Copies the chosen entry's file into the data directory, runs the bar, then shows the open
-// button on success. Without any network it shows its error state instead and copies
-// nothing.
+// button on success, or the error look naming what failed. Without any network it shows its
+// error state instead and copies nothing. An add-on that is already installed shows the
+// installed look at once, without the bar's run.
 //
 // Closing the page while the copy runs cancels the copy (no partial file stays) and ends
 // the routine quietly; a copy that had already succeeded still stores its path, since the
@@ -40,7 +42,8 @@ class AddonInstallerPage : public engine::Component {
             .Field("openAddonButton", &AddonInstallerPage::_openAddonButton)
             .Field("downloadingText", &AddonInstallerPage::_downloadingText)
             .Field("installedText", &AddonInstallerPage::_installedText)
-            .Field("errorState", &AddonInstallerPage::_errorState);
+            .Field("errorState", &AddonInstallerPage::_errorState)
+            .Field("fileLocation", &AddonInstallerPage::_fileLocation);
     }
 
   private:
@@ -52,6 +55,8 @@ class AddonInstallerPage : public engine::Component {
     engine::Ref<engine::SceneObject> _downloadingText;
     engine::Ref<engine::SceneObject> _installedText;
     engine::Ref<AddonInstallerErrorState> _errorState;
+    // Optional: where the installed file lies (desktop).
+    engine::Ref<InstalledFileLocation> _fileLocation;
 
     engine::CancellationSource _cancellationTokenSource;
     platform::Reachability* _reachability = nullptr;

@@ -1,5 +1,7 @@
 #include "catalogue/addon_list_loader.h"
 
+#include "engine/engine.h"
+
 #include "catalogue/addon_data_view.h"
 #include "common/injected.h"
 #include "engine/errors.h"
@@ -15,8 +17,29 @@ void AddonListLoader::OnCreate() {
         engine::Ref<NativeAdSpawnerOnAddonsList>(GetComponent<NativeAdSpawnerOnAddonsList>());
 }
 
+glm::vec2 AddonListLoader::s_scrollPosition{0.0f};
+
 void AddonListLoader::OnFirstFrame() {
     Load();
+    KeepScrollPosition();
+}
+
+void AddonListLoader::KeepScrollPosition() {
+    engine::ScrollRect* scroll = nullptr;
+    for (engine::SceneObject* o = Object().Parent(); o && !scroll; o = o->Parent()) {
+        scroll = o->GetComponent<engine::ScrollRect>();
+    }
+    if (!scroll) return;
+    scroll->AddListener([](glm::vec2 position) { s_scrollPosition = position; });
+    if (s_scrollPosition != glm::vec2(0.0f)) {
+        RestoreScrollPosition(engine::Ref<engine::ScrollRect>(scroll)).Forget();
+    }
+}
+
+engine::Task<void> AddonListLoader::RestoreScrollPosition(engine::Ref<engine::ScrollRect> scroll) {
+    // After the layout has sized the rows just built, or the view would spring back.
+    co_await engine::NextFrame();
+    if (auto* view = scroll.Get()) view->SetContentPosition(s_scrollPosition);
 }
 
 void AddonListLoader::Load() {

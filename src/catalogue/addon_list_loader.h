@@ -1,5 +1,10 @@
 #pragma once
 
+#include <glm/glm.hpp>
+
+#include "engine/task.h"
+#include "engine/ui/scroll_rect.h"
+
 #include <memory>
 
 #include "catalogue/addon_data.h"
@@ -12,6 +17,8 @@
 namespace app {
 
 // Builds the rows from the catalogue on its first frame and opens the confirmation pop-up.
+// The list page is built anew on every visit; the scroll view around the rows comes back
+// where the user left it (kept for the life of the process, nothing stored).
 class AddonListLoader : public engine::Component {
   public:
     void Inject(engine::Container& container) override;
@@ -27,6 +34,10 @@ class AddonListLoader : public engine::Component {
     void SetAddonsData(std::shared_ptr<AddonDataList> addonsData) {
         _addonsData = std::move(addonsData);
     }
+
+    // Where the list was last scrolled to (the content's position in its scroll view).
+    static glm::vec2 SavedScrollPosition() { return s_scrollPosition; }
+    static void ResetScrollPositionForTests() { s_scrollPosition = glm::vec2(0.0f); }
 
     static void Describe(engine::TypeDescription<AddonListLoader>& d) {
         d.Field("addonViewTemplate", &AddonListLoader::_addonViewTemplate)
@@ -44,6 +55,10 @@ class AddonListLoader : public engine::Component {
     engine::Container* _diContainer = nullptr;
     engine::Ref<NativeAdSpawnerOnAddonsList> _nativeSpawner;
     engine::Ref<engine::SceneObject> _instantiatedPopUp;
+
+    void KeepScrollPosition();
+    engine::Task<void> RestoreScrollPosition(engine::Ref<engine::ScrollRect> scroll);
+    static glm::vec2 s_scrollPosition;
 };
 
 }  // namespace app

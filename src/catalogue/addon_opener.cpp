@@ -5,15 +5,18 @@
 
 #include "catalogue/android_content_opener_wrapper.h"
 #include "common/enum_names.h"
+#include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "platform/analytics.h"
+#include "platform/content_opener.h"
 #include "platform/file_system.h"
 
 namespace app {
 
 platform::FileSystem* AddonOpener::s_fileSystem = nullptr;
 platform::Analytics* AddonOpener::s_analytics = nullptr;
+platform::ContentOpener* AddonOpener::s_desktopOpener = nullptr;
 
 namespace {
 
@@ -63,6 +66,37 @@ AddonOpenResult AddonOpener::OpenAddon(const std::string& pathToAddon) {
     engine::Log::Error(engine::DescribeError(failure));
     if (s_analytics) s_analytics->ReportUnhandledException(failure);
     return AddonOpenResult::Unknown;
+}
+
+void AddonOpener::SetDesktopOpener(platform::ContentOpener* opener) {
+    s_desktopOpener = opener;
+}
+
+engine::Task<AddonOpenResult> AddonOpener::OpenAddonAsync(std::string pathToAddon) {
+    const AddonOpenResult result = OpenAddon(pathToAddon);
+    if (result != AddonOpenResult::NotSuported || !s_desktopOpener) co_return result;
+
+    const std::unique_ptr<platform::ContentOpening> opening = s_desktopOpener->Open(pathToAddon);
+    platform::ContentOpening* handOver = opening.get();
+    co_await engine::WaitUntil(
+        [handOver] { return handOver->State() != platform::ContentOpenState::InProgress; });
+    switch (opening->State()) {
+        case platform::ContentOpenState::Opened:
+            co_return AddonOpenResult::Success;
+        case platform::ContentOpenState::FileMissing:
+            co_return AddonOpenResult::Deleted;
+        case platform::ContentOpenState::NoHandler:
+            engine::Log::Info("Nothing on this desktop opens " + pathToAddon + ": " +
+                              opening->Error());
+            co_return AddonOpenResult::NotInstalled;
+        case platform::ContentOpenState::InProgress:
+        case platform::ContentOpenState::Failed:
+            break;
+    }
+    const engine::Error failure("Could not open " + pathToAddon + ": " + opening->Error());
+    engine::Log::Error(failure.what());
+    if (s_analytics) s_analytics->ReportUnhandledException(failure);
+    co_return AddonOpenResult::Unknown;
 }
 
 }  // namespace app

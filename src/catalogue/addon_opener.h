@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/task.h"
+
 namespace platform {
 class Analytics;
+class ContentOpener;
 class FileSystem;
 class JavaBridge;
 }  // namespace platform
@@ -34,9 +37,18 @@ class AddonOpener {
     // reported).
     static AddonOpenResult OpenAddon(const std::string& pathToAddon);
 
+    // The desktop's own opener, for where the Java bridge answers NotSuported; none on the
+    // phone. Set once at start-up (tests set a fake).
+    static void SetDesktopOpener(platform::ContentOpener* opener);
+    // OpenAddon, and where it answers NotSuported and a desktop opener is set, the desktop
+    // opener's outcome once it is known: opened -> Success, file missing -> Deleted, no
+    // handler for the type -> NotInstalled, anything else -> Unknown (logged and reported).
+    static engine::Task<AddonOpenResult> OpenAddonAsync(std::string pathToAddon);
+
   private:
     static platform::FileSystem* s_fileSystem;
     static platform::Analytics* s_analytics;
+    static platform::ContentOpener* s_desktopOpener;
 };
 
 }  // namespace app

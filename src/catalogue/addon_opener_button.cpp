@@ -18,7 +18,27 @@ void AddonOpenerButton::OnCreate() {
 void AddonOpenerButton::Open() {
     const std::string& path = CurrentAddonPathToFileContainer::PathToFile();
     if (path.empty()) throw engine::NullReferenceError(path);
-    (void)AddonOpener::OpenAddon(path);
+    if (_isOpening) return;
+    OpenRoutine(path).Forget();
+}
+
+engine::Task<void> AddonOpenerButton::OpenRoutine(std::string path) {
+    _isOpening = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{_isOpening};
+    Tell(std::nullopt);
+    auto opening = AddonOpener::OpenAddonAsync(std::move(path));
+    const AddonOpenResult result = co_await opening;
+    if (IsLive()) Tell(result);
+}
+
+void AddonOpenerButton::Tell(std::optional<AddonOpenResult> outcome) {
+    const auto listeners = _listeners;
+    for (const auto& listener : listeners) {
+        catalogue_detail::ReportEscapes([&] { listener(outcome); });
+    }
 }
 
 }  // namespace app

@@ -7,10 +7,13 @@
 #include "catalogue/addon_installer_page.h"
 #include "catalogue/addon_list_loader.h"
 #include "catalogue/addon_more_info_page.h"
+#include "catalogue/addon_name_text.h"
+#include "catalogue/addon_open_outcome_view.h"
 #include "catalogue/addon_opener_button.h"
 #include "catalogue/catalogue_check.h"
 #include "catalogue/choosen_addon_pop_up_view.h"
 #include "catalogue/continue_to_install_pop_up.h"
+#include "catalogue/installed_file_location.h"
 #include "catalogue/native_ad_spawner_on_addons_list.h"
 #include "catalogue/pre_install_page.h"
 #include "catalogue/responsive_screenshots_layout_padding.h"
@@ -40,6 +43,9 @@ void RegisterCatalogueTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<AddonInstallerPage>("AddonInstallerPage");
     registry.RegisterComponent<AddonInstallerErrorState>("AddonInstallerErrorState");
     registry.RegisterComponent<AddonOpenerButton>("AddonOpenerButton");
+    registry.RegisterComponent<AddonNameText>("AddonNameText");
+    registry.RegisterComponent<AddonOpenOutcomeView>("AddonOpenOutcomeView");
+    registry.RegisterComponent<InstalledFileLocation>("InstalledFileLocation");
 
     registry.RegisterAssetValidator("catalogue", CheckCatalogues);
 }

@@ -9,6 +9,14 @@ void ResponsiveScreenshotsLayoutPadding::OnCreate() {
 
 void ResponsiveScreenshotsLayoutPadding::OnFirstFrame() {
     const float width = _screenshotsViewZone.Checked().RectSize().x;
+    // A lone screenshot, wide or narrow, sits in the middle of the strip.
+    engine::SceneObject& strip = _screenshotsLayoutGroup.Checked().Object();
+    if (strip.ChildCount() == 1) {
+        if (auto* only = strip.Child(0)->GetComponent<engine::RectTransform>()) {
+            SetPadding(static_cast<int>((width - only->SizeDelta().x) * 0.5f));
+            return;
+        }
+    }
     SetPadding(static_cast<int>((width - _screenshotWidth) * 0.25f));
 }
 

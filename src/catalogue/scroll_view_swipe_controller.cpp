@@ -19,6 +19,7 @@ void ScrollViewSwipeController::OnFirstFrame() {
     _maxPage = static_cast<std::int32_t>(content.Object().ChildCount());
     _currentPage = 1;
     _targetPosition = content.LocalPosition();
+    ShowPosition();
 }
 
 void ScrollViewSwipeController::Next() {
@@ -26,6 +27,7 @@ void ScrollViewSwipeController::Next() {
     _currentPage += 1;
     _targetPosition += _pageStep;
     Move();
+    ShowPosition();
 }
 
 void ScrollViewSwipeController::Previous() {
@@ -33,6 +35,7 @@ void ScrollViewSwipeController::Previous() {
     _currentPage -= 1;
     _targetPosition -= _pageStep;
     Move();
+    ShowPosition();
 }
 
 void ScrollViewSwipeController::Move() {
@@ -43,15 +46,45 @@ void ScrollViewSwipeController::Move() {
 
 void ScrollViewSwipeController::OnEndDrag(const engine::PointerEvent& event) {
     const float d = event.position.x - event.pressPosition.x;
-    if (std::fabs(d) > _dragThreshould) {
-        if (event.position.x > event.pressPosition.x) {
+    const bool toPrevious = event.position.x > event.pressPosition.x;
+    const bool canMove = toPrevious ? _currentPage > 1 : _currentPage < _maxPage;
+    if (std::fabs(d) > _dragThreshould && canMove) {
+        if (toPrevious) {
             Previous();
         } else {
             Next();
         }
     } else {
+        // Back to the current page with the slide of a page move.
         Move();
     }
+}
+
+void ScrollViewSwipeController::OnScroll(const engine::ScrollEvent& event) {
+    // Towards the user or to the right: the next screenshot.
+    const float amount = event.delta.x != 0 ? event.delta.x : -event.delta.y;
+    if (amount > 0) {
+        Next();
+    } else if (amount < 0) {
+        Previous();
+    }
+}
+
+std::string ScrollViewSwipeController::PageDots(int currentPage, int maxPage) {
+    if (maxPage < 2) return {};
+    std::string dots;
+    for (int page = 1; page <= maxPage; ++page) {
+        if (page > 1) dots += ' ';
+        dots += page == currentPage ? "\u25CF" : "\u25CB";
+    }
+    return dots;
+}
+
+void ScrollViewSwipeController::ShowPosition() {
+    if (auto* dots = _pageDots.Get()) dots->SetText(PageDots(_currentPage, _maxPage));
+    SetShown(_emptyState, _maxPage == 0);
+    if (auto* previous = _previousButton.Get()) previous->SetInteractable(_currentPage > 1);
+    if (auto* next = _nextButton.Get()) next->SetInteractable(_currentPage < _maxPage);
 }
 
 }  // namespace app

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "engine/ui/graphic.h"
+
 #include <cstdint>
 #include <glm/glm.hpp>
 
@@ -12,9 +16,14 @@
 
 namespace app {
 
-// Pages a scrolling view's content by a fixed step: next and previous buttons, and swipes
-// longer than a fifteenth of the screen width.
-class ScrollViewSwipeController : public engine::Component, public engine::IDragHandler {
+// Pages a scrolling view's content by a fixed step: next and previous buttons, the mouse
+// wheel, and swipes longer than a fifteenth of the screen width. A swipe that cannot change
+// the page (past either end, or on a single page) slides back to the current page, so the
+// content never rests between pages. Optional: page dots, and an empty state shown when
+// there are no pages; the arrows are dimmed where they lead nowhere.
+class ScrollViewSwipeController : public engine::Component,
+                                  public engine::IDragHandler,
+                                  public engine::IScrollHandler {
   public:
     void OnCreate() override;
     void OnFirstFrame() override;
@@ -23,6 +32,9 @@ class ScrollViewSwipeController : public engine::Component, public engine::IDrag
     void Previous();
     void Move();
     void OnEndDrag(const engine::PointerEvent& event) override;
+    void OnScroll(const engine::ScrollEvent& event) override;
+    // "● ○ ○" for page 1 of 3; empty for fewer than two pages.
+    static std::string PageDots(int currentPage, int maxPage);
 
     int MaxPage() const { return _maxPage; }
     int CurrentPage() const { return _currentPage; }
@@ -35,16 +47,22 @@ class ScrollViewSwipeController : public engine::Component, public engine::IDrag
             .Field("moveTime", &ScrollViewSwipeController::_moveTime)
             .Field("easeType", &ScrollViewSwipeController::_easeType)
             .Field("nextButton", &ScrollViewSwipeController::_nextButton)
-            .Field("previousButton", &ScrollViewSwipeController::_previousButton);
+            .Field("previousButton", &ScrollViewSwipeController::_previousButton)
+            .Field("pageDots", &ScrollViewSwipeController::_pageDots)
+            .Field("emptyState", &ScrollViewSwipeController::_emptyState);
     }
 
   private:
+    void ShowPosition();
+
     glm::vec3 _pageStep{0.0f};
     engine::Ref<engine::RectTransform> _contentRect;
     float _moveTime = 0.3f;
     engine::Ease _easeType = engine::kDefaultEase;
     engine::Ref<engine::Button> _nextButton;
     engine::Ref<engine::Button> _previousButton;
+    engine::Ref<engine::Text> _pageDots;
+    engine::Ref<engine::SceneObject> _emptyState;
     std::int32_t _maxPage = 0;
     std::int32_t _currentPage = 1;
     glm::vec3 _targetPosition{0.0f};

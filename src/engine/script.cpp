@@ -14,8 +14,9 @@
 namespace engine {
 
 namespace {
-const std::vector<std::string> kBuiltIn = {"tap",    "tapxy",      "drag",   "key",     "wait",
-                                           "frames", "screenshot", "expect", "waitfor", "quit"};
+const std::vector<std::string> kBuiltIn = {"tap",    "tapxy",   "drag",   "wheel",
+                                           "key",    "wait",    "frames", "screenshot",
+                                           "expect", "waitfor", "quit"};
 
 std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;
@@ -178,6 +179,18 @@ bool ScriptRunner::Run(const Command& c) {
                 dragPath_ = UiDriver::DragPoints(*centre, *centre + delta, kSteps);
             }
             pendingRelease_ = true;
+            return false;
+        }
+        if (verb == "wheel") {
+            if (!need(3)) return false;
+            SceneObject* o = driver_.Find(w[1]);
+            const auto centre = o && o->ActiveInHierarchy() ? UiDriver::CenterOf(*o) : std::nullopt;
+            if (!centre) {
+                Fail(c, "no visible object at " + w[1]);
+                return false;
+            }
+            driver_.MoveTo(*centre);
+            driver_.GetInput().Scroll(*centre, glm::vec2(std::stof(w[2]), std::stof(w[3])));
             return false;
         }
         if (verb == "tapxy") {

@@ -13,7 +13,8 @@ class Engine;
 class UiDriver;
 
 // Drives a running app from a text file, one command a line:
-//   tap PATH | tapxy X Y | drag PATH DX DY | key NAME | wait SECONDS | frames N |
+//   tap PATH | tapxy X Y | drag PATH DX DY | wheel PATH DX DY (notches, +DY away from the
+//   user) | key NAME | wait SECONDS | frames N |
 //   screenshot NAME | expect PATH visible|hidden|text=... |
 //   waitfor SECONDS PATH visible|hidden|text=... (fails when it does not hold in time) |
 //   quit | <custom verbs>

@@ -3,6 +3,7 @@
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "platform/desktop_analytics.h"
+#include "platform/desktop_content_opener.h"
 #include "platform/desktop_file_system.h"
 #include "platform/desktop_java_bridge.h"
 #include "platform/desktop_links.h"
@@ -62,6 +63,9 @@ DesktopServices CreateDesktopServices(const DesktopOptions& options) {
     s.analytics = std::make_unique<DesktopAnalytics>(data);
     s.javaBridge = CreateJavaBridge(options, data);
     s.links = std::make_unique<DesktopLinks>();
+    s.contentOpener = options.openCommand.empty()
+                          ? std::make_unique<DesktopContentOpener>()
+                          : std::make_unique<DesktopContentOpener>(options.openCommand, nullptr);
     s.localization =
         std::make_unique<DesktopLocalization>(s.fileSystem->Join(assets, "strings"), *s.settings);
     return s;

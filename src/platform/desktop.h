@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/analytics.h"
+#include "platform/content_opener.h"
 #include "platform/data_directory_lock.h"
 #include "platform/file_system.h"
 #include "platform/java_bridge.h"
@@ -29,6 +30,8 @@ struct DesktopOptions {
     // the Java bridge; empty: the bridge answers "not supported", and no VM is loaded.
     std::string javaClasspath;
     std::vector<std::string> jvmOptions;  // more VM options, e.g. "-Xcheck:jni"
+    // The program (and its first arguments) that opens files; empty: xdg-open.
+    std::vector<std::string> openCommand;
 };
 
 // The desktop set of services, built in dependency order. `localization` refers to
@@ -43,6 +46,7 @@ struct DesktopServices {
     std::unique_ptr<Analytics> analytics;
     std::unique_ptr<JavaBridge> javaBridge;
     std::unique_ptr<Links> links;
+    std::unique_ptr<ContentOpener> contentOpener;
     std::unique_ptr<Localization> localization;
 };
 

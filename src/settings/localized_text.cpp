@@ -34,6 +34,12 @@ engine::Task<void> LocalizedText::RefreshWhenReady() {
     if (IsLive()) Refresh();
 }
 
+void LocalizedText::SetKey(std::string key) {
+    _key = std::move(key);
+    auto& localization = Injected(_localization, "LocalizedText");
+    if (localization.IsInitialized()) Refresh();
+}
+
 void LocalizedText::Refresh() {
     auto* text = GetComponent<engine::Text>();
     if (!text) throw engine::NullReferenceError("LocalizedText needs a Text on its object");

@@ -19,6 +19,8 @@ class LocalizedText : public engine::Component {
     void OnDestroy() override;
 
     void Refresh();
+    // Shows another entry of the same table from now on.
+    void SetKey(std::string key);
     const std::string& Table() const { return _table; }
     const std::string& Key() const { return _key; }
 

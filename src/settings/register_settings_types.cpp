@@ -5,6 +5,7 @@
 #include "settings/button_sound_player.h"
 #include "settings/button_sound_player_installer.h"
 #include "settings/hide_pop_up_button.h"
+#include "settings/locale_mark.h"
 #include "settings/locale_selector.h"
 #include "settings/localized_text.h"
 #include "settings/more_mods_button.h"
@@ -13,6 +14,7 @@
 #include "settings/safe_zone_fitter.h"
 #include "settings/share_button.h"
 #include "settings/show_exit_app_pop_up.h"
+#include "settings/show_pop_up_on_click.h"
 #include "settings/show_pop_up_on_start.h"
 #include "settings/sound_volume_controller_button.h"
 #include "settings/store_settings.h"
@@ -41,6 +43,8 @@ void RegisterSettingsTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ShareButton>("ShareButton");
 
     registry.RegisterComponent<LocalizedText>("LocalizedText");
+    registry.RegisterComponent<ShowPopUpOnClick>("ShowPopUpOnClick");
+    registry.RegisterComponent<LocaleMark>("LocaleMark");
     registry.RegisterAssetValidator("localized strings", CheckLocalizedStrings);
 }
 

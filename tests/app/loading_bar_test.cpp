@@ -185,9 +185,11 @@ TEST_F(LoadingBarTest, ADestroyedPageGetsNoCompletion) {
     EXPECT_FALSE(log->Contains(engine::LogLevel::Exception, ""));
 }
 
-TEST_F(LoadingBarTest, ErrorStateOnAFreshBar) {
+TEST_F(LoadingBarTest, ErrorStateEmptiesTheBarToAgreeWithItsZeroPercent) {
     auto& bar = MakeBar("");
     const engine::Color error{1.0f, 0.0f, 0.0f, 128.0f / 255.0f};
+    // As after a finished run: full.
+    page->Find("Fill")->GetComponent<engine::Image>()->SetFillAmount(1.0f);
     bar.SetErrorState();
     EXPECT_EQ(Percent(), "0%");
     EXPECT_TRUE(Shown("Error"));
@@ -197,11 +199,11 @@ TEST_F(LoadingBarTest, ErrorStateOnAFreshBar) {
     auto* fill = page->Find("Fill")->GetComponent<engine::Image>();
     Frames(2, 0.25);
     EXPECT_GT(Fill(), 0.0f);
-    EXPECT_LT(Fill(), 1.0f) << "half way through the one-second tween";
+    EXPECT_LT(Fill(), 1.0f) << "part way through the one-second tween";
     EXPECT_LT(text->GetColor().g, 1.0f);
     EXPECT_GT(text->GetColor().g, 0.0f);
     Frames(3, 0.25);
-    EXPECT_FLOAT_EQ(Fill(), 1.0f);
+    EXPECT_FLOAT_EQ(Fill(), 0.0f) << "an empty bar, as the 0% says";
     for (engine::Graphic* g :
          {static_cast<engine::Graphic*>(text), static_cast<engine::Graphic*>(back),
           static_cast<engine::Graphic*>(fill)}) {

@@ -259,10 +259,88 @@ INSTANTIATE_TEST_SUITE_P(
                       SwipeCase{"LeftExactlyThresholdMovesBack", 1, -72, 1, true},
                       SwipeCase{"RightExactlyThresholdMovesBack", 2, 72, 2, true},
                       SwipeCase{"RightPastThresholdGoesPrevious", 2, 100, 1, true},
-                      SwipeCase{"RightOnFirstPageDoesNothing", 1, 100, 1, false},
-                      SwipeCase{"LeftOnLastPageDoesNothing", 3, -100, 3, false},
+                      // Past either end: back to the current page, never left in between.
+                      SwipeCase{"RightOnFirstPageSlidesBack", 1, 100, 1, true},
+                      SwipeCase{"LeftOnLastPageSlidesBack", 3, -100, 3, true},
                       SwipeCase{"ShortLeftOnLastPageMovesBack", 3, -40, 3, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct PagerCase {
+    int shots;
+    const char* dots;  // on the first page
+};
+
+class PagerEnds : public AddonInfoTest, public ::testing::WithParamInterface<PagerCase> {};
+
+TEST_P(PagerEnds, EverySwipeEndsOnAPageAndTheDotsAndArrowsSayWhere) {
+    const int shots = GetParam().shots;
+    OpenInfo(MakeCatalogue(1, shots));
+    const float start = ContentX();
+    auto& previous = Get<engine::Button>("Safe/Pager/Previous");
+    auto& next = Get<engine::Button>("Safe/Pager/Next");
+    EXPECT_EQ(Swipes().MaxPage(), shots);
+    EXPECT_EQ(TextAt("Safe/Pager/Dots"), GetParam().dots);
+    EXPECT_EQ(Shown("Safe/Screenshots/Empty"), shots == 0);
+    EXPECT_FALSE(previous.IsInteractable()) << "nothing before the first page";
+    EXPECT_EQ(next.IsInteractable(), shots > 1);
+
+    // To the last page by swipes, then once more past it.
+    for (int page = 1; page <= std::max(shots, 1); ++page) {
+        Swipe(-150);
+        const int expected = std::min(page + 1, std::max(shots, 1));
+        EXPECT_EQ(Swipes().CurrentPage(), shots == 0 ? 1 : expected);
+        EXPECT_NEAR(ContentX(), start - 1002.01f * static_cast<float>(Swipes().CurrentPage() - 1),
+                    1e-3)
+            << "rests on page " << Swipes().CurrentPage() << " after swipe " << page;
+    }
+    if (shots > 0) {
+        EXPECT_EQ(Swipes().CurrentPage(), shots);
+        EXPECT_FALSE(next.IsInteractable()) << "nothing after the last page";
+        EXPECT_EQ(previous.IsInteractable(), shots > 1);
+    }
+    // And back past the first page.
+    for (int i = 0; i < shots + 1; ++i) Swipe(150);
+    EXPECT_EQ(Swipes().CurrentPage(), 1);
+    EXPECT_NEAR(ContentX(), start, 1e-3);
+    EXPECT_EQ(TextAt("Safe/Pager/Dots"), GetParam().dots);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, PagerEnds,
+                         ::testing::Values(PagerCase{0, ""}, PagerCase{1, ""},
+                                           PagerCase{2, "\u25CF \u25CB"},
+                                           PagerCase{4, "\u25CF \u25CB \u25CB \u25CB"}));
+
+TEST_F(AddonInfoTest, ALoneScreenshotSitsInTheMiddleOfTheStrip) {
+    OpenInfo(MakeCatalogue(1, 1));
+    Frames(2);
+    auto& shot = *At(kContent).Child(0)->GetComponent<engine::RectTransform>();
+    const float width = Get<engine::RectTransform>(kStrip).RectSize().x;
+    EXPECT_EQ(Get<engine::HorizontalLayoutGroup>(kContent).GetPadding().left,
+              static_cast<int>((width - shot.SizeDelta().x) * 0.5f));
+}
+
+TEST_F(AddonInfoTest, TheWheelPagesTheStrip) {
+    OpenInfo("crystal_caves");
+    const float start = ContentX();
+    Ui().GetInput().Scroll(StripCenter(), {0, -1});
+    Frames(30);
+    EXPECT_EQ(Swipes().CurrentPage(), 2);
+    EXPECT_NEAR(ContentX(), start - 1002.01f, 1e-3) << "the strip's own scrolling stays out";
+    Ui().GetInput().Scroll(StripCenter(), {0, 1});
+    Frames(30);
+    EXPECT_EQ(Swipes().CurrentPage(), 1);
+    EXPECT_NEAR(ContentX(), start, 1e-3);
+}
+
+TEST_F(AddonInfoTest, AnInstalledAddOnSaysSoBesideItsNameAndInTheHeader) {
+    OpenInfo("sky_islands");
+    EXPECT_FALSE(Shown("Safe/Top/Installed"));
+    EXPECT_EQ(TextAt("Safe/Header/Title"), "Sky Islands");
+    fileSystem.AddFile("/data/addons/sky_islands.zip", "installed");
+    OpenInfo("sky_islands");
+    EXPECT_TRUE(Shown("Safe/Top/Installed"));
+    EXPECT_EQ(TextAt("Safe/Top/Installed"), "Installed on this device");
+}
 
 TEST_F(AddonInfoTest, MoreInfoButtonOpensTheMoreInfoPage) {
     OpenInfo("crystal_caves");

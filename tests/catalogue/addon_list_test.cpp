@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "catalogue/addon_data_view.h"
@@ -195,6 +196,48 @@ TEST_F(AddonListTest, ReturningToTheListBuildsItAgain) {
     Frames(6);
     EXPECT_EQ(Shape().substr(0, 14), "RARRRARRRARRRA") << "a new page from the shipped list";
     EXPECT_EQ(Get<NativeAdSpawnerOnAddonsList>(kContent).AdPositionsInList().front(), 1);
+}
+
+TEST_F(AddonListTest, RowsOfInstalledEntriesCarryTheBadgeFromTheFilesPresent) {
+    fileSystem.AddFile("/data/addons/sky_islands.zip", "installed");
+    fileSystem.AddFile("/data/addons/packs/castle_pack.zip", "installed");
+    fileSystem.AddFile("/data/addons/crystal_caves.zip.temp", "half a copy");
+    OpenList();
+    std::set<std::string> badged;
+    for (const auto& child : Content().Children()) {
+        if (child->Name() != "AddonRow") continue;
+        auto* badge = child->Find("Installed");
+        ASSERT_NE(badge, nullptr);
+        if (badge->ActiveInHierarchy())
+            badged.insert(child->Find("Name")->GetComponent<engine::Text>()->GetText());
+    }
+    EXPECT_EQ(badged, (std::set<std::string>{"Sky Islands", "Castle Builder Pack"}))
+        << "a temporary file is no install";
+    EXPECT_EQ(TextAt(kContent + std::string("/AddonRow#2/Installed/Label")), "Installed");
+}
+
+TEST_F(AddonListTest, TheListComesBackWhereTheUserLeftIt) {
+    AddonListLoader::ResetScrollPositionForTests();
+    OpenList();
+    auto& scroll = Get<engine::ScrollRect>("Safe/List");
+    engine::Ref<engine::SceneObject> firstPage(Current());
+    Ui().GetInput().Scroll(Get<engine::RectTransform>("Safe/List").ScreenCenter(), {0, -3});
+    Frames(2);
+    const glm::vec2 left = scroll.ContentPosition();
+    ASSERT_GT(left.y, 100.0f) << "the wheel scrolled the list";
+    Row(6).GetComponent<engine::Button>()->Click();
+    Frames(2);
+    Tap("PopUps/ChoosenAddonPopUp/Panel/Buttons/Open");
+    Frames(6);
+    ASSERT_EQ(Opener().CurrentPage(), Page::AddonInfo);
+    Opener().Return(Page::Addons);
+    Frames(6);
+    auto& again = Get<engine::ScrollRect>("Safe/List");
+    EXPECT_FALSE(firstPage) << "a new page";
+    EXPECT_NEAR(again.ContentPosition().y, left.y, 0.5f);
+    Frames(60);
+    EXPECT_NEAR(again.ContentPosition().y, left.y, 0.5f) << "and it stays there";
+    AddonListLoader::ResetScrollPositionForTests();
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ CatalogueTest::CatalogueTest() {
     LoadStrings("en");
 
     AddonOpener::Configure(&fileSystem, &analytics, &javaBridge);
+    AddonOpener::SetDesktopOpener(nullptr);
 
     engine::SetUnhandledErrorHandler(
         [this](std::exception_ptr e) { errors.push_back(engine::DescribeError(e)); });
@@ -81,6 +82,9 @@ void CatalogueTest::LinkShippedAssets() {
     fs::create_directories(root / "templates");
     fs::create_directory_symlink(kShippedAssets / "templates/catalogue",
                                  root / "templates/catalogue");
+    if (!fs::exists(root / "templates/popups")) {
+        fs::create_directory_symlink(kShippedAssets / "templates/popups", root / "templates/popups");
+    }
     fs::create_directories(root / "data");
     fs::create_symlink(kShippedAssets / "data/catalogue.json", root / "data/catalogue.json");
 }

@@ -6,12 +6,14 @@
 #include <variant>
 
 #include "catalogue/addon_installer_page.h"
+#include "catalogue/addon_opener.h"
 #include "catalogue/android_content_opener_wrapper.h"
 #include "catalogue/installer_file_loader.h"
 #include "catalogue_fixture.h"
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "engine/ui/graphic.h"
+#include "platform/content_opener.h"
 #include "platform/reachability.h"
 
 namespace app::testing {
@@ -67,13 +69,13 @@ TEST_F(InstallerTest, CopiesThenRunsTheBarThenShowsTheOpenButtonAndStoresThePath
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(InstallerTest, AnInstalledFileIsNotCopiedAgainButTheBarStillRuns) {
+TEST_F(InstallerTest, AnInstalledFileIsNotCopiedAgainAndShowsTheInstalledLookAtOnce) {
     fileSystem.AddFile(kTarget, "installed before");
     OpenInstaller();
     EXPECT_TRUE(requests.Requests().empty());
-    EXPECT_FALSE(OpenShown());
-    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
-    EXPECT_EQ(Percent(), "100%") << "after the bar's full fill";
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }, 0.2)) << "no timed bar to wait for";
+    EXPECT_TRUE(Shown("Safe/Installed"));
+    EXPECT_FALSE(Shown("Safe/Bar")) << "no bar for a copy that did not happen";
     EXPECT_EQ(fileSystem.Content(kTarget), "installed before");
     EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kTarget);
 
@@ -94,23 +96,30 @@ TEST_F(InstallerTest, ShippedFileKeyInASubFolderInstallsUnderTheSameSubFolder) {
 struct FailureCase {
     const char* name;
     fakes::FakeResponse response;
-    const char* error;  // the escaped error, "Type: message"
+    const char* error;    // the escaped error, "Type: message"
+    const char* message;  // what the page says
+    bool connectionHelp;  // whether it offers the connection help
 };
 
 class InstallFailure : public InstallerTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(InstallFailure, EndsWithTheResultsNameAfterAFullBarAndNoOpenButton) {
+TEST_P(InstallFailure, ShowsTheErrorLookForTheResultAndStillEndsWithItsName) {
     CurrentAddonPathToFileContainer::SetPathToFile("/data/addons/earlier.zip");
     requests.Respond(kSource, GetParam().response);
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
-    EXPECT_EQ(errors, std::vector<std::string>{GetParam().error});
-    EXPECT_EQ(Percent(), "100%");
-    EXPECT_TRUE(Shown("Safe/Bar/Loaded"));
-    EXPECT_TRUE(Shown("Safe/Downloading")) << "the downloading label stays";
+    EXPECT_EQ(errors, std::vector<std::string>{GetParam().error}) << "for the app-wide handler";
+    Frames(70);  // the error look's tweens
+    EXPECT_EQ(Percent(), "0%");
+    EXPECT_EQ(Fill(), 0.0f) << "an empty red bar, not a full one";
+    EXPECT_FALSE(Shown("Safe/Bar/Loaded")) << "no \"Done\"";
+    EXPECT_FALSE(Shown("Safe/Downloading")) << "no \"Installing…\"";
     EXPECT_FALSE(OpenShown());
     EXPECT_FALSE(Shown("Safe/Installed"));
-    EXPECT_FALSE(Shown("Safe/Error/Retry")) << "no error state, no retry";
+    EXPECT_TRUE(Shown("Safe/Error/Text"));
+    EXPECT_EQ(TextAt("Safe/Error/Text"), GetParam().message);
+    EXPECT_TRUE(Shown("Safe/Error/Retry"));
+    EXPECT_EQ(Shown("Safe/Error/Help"), GetParam().connectionHelp);
     EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), "/data/addons/earlier.zip");
     EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
     EXPECT_TRUE(TempFiles().empty());
@@ -125,22 +134,23 @@ fakes::FakeResponse SinkFails(std::exception_ptr error) {
 INSTANTIATE_TEST_SUITE_P(
     Results, InstallFailure,
     ::testing::Values(
-        FailureCase{"NotFound", fakes::FakeResponse::NotFound(), "Error: InternalError"},
+        FailureCase{"NotFound", fakes::FakeResponse::NotFound(), "Error: InternalError",
+                    "This add-on’s file is missing from the app", false},
         FailureCase{"HostNotResolved",
                     fakes::FakeResponse::Failure(platform::WebRequestState::ConnectionError, 0,
                                                  "Cannot resolve destination host"),
-                    "Error: ConnectionError"},
+                    "Error: ConnectionError", "No network connection", true},
         FailureCase{"ServerError",
                     fakes::FakeResponse::Failure(platform::WebRequestState::ProtocolError, 500,
                                                  "HTTP/1.1 500 Internal Server Error"),
-                    "Error: UnknownError"},
+                    "Error: UnknownError", "Something went wrong", false},
         FailureCase{"AccessDenied",
                     SinkFails(std::make_exception_ptr(engine::AccessDeniedError("read-only"))),
-                    "Error: NoAccess"},
+                    "Error: NoAccess", "The app may not write to its storage", false},
         FailureCase{"DiskFull",
                     SinkFails(std::make_exception_ptr(
                         engine::IoError("No space left on device. Disk full."))),
-                    "Error: DiskIsFull"}),
+                    "Error: DiskIsFull", "Not enough free space on this device", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstallerTest, WithoutNetworkShowsTheErrorStateAndCopiesNothing) {
@@ -151,8 +161,10 @@ TEST_F(InstallerTest, WithoutNetworkShowsTheErrorStateAndCopiesNothing) {
     EXPECT_TRUE(Shown("Safe/Error/Retry"));
     EXPECT_TRUE(Shown("Safe/Error/Help"));
     EXPECT_EQ(Percent(), "0%");
-    EXPECT_EQ(Fill(), 1.0f) << "the error look fills the bar";
-    EXPECT_EQ(Get<engine::Text>("Safe/Bar/Percent").GetColor(), engine::ParseColor("#E0524D"));
+    EXPECT_EQ(Fill(), 0.0f) << "an empty bar that agrees with its 0%";
+    EXPECT_EQ(Get<engine::Text>("Safe/Bar/Percent").GetColor(), engine::ParseColor("#F07470"));
+    EXPECT_EQ(Get<engine::Image>("Safe/Bar/Edge").GetColor(), engine::ParseColor("#F07470"))
+        << "the bar's edge turns red";
     EXPECT_FALSE(OpenShown());
     EXPECT_FALSE(Shown("Safe/Downloading"));
     EXPECT_TRUE(requests.Requests().empty());
@@ -267,6 +279,132 @@ TEST_F(InstallerTest, OpenButtonWithoutAStoredPathRaisesNullReferenceWithThePath
     Get<engine::Button>("Safe/Open").Click();
     EXPECT_EQ(errors, std::vector<std::string>{"NullReferenceError: "});
     EXPECT_TRUE(javaBridge.Calls().empty());
+}
+
+struct OpenCase {
+    const char* name;
+    platform::ContentOpenState desktop;  // what the desktop opener answers
+    bool removeFile;                     // the file is gone before the tap
+    const char* message;
+    bool installAgain;  // the install button replaces the open button
+};
+
+class OpenOutcome : public InstallerTest, public ::testing::WithParamInterface<OpenCase> {};
+
+// The desktop build: no Java runtime, so the desktop opener takes the file.
+TEST_P(OpenOutcome, ThePageSaysWhatBecameOfTheHandOver) {
+    const OpenCase& c = GetParam();
+    javaBridge.SetNotSupported(true);
+    AddonOpener::SetDesktopOpener(&contentOpener);
+    contentOpener.SetOutcome(c.desktop);
+    contentOpener.SetPending(true);
+    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    OpenInstaller();
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
+    EXPECT_FALSE(Shown("Safe/OpenOutcome")) << "nothing to say before a tap";
+    if (c.removeFile) fileSystem.Delete(kTarget);
+
+    Tap("Safe/Open");
+    if (!c.removeFile) {
+        ASSERT_EQ(contentOpener.Opened(), std::vector<std::string>{kTarget});
+        EXPECT_EQ(TextAt("Safe/OpenOutcome"), "Opening…") << "while the desktop decides";
+        Tap("Safe/Open");  // a second tap meanwhile is dropped
+        EXPECT_EQ(contentOpener.Opened().size(), 1u);
+        contentOpener.Finish();
+        Frames(2);
+    } else {
+        EXPECT_TRUE(contentOpener.Opened().empty()) << "nothing to hand over";
+    }
+    EXPECT_TRUE(Shown("Safe/OpenOutcome"));
+    EXPECT_EQ(TextAt("Safe/OpenOutcome"), std::string(c.message));
+    EXPECT_EQ(Shown("Safe/InstallAgain"), c.installAgain);
+    EXPECT_EQ(OpenShown(), !c.installAgain);
+    EXPECT_TRUE(errors.empty());
+    const bool reported = c.desktop == platform::ContentOpenState::Failed && !c.removeFile;
+    EXPECT_EQ(analytics.UnhandledExceptions().size(), reported ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, OpenOutcome,
+    ::testing::Values(OpenCase{"Opened", platform::ContentOpenState::Opened, false,
+                               "The add-on is open.", false},
+                      OpenCase{"RemovedBeforeTheTap", platform::ContentOpenState::Opened, true,
+                               "The file is gone. Install it again.", true},
+                      OpenCase{"GoneWhileHandingOver", platform::ContentOpenState::FileMissing,
+                               false, "The file is gone. Install it again.", true},
+                      OpenCase{"NoHandler", platform::ContentOpenState::NoHandler, false,
+                               "The game is not installed on this device.", false},
+                      OpenCase{"Failed", platform::ContentOpenState::Failed, false,
+                               "Could not open the add-on.", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InstallerTest, InstallAgainAfterTheFileWentCopiesItAgain) {
+    javaBridge.SetNotSupported(true);
+    AddonOpener::SetDesktopOpener(&contentOpener);
+    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    OpenInstaller();
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
+    fileSystem.Delete(kTarget);
+    Tap("Safe/Open");
+    Tap("Safe/InstallAgain");
+    Frames(30);
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
+    EXPECT_EQ(fileSystem.Content(kTarget), "bytes");
+    EXPECT_EQ(requests.Requests().size(), 2u);
+}
+
+TEST_F(InstallerTest, TheInstalledFileShowsWhereItLiesWithShowInFolderAndCopyPath) {
+    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    OpenInstaller();
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
+    EXPECT_TRUE(Shown("Safe/Location"));
+    EXPECT_EQ(TextAt("Safe/Location/Path"), kTarget);
+    EXPECT_FALSE(Shown("Safe/Location/Status"));
+
+    Tap("Safe/Location/Buttons/CopyPath");
+    EXPECT_EQ(contentOpener.Copied(), std::vector<std::string>{kTarget});
+    EXPECT_EQ(TextAt("Safe/Location/Status"), "Path copied");
+    contentOpener.SetClipboardWorks(false);
+    Tap("Safe/Location/Buttons/CopyPath");
+    EXPECT_EQ(TextAt("Safe/Location/Status"), "Could not copy the path");
+
+    Tap("Safe/Location/Buttons/ShowInFolder");
+    Frames(2);
+    EXPECT_EQ(contentOpener.Folders(), std::vector<std::string>{kTarget});
+    EXPECT_EQ(TextAt("Safe/Location/Status"), "Could not copy the path")
+        << "a shown folder says nothing";
+    contentOpener.SetOutcome(platform::ContentOpenState::NoHandler);
+    Tap("Safe/Location/Buttons/ShowInFolder");
+    Frames(2);
+    EXPECT_EQ(TextAt("Safe/Location/Status"), "Could not open the folder");
+}
+
+TEST_F(InstallerTest, ConnectionHelpIsASheetOverThePageNotTheStartUpPage) {
+    reachability.Set(platform::NetworkReachability::NotReachable);
+    OpenInstaller();
+    Frames(10);
+    Tap("Safe/Error/Help");
+    Frames(10);
+    EXPECT_EQ(Opener().CurrentPage(), Page::AddonInstaller) << "the page stays";
+    ASSERT_NE(Maybe("ConnectionHelpPopUp"), nullptr);
+    EXPECT_EQ(TextAt("ConnectionHelpPopUp/Panel/Title"), "Connection help");
+    Get<engine::Button>("Safe/Error/Help").Click();  // one sheet at a time
+    int sheets = 0;
+    for (const auto& child : Current().Children()) sheets += child->Name() == "ConnectionHelpPopUp";
+    EXPECT_EQ(sheets, 1);
+    engine::Ref<engine::SceneObject> sheet(At("ConnectionHelpPopUp"));
+    Tap("ConnectionHelpPopUp/Panel/Buttons/Close");
+    Frames(20);
+    EXPECT_FALSE(sheet);
+    EXPECT_EQ(Opener().CurrentPage(), Page::AddonInstaller);
+    EXPECT_TRUE(Shown("Safe/Error/Retry")) << "back to the page as it was";
+}
+
+TEST_F(InstallerTest, ACopyThatFailedShowsNoLocation) {
+    requests.Respond(kSource, fakes::FakeResponse::NotFound());
+    OpenInstaller();
+    ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
+    EXPECT_FALSE(Shown("Safe/Location"));
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,8 +21,8 @@ namespace fs = std::filesystem;
 
 using RunResult = testing_support::AppRunResult;
 
-RunResult RunApp(const std::string& args) {
-    return testing_support::RunShippedApp(args);
+RunResult RunApp(const std::string& args, const std::string& assets = ADDON_SOURCE_ASSETS) {
+    return testing_support::RunAppWithAssets(assets, args);
 }
 
 class AppRun : public ::testing::Test {
@@ -111,21 +113,41 @@ TEST_F(AppRun, ShellRoadFromStartToExitPopUp) {
 }
 
 // Runs a script from tests/e2e/scripts; its screenshots must be real, distinct pictures.
-// Walks that are not about ads run with both networks answering no fill.
+// How a script is run beyond the defaults.
+struct ScriptRun {
+    // Walks that are not about ads run with both networks answering no fill.
+    std::string extraArgs = "--ads off";
+    std::string assets = ADDON_SOURCE_ASSETS;
+    std::string appendix;        // commands added after the shipped script's own
+    bool failureLogged = false;  // a failed install reaches the app-wide handler's log
+};
+
+std::string ScriptPath(const std::string& name) {
+    return std::string(ADDON_SOURCE_ASSETS) + "/../tests/e2e/scripts/" + name + ".txt";
+}
+
 RunResult RunScript(const fs::path& dataDir, const fs::path& shots, const std::string& name,
-                    const std::vector<std::string>& expectedShots,
-                    const std::string& extraArgs = "--ads off") {
+                    const std::vector<std::string>& expectedShots, const ScriptRun& run = {}) {
     fs::remove_all(shots);
-    const std::string script =
-        std::string(ADDON_SOURCE_ASSETS) + "/../tests/e2e/scripts/" + name + ".txt";
-    auto r =
-        RunApp("--headless " +
-               std::string(extraArgs.find("--locale") == std::string::npos ? "--locale en " : "") +
-               "--seconds 120 " + extraArgs + " --data-dir " + dataDir.string() + " --script " +
-               script + " --screenshot-dir " + shots.string());
+    std::string script = ScriptPath(name);
+    if (!run.appendix.empty()) {
+        const std::string combined = shots.string() + ".script";
+        std::ofstream(combined) << ReadAll(script) << "\n" << run.appendix << "\n";
+        script = combined;
+    }
+    const std::string& extraArgs = run.extraArgs;
+    auto r = RunApp(
+        "--headless " +
+            std::string(extraArgs.find("--locale") == std::string::npos ? "--locale en " : "") +
+            "--seconds 120 " + extraArgs + " --data-dir " + dataDir.string() + " --script " +
+            script + " --screenshot-dir " + shots.string(),
+        run.assets);
+    if (!run.appendix.empty()) fs::remove(script);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("script failed"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("[exception]"), std::string::npos) << r.output;
+    if (!run.failureLogged) {
+        EXPECT_EQ(r.output.find("[exception]"), std::string::npos) << r.output;
+    }
     std::vector<std::string> images;
     for (const auto& shot : expectedShots) {
         const auto bytes = ReadAll(shots / (shot + ".png"));
@@ -139,6 +161,13 @@ RunResult RunScript(const fs::path& dataDir, const fs::path& shots, const std::s
         EXPECT_NE(images[i], images[i - 1]) << expectedShots[i] << " shows the same as before";
     }
     return r;
+}
+
+RunResult RunScript(const fs::path& dataDir, const fs::path& shots, const std::string& name,
+                    const std::vector<std::string>& expectedShots, const std::string& extraArgs) {
+    ScriptRun run;
+    run.extraArgs = extraArgs;
+    return RunScript(dataDir, shots, name, expectedShots, run);
 }
 
 TEST_F(AppRun, InstallRoadCopiesTheFileByteForByte) {
@@ -346,13 +375,154 @@ TEST_F(AppRun, OfflineEveryLoadFailsWithTheNetworkError) {
     }
 }
 
+// A file system mounted over a folder for one test; unmounted on destruction. Only root
+// may mount; Mounted() says whether it worked.
+class ScopedMount {
+  public:
+    ScopedMount(const fs::path& at, const std::string& options) : at_(at) {
+        fs::create_directories(at);
+        const std::string cmd =
+            "mount -t tmpfs -o " + options + " addon-e2e " + at.string() + " 2>/dev/null";
+        mounted_ = ::geteuid() == 0 && std::system(cmd.c_str()) == 0;
+    }
+    ~ScopedMount() {
+        if (mounted_) std::system(("umount " + at_.string()).c_str());
+    }
+    bool Mounted() const { return mounted_; }
+
+  private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+constexpr const char* kInstallerError = "Canvas/Pages/AddonInstaller/Safe/Error/Text";
+
+void ExpectFailedInstall(const RunResult& r, const char* result) {
+    EXPECT_NE(r.output.find(result), std::string::npos)
+        << "the routine still ends with the result's name: " << r.output;
+}
+
+TEST_F(AppRun, AReadOnlyDataFolderShowsThatTheAppMayNotWrite) {
+    fs::create_directories(dataDir / "addons");
+    std::unique_ptr<ScopedMount> mount;
+    if (::geteuid() == 0) {
+        // Root writes through any permission; a read-only mount stops it.
+        mount = std::make_unique<ScopedMount>(dataDir / "addons", "ro,size=1m");
+        if (!mount->Mounted()) GTEST_SKIP() << "cannot mount a read-only file system here";
+    } else {
+        fs::permissions(dataDir / "addons", fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    const fs::path shots = dataDir.string() + "-shots";
+    ScriptRun run;
+    run.appendix = std::string("expect ") + kInstallerError +
+                   " text=The app may not write to its storage\nquit";
+    run.failureLogged = true;
+    ExpectFailedInstall(RunScript(dataDir, shots, "install_failed", {"08-failed"}, run),
+                        "NoAccess");
+    mount.reset();
+    fs::permissions(dataDir / "addons", fs::perms::owner_all);
+    fs::remove_all(shots);
+}
+
+TEST_F(AppRun, AFullDiskShowsThatThereIsNoRoom) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a small full file system needs root to mount";
+    ScopedMount mount(dataDir / "addons", "size=8k");
+    if (!mount.Mounted()) GTEST_SKIP() << "cannot mount a file system here";
+    // Fill what little there is.
+    std::ofstream(dataDir / "addons/filler", std::ios::binary) << std::string(64 * 1024, 'x');
+    const fs::path shots = dataDir.string() + "-shots";
+    ScriptRun run;
+    run.appendix = std::string("expect ") + kInstallerError +
+                   " text=Not enough free space on this device\nquit";
+    run.failureLogged = true;
+    ExpectFailedInstall(RunScript(dataDir, shots, "install_failed", {"08-failed"}, run),
+                        "DiskIsFull");
+    EXPECT_FALSE(fs::exists(dataDir / "addons/winter_village.zip"));
+    fs::remove_all(shots);
+}
+
+TEST_F(AppRun, AMissingPackagedFileShowsThatTheAddOnsFileIsMissing) {
+    // The shipped assets, all but the one add-on file.
+    const fs::path assets = dataDir.string() + "-assets";
+    fs::remove_all(assets);
+    fs::create_directories(assets / "addons");
+    for (const auto& entry : fs::directory_iterator(ADDON_SOURCE_ASSETS)) {
+        if (entry.path().filename() != "addons") {
+            fs::create_symlink(entry.path(), assets / entry.path().filename());
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(fs::path(ADDON_SOURCE_ASSETS) / "addons")) {
+        if (entry.path().filename() != "winter_village.zip") {
+            fs::create_symlink(entry.path(), assets / "addons" / entry.path().filename());
+        }
+    }
+    const fs::path shots = dataDir.string() + "-shots";
+    ScriptRun run;
+    run.assets = assets.string();
+    run.appendix = std::string("expect ") + kInstallerError +
+                   " text=This add-on’s file is missing from the app\nquit";
+    run.failureLogged = true;
+    ExpectFailedInstall(RunScript(dataDir, shots, "install_failed", {"08-failed"}, run),
+                        "InternalError");
+    fs::remove_all(assets);
+    fs::remove_all(shots);
+}
+
+TEST_F(AppRun, ThePagerRestsOnAPageAtBothEnds) {
+    const fs::path shots = dataDir.string() + "-shots";
+    RunScript(dataDir, shots, "pager_ends", {"01-first-page", "03-last-page"});
+    const auto past = ReadAll(shots / "02-past-the-first.png");
+    EXPECT_GT(past.size(), 2000u);
+    EXPECT_TRUE(ReadAll(shots / "01-first-page.png") == past)
+        << "a swipe past the first page slides back to it exactly";
+    EXPECT_TRUE(ReadAll(shots / "03-last-page.png") == ReadAll(shots / "04-past-the-last.png"))
+        << "a swipe past the last page slides back to it exactly";
+    fs::remove_all(shots);
+}
+
+TEST_F(AppRun, OpeningOnTheDesktopGoesThroughTheOpenerAndSaysWhatHappened) {
+    const fs::path opener = dataDir.string() + "-opener.sh";
+    const fs::path handed = dataDir.string() + "-handed.txt";
+    // Nothing on this machine takes the file: the freedesktop opener's "no method" status.
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << handed << "\nexit 3\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    const fs::path shots = dataDir.string() + "-shots";
+    ScriptRun run;
+    run.extraArgs += " --open-command " + opener.string();
+    RunScript(dataDir, shots, "open_desktop",
+              {"08-installed", "09-not-installed", "10-path-copied"}, run);
+    EXPECT_EQ(ReadAll(handed), (dataDir / "addons/winter_village.zip").string() + "\n")
+        << "the installed file, as the one argument";
+    fs::remove(opener);
+    fs::remove(handed);
+    fs::remove_all(shots);
+}
+
+TEST_F(AppRun, TheInstalledBadgeShowsAfterTheInstallAndAfterARestart) {
+    const fs::path shots = dataDir.string() + "-shots";
+    RunScript(dataDir, shots, "installed_badge", {"11-list-badge"});
+    ASSERT_TRUE(fs::exists(dataDir / "addons/winter_village.zip"));
+    RunScript(dataDir, shots, "installed_badge_restart",
+              {"01-list-after-restart", "02-info-installed"});
+    fs::remove_all(shots);
+}
+
+TEST_F(AppRun, TheListComesBackWhereItWasLeft) {
+    const fs::path shots = dataDir.string() + "-shots";
+    RunScript(dataDir, shots, "list_position", {"01-scrolled"});
+    const auto back = ReadAll(shots / "02-back.png");
+    EXPECT_GT(back.size(), 2000u);
+    EXPECT_TRUE(ReadAll(shots / "01-scrolled.png") == back) << "the same rows in the same place";
+    fs::remove_all(shots);
+}
+
 TEST_F(AppRun, HelpListsTheOptions) {
     auto r = RunApp("--help");
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option :
          {"--assets", "--data-dir", "--headless", "--window", "--safe-area", "--offline",
           "--locale", "--script", "--screenshot-dir", "--frames", "--seconds", "--check-assets",
-          "--ad-scenario", "--consent-region", "--ads"}) {
+          "--ad-scenario", "--consent-region", "--ads", "--open-command"}) {
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
     }
 }

@@ -68,6 +68,24 @@ TEST_F(ScriptTest, KeyIsDownForOneFrameThenReleased) {
     EXPECT_TRUE(runner.Finished());
 }
 
+TEST_F(ScriptTest, WheelTurnsOverTheObjectsCentre) {
+    auto& list = eng.GetScene().CreateObject("List");
+    list.AddComponent<RectTransform>().SetSizeDelta({200, 100});
+    std::vector<ScrollInput> turns;
+    eng.AddSystem(Phase::Physics, [&] {
+        for (const auto& t : input.FrameScrollEvents()) turns.push_back(t);
+    });
+    ScriptRunner runner(eng, driver, "/tmp");
+    runner.LoadText("wheel List 0 -2\nframes 1\nwheel Nothing 0 1\n");
+    runner.Install();
+    Frames(4);
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].position, *UiDriver::CenterOf(list));
+    EXPECT_EQ(turns[0].delta, glm::vec2(0, -2));
+    EXPECT_TRUE(runner.Failed());
+    EXPECT_NE(runner.Failure().find("Nothing"), std::string::npos) << runner.Failure();
+}
+
 TEST_F(ScriptTest, FailedExpectationStopsTheRunWithItsReason) {
     auto& o = eng.GetScene().CreateObject("Label");
     o.AddComponent<Text>().SetText("Привет, мир");

@@ -187,6 +187,7 @@ TEST(DesktopServicesTest, BuildsTheWholeSetFromOptions) {
     EXPECT_EQ(ReadFile(dir / "data/addon.bin"), "payload");
     EXPECT_THROW(s.javaBridge->FindClass("x"), engine::NotSupportedError);
     EXPECT_TRUE(s.fileSystem->Exists(dir / "data/addon.bin"));
+    ASSERT_NE(s.contentOpener, nullptr);
 }
 
 }  // namespace

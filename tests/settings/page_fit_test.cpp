@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "ads/ads_controller.h"
+#include "app/application_start_point.h"
 #include "app/page.h"
 #include "app/page_opener.h"
+#include "catalogue/addon_data.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/container.h"
@@ -21,14 +23,20 @@
 #include "platform/desktop_localization.h"
 #include "register_all_types.h"
 #include "support/engine_fixture.h"
+#include "support/fakes/fake_analytics.h"
+#include "support/fakes/fake_content_opener.h"
+#include "support/fakes/fake_file_system.h"
 #include "support/fakes/fake_java_bridge.h"
 #include "support/fakes/fake_links.h"
+#include "support/fakes/fake_paths.h"
 #include "support/fakes/fake_reachability.h"
 #include "support/fakes/fake_settings_store.h"
+#include "support/fakes/fake_web_request.h"
 
 // The shipped pages and pop-ups drawn in each language at a small and a tall phone size:
-// every text fits its rectangle as drawn, stays on screen, and every button is big enough
-// for a finger.
+// every text fits its rectangle as drawn (or ends with an ellipsis where it is cut), stays on
+// screen, and every button is big enough for a finger: 48 dp, with the 1080-unit-wide canvas
+// taken as 360 dp, is 144 canvas units.
 namespace app {
 namespace {
 
@@ -78,6 +86,11 @@ class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const cha
         container.Bind<platform::Localization>(*localization);
         container.Bind<platform::Links>(links);
         container.Bind<platform::JavaBridge>(javaBridge);
+        container.Bind<platform::Paths>(paths);
+        container.Bind<platform::FileSystem>(fileSystem);
+        container.Bind<platform::WebRequestFactory>(requests);
+        container.Bind<platform::Analytics>(analytics);
+        container.Bind<platform::ContentOpener>(contentOpener);
         engine::SceneContext context(container);
         context.Load(eng.GetScene(), templates->Get("scene.json"));
         opener = &container.Resolve<PageOpener>();
@@ -88,12 +101,13 @@ class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const cha
     void TearDown() override {
         eng.Shutdown();
         ui.SetRenderer(nullptr);
+        CurrentAddonContainer::ResetForTests();
     }
 
     void Check(engine::SceneObject& root, const std::string& label) {
         const float scale = engine::Canvas::RootCanvasOf(root)->ScaleFactor();
         const float screenW = static_cast<float>(renderer->OutputSize().x);
-        const float minTouch = 96.0f * scale;  // 48 density-independent pixels at 2x
+        const float minTouch = 144.0f * scale - 0.5f;
         std::vector<Problem> problems;
         Walk(root, [&](engine::SceneObject& o) {
             auto* rect = o.GetComponent<engine::RectTransform>();
@@ -102,8 +116,9 @@ class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const cha
             const std::string where = label + ": " + o.Path();
             if (auto* text = o.GetComponent<engine::Text>(); text && !text->GetText().empty()) {
                 const int px = std::max(1, static_cast<int>(std::lround(text->FontSize() * scale)));
-                const glm::vec2 m = renderer->MeasureText(text->GetFont().get(), text->GetText(),
-                                                          px, text->Wrap() ? r.w : 0);
+                const std::string shown = text->DisplayedText(*renderer, px, {r.w, r.h});
+                const glm::vec2 m =
+                    renderer->MeasureText(text->GetFont().get(), shown, px, text->Wrap() ? r.w : 0);
                 if (m.y > r.h + 1 || m.x > r.w + 1) {
                     problems.push_back(
                         {where, "text '" + text->GetText().substr(0, 40) + "' needs " +
@@ -148,6 +163,11 @@ class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const cha
     fakes::FakeReachability reachability;
     fakes::FakeLinks links;
     fakes::FakeJavaBridge javaBridge;
+    fakes::FakePaths paths{"/assets", "/data"};
+    fakes::FakeFileSystem fileSystem;
+    fakes::FakeWebRequestFactory requests{&fileSystem};
+    fakes::FakeAnalytics analytics;
+    fakes::FakeContentOpener contentOpener;
     std::unique_ptr<platform::DesktopLocalization> localization;
     std::unique_ptr<engine::AssetLibrary> assets;
     std::unique_ptr<engine::TemplateLibrary> templates;
@@ -180,6 +200,81 @@ TEST_P(PageFitTest, EveryShellPageFits) {
             localization->Get("UI", "LanguageName"))
             << "the settings row follows the language at once";
     }
+    EXPECT_TRUE(log->Messages(engine::LogLevel::Exception).empty())
+        << ::testing::PrintToString(log->Messages(engine::LogLevel::Exception));
+}
+
+TEST_P(PageFitTest, APopUpClosesOnItsDimmedBackgroundAndTheLanguagePopUpMarksTheCurrentOne) {
+    Show(Page::Settings);
+    auto& popUp = PopUp("popups/language.json");
+    engine::Ref<engine::SceneObject> alive(popUp);
+    auto marked = [&](const char* button) {
+        return popUp.Find(std::string("Panel/Languages/") + button + "/Mark")->ActiveInHierarchy();
+    };
+    const bool english = std::get<1>(GetParam()) == std::string("en");
+    EXPECT_EQ(marked("English"), english);
+    EXPECT_EQ(marked("Russian"), !english);
+    popUp.Find(english ? "Panel/Languages/Russian" : "Panel/Languages/English")
+        ->GetComponent<engine::Button>()
+        ->Click();
+    Frames(2);
+    EXPECT_EQ(marked("English"), !english) << "the mark follows the change";
+    EXPECT_EQ(marked("Russian"), english);
+
+    auto tapAt = [&](glm::vec2 p) {
+        ui.GetInput().PointerDown(p);
+        Frames(1);
+        ui.GetInput().PointerUp(p);
+        Frames(10);
+    };
+    // On the panel itself (its title): nothing closes.
+    tapAt(popUp.Find("Panel/Title")->GetComponent<engine::RectTransform>()->ScreenCenter());
+    ASSERT_TRUE(alive) << "a tap on the panel keeps the pop-up";
+    // On the dimmed page around it: it fades out and goes, as with its close button.
+    tapAt({4.0f, 4.0f});
+    EXPECT_FALSE(alive) << "a tap on the dimmed background closes the pop-up";
+}
+
+TEST_P(PageFitTest, ATapAnywhereOnTheSoundRowTogglesTheSwitch) {
+    Show(Page::Settings);
+    const bool before = ApplicationStartPoint::IsSoundEnabled;
+    const glm::vec2 label = Current()
+                                .Find("Safe/List/Sound/Label")
+                                ->GetComponent<engine::RectTransform>()
+                                ->ScreenCenter();
+    ui.GetInput().PointerDown(label);
+    Frames(1);
+    ui.GetInput().PointerUp(label);
+    Frames(10);
+    EXPECT_EQ(ApplicationStartPoint::IsSoundEnabled, !before) << "the row's label toggles it";
+    EXPECT_EQ(settings.GetInt("VolumeValue", 1), before ? 0 : 1);
+    ApplicationStartPoint::IsSoundEnabled = before;
+}
+
+TEST_P(PageFitTest, EveryAddonPageFitsWithTheLongestName) {
+    Show(Page::Addons);
+    Check(Current(), "Addons");
+    // The entry whose name is longest in this language, to show what a long name does.
+    auto catalogue = assets->LoadData<AddonDataList>("data/catalogue.json");
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < catalogue->Addons.size(); ++i) {
+        const auto name = [&](std::size_t k) {
+            return localization->Get(kAddonDataTable, catalogue->Addons[k].Key + "Name").size();
+        };
+        if (name(i) > name(longest)) longest = i;
+    }
+    CurrentAddonContainer::SetCurrentAddon(AddonDataList::Entry(catalogue, longest));
+    Check(PopUp("catalogue/choosen_addon_popup.json"), "ChoosenAddonPopUp");
+    for (Page page : {Page::AddonInfo, Page::AddonMoreInfo, Page::AddonPreInstaller}) {
+        Show(page);
+        Check(Current(), PageName(page));
+    }
+    Show(Page::AddonMoreInfo);
+    Check(PopUp("catalogue/continue_to_install_popup.json"), "ContinueToInstallPopUp");
+    reachability.Set(platform::NetworkReachability::NotReachable);
+    Show(Page::AddonInstaller);
+    Frames(20);
+    Check(Current(), "AddonInstaller (no network)");
     EXPECT_TRUE(log->Messages(engine::LogLevel::Exception).empty())
         << ::testing::PrintToString(log->Messages(engine::LogLevel::Exception));
 }

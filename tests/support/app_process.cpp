@@ -8,9 +8,12 @@
 namespace testing_support {
 
 AppRunResult RunShippedApp(const std::string& args) {
+    return RunAppWithAssets(ADDON_SOURCE_ASSETS, args);
+}
+
+AppRunResult RunAppWithAssets(const std::string& assets, const std::string& args) {
     const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
-                            ADDON_APP_BINARY + " --assets " + ADDON_SOURCE_ASSETS + " " + args +
-                            " 2>&1";
+                            ADDON_APP_BINARY + " --assets " + assets + " " + args + " 2>&1";
     AppRunResult r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;

@@ -15,6 +15,7 @@ void FakeServices::BindTo(Container& container) {
     container.Bind<platform::Paths>(paths);
     container.Bind<platform::WebRequestFactory>(requests);
     container.Bind<platform::Analytics>(analytics);
+    container.Bind<platform::ContentOpener>(contentOpener);
 }
 
 EngineHarness::EngineHarness(FakeServices* services) {

@@ -10,6 +10,7 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_driver.h"
 #include "support/fakes/fake_analytics.h"
+#include "support/fakes/fake_content_opener.h"
 #include "support/fakes/fake_file_system.h"
 #include "support/fakes/fake_java_bridge.h"
 #include "support/fakes/fake_links.h"
@@ -36,6 +37,7 @@ struct FakeServices {
     fakes::FakePaths paths{"/assets", "/data"};
     fakes::FakeWebRequestFactory requests{&fileSystem};
     fakes::FakeAnalytics analytics;
+    fakes::FakeContentOpener contentOpener;
 
     // Binds every fake under its service interface.
     void BindTo(Container& container);

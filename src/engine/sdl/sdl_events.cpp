@@ -135,6 +135,13 @@ void SdlEvents::Handle(const SDL_Event& e, Engine* engine) {
                 input_.PointerMove(FromWindow(e.motion.x, e.motion.y));
             }
             break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+                glm::vec2 notches(e.wheel.preciseX, e.wheel.preciseY);
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                input_.Scroll(FromWindow(e.wheel.mouseX, e.wheel.mouseY), notches);
+            }
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -24,6 +24,21 @@ class IPointerClickHandler {
     virtual void OnPointerClick(const PointerEvent&) {}
 };
 
+// A mouse-wheel turn over an interface object, in wheel notches: +y away from the user
+// (scroll up), +x to the right.
+struct ScrollEvent {
+    glm::vec2 position{0.0f};  // the pointer, screen pixels
+    glm::vec2 delta{0.0f};
+};
+
+// Wheel turns go to the nearest object, from the hit graphic upwards, that has an enabled
+// component with this interface; every such component on that object receives them.
+class IScrollHandler {
+  public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(const ScrollEvent&) {}
+};
+
 // Drags go to the nearest object, from the hit graphic upwards, that has an enabled
 // component with this interface; every such component on that object receives them.
 class IDragHandler {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -38,6 +39,19 @@ void Image::Draw(Renderer& renderer, const GraphicDrawArgs& args) const {
     d.sliced = sliced_ && sprite_ != nullptr;
     d.cornerRadius = sprite_ ? 0.0f : cornerRadius_ * args.pixelsPerUnit;
     d.clip = args.clip;
+    const float outline = sprite_ ? 0.0f : outlineWidth_ * args.pixelsPerUnit;
+    if (outline <= 0.0f || outlineColor_.a <= 0.0f || fillAmount_ < 1.0f) {
+        renderer.DrawImage(d);
+        return;
+    }
+    // The border is the whole shape in its colour; the fill sits inset on top.
+    ImageDraw border = d;
+    border.color = {outlineColor_.r * tint_.r, outlineColor_.g * tint_.g, outlineColor_.b * tint_.b,
+                    outlineColor_.a * tint_.a * args.alpha};
+    renderer.DrawImage(border);
+    d.dest = {d.dest.x + outline, d.dest.y + outline, std::max(0.0f, d.dest.w - 2 * outline),
+              std::max(0.0f, d.dest.h - 2 * outline)};
+    d.cornerRadius = std::max(0.0f, d.cornerRadius - outline);
     renderer.DrawImage(d);
 }
 
@@ -65,12 +79,49 @@ glm::vec2 Text::PreferredSize() const {
     return glm::vec2(line.x, height) / scale;
 }
 
+std::string Text::DisplayedText(Renderer& renderer, int px, glm::vec2 size) const {
+    if (!ellipsis_ || text_.empty()) return text_;
+    if (shortened_.text == text_ && shortened_.px == px && shortened_.size == size) {
+        return shortened_.shown;
+    }
+    const float wrapWidth = wrap_ ? size.x : 0.0f;
+    auto fits = [&](const std::string& s) {
+        const glm::vec2 m = renderer.MeasureText(font_.get(), s, px, wrapWidth);
+        return m.x <= size.x + 0.5f && m.y <= size.y + 0.5f;
+    };
+    std::string shown = text_;
+    if (!fits(text_)) {
+        // Cut only between letters: the starts of UTF-8 sequences.
+        std::vector<std::size_t> cuts;
+        for (std::size_t i = 1; i < text_.size(); ++i) {
+            if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) cuts.push_back(i);
+        }
+        auto candidate = [&](std::size_t n) {
+            std::string s = text_.substr(0, n);
+            while (!s.empty() && s.back() == ' ') s.pop_back();
+            return s + "\u2026";
+        };
+        std::size_t lo = 0, hi = cuts.size();  // the answer is in [0, hi)
+        while (lo + 1 < hi) {
+            const std::size_t mid = (lo + hi) / 2;
+            if (fits(candidate(cuts[mid]))) {
+                lo = mid;
+            } else {
+                hi = mid;
+            }
+        }
+        shown = cuts.empty() ? std::string("\u2026") : candidate(cuts[lo]);
+    }
+    shortened_ = {text_, px, size, shown};
+    return shown;
+}
+
 void Text::Draw(Renderer& renderer, const GraphicDrawArgs& args) const {
     if (text_.empty()) return;
     TextDraw d;
     d.font = font_.get();
-    d.text = text_;
     d.size = PixelFontSize(args.pixelsPerUnit);
+    d.text = DisplayedText(renderer, d.size, glm::vec2(args.dest.w, args.dest.h));
     d.color = DrawColor(args.alpha);
     d.dest = args.dest;
     d.halign = halign_;

@@ -77,6 +77,12 @@ class Image : public Graphic {
     // For plain rectangles, in interface units; negative counts as 0.
     float CornerRadius() const { return cornerRadius_; }
     void SetCornerRadius(float r) { cornerRadius_ = r > 0 ? r : 0; }
+    // A border of `OutlineWidth` units in `OutlineColor` inside the edge of a plain
+    // rectangle (none while the width is 0), so a card stands out from the page.
+    Color OutlineColor() const { return outlineColor_; }
+    void SetOutlineColor(Color c) { outlineColor_ = c; }
+    float OutlineWidth() const { return outlineWidth_; }
+    void SetOutlineWidth(float w) { outlineWidth_ = w > 0 ? w : 0; }
 
     void Draw(Renderer& renderer, const GraphicDrawArgs& args) const override;
     glm::vec2 PreferredSize() const override;
@@ -87,6 +93,8 @@ class Image : public Graphic {
     float fillAmount_ = 1.0f;
     bool sliced_ = false;
     float cornerRadius_ = 0;
+    Color outlineColor_{0, 0, 0, 0};
+    float outlineWidth_ = 0;
 };
 
 // A UTF-8 text laid out in its rectangle; what does not fit is clipped.
@@ -113,6 +121,13 @@ class Text : public Graphic {
     void SetVerticalAlignment(VAlign a) { valign_ = a; }
     bool Wrap() const { return wrap_; }
     void SetWrap(bool on) { SetLayoutValue(*this, wrap_, on); }
+    // A text too long for its rectangle ends with "…" where it is cut, instead of being
+    // clipped mid-letter.
+    bool Ellipsis() const { return ellipsis_; }
+    void SetEllipsis(bool on) { SetLayoutValue(*this, ellipsis_, on); }
+    // What is drawn at `px` pixels in a rectangle of `size` pixels: the text, or with
+    // Ellipsis the longest start of it that fits followed by "…".
+    std::string DisplayedText(Renderer& renderer, int px, glm::vec2 size) const;
 
     void Draw(Renderer& renderer, const GraphicDrawArgs& args) const override;
     // Measured by the interface system's renderer (0 without one) at the size it is drawn on
@@ -129,6 +144,14 @@ class Text : public Graphic {
     HAlign halign_ = HAlign::Left;
     VAlign valign_ = VAlign::Top;
     bool wrap_ = true;
+    bool ellipsis_ = false;
+    struct Shortened {
+        std::string text;
+        int px = 0;
+        glm::vec2 size{0.0f};
+        std::string shown;
+    };
+    mutable Shortened shortened_;
 };
 
 }  // namespace engine

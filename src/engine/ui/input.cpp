@@ -87,6 +87,10 @@ void Input::PointerUp(glm::vec2 p) {
     pendingPointer_.push_back({PointerAction::Up, p});
 }
 
+void Input::Scroll(glm::vec2 p, glm::vec2 notches) {
+    if (notches != glm::vec2(0.0f)) pendingScroll_.push_back({p, notches});
+}
+
 void Input::KeyDown(Key key) {
     if (key != Key::Unknown && key < Key::Count) pendingKeys_.push_back({key, true});
 }
@@ -98,6 +102,7 @@ void Input::KeyUp(Key key) {
 void Input::ReleaseAll() {
     pendingKeys_.clear();
     pendingPointer_.clear();
+    pendingScroll_.clear();
     for (std::size_t i = 0; i < kKeyCount; ++i) {
         if (held_[i]) pendingKeys_.push_back({static_cast<Key>(i), false});
     }
@@ -150,6 +155,8 @@ void Input::BeginFrame() {
         framePointer_.push_back(e);
     }
     pendingPointer_.clear();
+    frameScroll_.swap(pendingScroll_);
+    pendingScroll_.clear();
 }
 
 bool Input::AnyKeyDown() const {

@@ -95,6 +95,12 @@ std::optional<Key> KeyFromName(std::string_view name);
 
 enum class PointerAction : std::uint8_t { Down, Move, Up };
 
+// One wheel turn at a screen point (pixels), in notches: +y away from the user.
+struct ScrollInput {
+    glm::vec2 position{0.0f};
+    glm::vec2 delta{0.0f};
+};
+
 // One pointer event in screen pixels: origin top-left, y down (like RectF).
 struct PointerInput {
     PointerAction action = PointerAction::Move;
@@ -122,6 +128,8 @@ class Input {
     void PointerDown(glm::vec2 screenPixels);
     void PointerMove(glm::vec2 screenPixels);
     void PointerUp(glm::vec2 screenPixels);
+    // The mouse wheel turned by `notches` with the pointer at `screenPixels`.
+    void Scroll(glm::vec2 screenPixels, glm::vec2 notches);
     void KeyDown(Key key);
     void KeyUp(Key key);
     // Window closed, or the platform asked the app to end.
@@ -134,6 +142,8 @@ class Input {
     void BeginFrame();
     // The pointer events applied by the last BeginFrame, in arrival order.
     const std::vector<PointerInput>& FramePointerEvents() const { return framePointer_; }
+    // The wheel turns applied by the last BeginFrame, in arrival order.
+    const std::vector<ScrollInput>& FrameScrollEvents() const { return frameScroll_; }
 
     // ---- queries (state as of the last BeginFrame) ----
     bool GetKeyDown(Key key) const { return Bit(wentDown_, key); }
@@ -170,6 +180,8 @@ class Input {
     std::vector<KeyEvent> pendingKeys_;
     std::vector<PointerInput> pendingPointer_;
     std::vector<PointerInput> framePointer_;
+    std::vector<ScrollInput> pendingScroll_;
+    std::vector<ScrollInput> frameScroll_;
     KeySet held_{};
     KeySet wentDown_{};
     KeySet wentUp_{};

@@ -220,6 +220,24 @@ void ScrollRect::OnEndDrag(const PointerEvent&) {
     dragging_ = false;
 }
 
+void ScrollRect::OnScroll(const ScrollEvent& e) {
+    RectTransform* content = Content();
+    if (!content || dragging_ || !InputAllowed()) return;
+    glm::vec2 delta = e.delta;
+    if (horizontal_ && !vertical_ && delta.x == 0) delta.x = -delta.y;
+    // Turning the wheel towards the user shows what lies further down.
+    const glm::vec2 move(horizontal_ ? -delta.x * scrollSensitivity_ : 0.0f,
+                         vertical_ ? -delta.y * scrollSensitivity_ : 0.0f);
+    if (move == glm::vec2(0.0f)) return;
+    UpdateBounds();
+    glm::vec2 position = content->AnchoredPosition() + move;
+    if (movement_ != MovementType::Unrestricted) {
+        position += CalculateOffset(position - content->AnchoredPosition());
+    }
+    velocity_ = glm::vec2(0.0f);
+    SetContentAnchored(position);
+}
+
 void ScrollRect::OnFrame() {
     RectTransform* content = Content();
     moving_ = false;

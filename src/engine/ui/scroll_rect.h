@@ -19,9 +19,12 @@ class TypeDescription;
 // inertia, and springs back (elastic) or is held (clamped) at the edges. The viewport
 // clips the content unless clipping is switched off.
 //
+// The mouse wheel moves the content by `scrollSensitivity` units a notch and never past
+// the edges; a view that scrolls only sideways takes the vertical wheel as sideways.
+//
 // Typical tree: ScrollRect -> viewport (stretched) -> content (anchored to the top for a
 // vertical list, with a layout group and a size fitter).
-class ScrollRect : public Component, public IDragHandler {
+class ScrollRect : public Component, public IDragHandler, public IScrollHandler {
   public:
     // Authored fields.
     static void Describe(TypeDescription<ScrollRect>& d);
@@ -67,6 +70,7 @@ class ScrollRect : public Component, public IDragHandler {
     void OnBeginDrag(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;
     void OnEndDrag(const PointerEvent& e) override;
+    void OnScroll(const ScrollEvent& e) override;
 
   private:
     bool moving_ = true;
@@ -90,6 +94,7 @@ class ScrollRect : public Component, public IDragHandler {
     float elasticity_ = 0.1f;  // spring time of the elastic edge, seconds
     bool inertia_ = true;
     float deceleration_ = 0.135f;  // fraction of the speed kept after one second
+    float scrollSensitivity_ = 160.0f;  // units a wheel notch moves the content
     bool clip_ = true;
     bool created_ = false;
 

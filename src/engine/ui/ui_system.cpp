@@ -394,6 +394,16 @@ void UiSystem::ProcessInput() {
                 break;
         }
     }
+    const auto scrolls = input_.FrameScrollEvents();
+    for (const ScrollInput& e : scrolls) Scroll(e);
+}
+
+void UiSystem::Scroll(const ScrollInput& e) {
+    Layout();
+    const Item* hit = HitItem(e.position);
+    auto target = HandlerObject<IScrollHandler>(hit ? &hit->graphic->Object() : nullptr);
+    const ScrollEvent event{e.position, e.delta};
+    Deliver<IScrollHandler>(target, "OnScroll", [&](IScrollHandler& h) { h.OnScroll(event); });
 }
 
 void UiSystem::PointerDown(glm::vec2 p) {

@@ -135,6 +135,7 @@ class UiSystem {
     void PointerDown(glm::vec2 p);
     void PointerMove(glm::vec2 p);
     void PointerUp(glm::vec2 p);
+    void Scroll(const ScrollInput& e);
 
     Engine* engine_;
     Renderer* renderer_;

@@ -37,7 +37,9 @@ void Image::Describe(TypeDescription<Image>& d) {
         .Field("preserveAspect", &Image::preserveAspect_)
         .Property("fillAmount", &Image::SetFillAmount)
         .Field("sliced", &Image::sliced_)
-        .Property("cornerRadius", &Image::SetCornerRadius);
+        .Property("cornerRadius", &Image::SetCornerRadius)
+        .Field("outlineColor", &Image::outlineColor_)
+        .Property("outlineWidth", &Image::SetOutlineWidth);
 }
 
 void Text::Describe(TypeDescription<Text>& d) {
@@ -48,7 +50,8 @@ void Text::Describe(TypeDescription<Text>& d) {
         .Property("fontSize", &Text::SetFontSize)
         .Field("horizontalAlignment", &Text::halign_)
         .Field("verticalAlignment", &Text::valign_)
-        .Field("wrap", &Text::wrap_);
+        .Field("wrap", &Text::wrap_)
+        .Field("ellipsis", &Text::ellipsis_);
 }
 
 void Button::Describe(TypeDescription<Button>& d) {
@@ -119,7 +122,8 @@ void ScrollRect::Describe(TypeDescription<ScrollRect>& d) {
         .Field("elasticity", &ScrollRect::elasticity_)
         .Field("inertia", &ScrollRect::inertia_)
         .Field("decelerationRate", &ScrollRect::deceleration_)
-        .Field("clipContent", &ScrollRect::clip_);
+        .Field("clipContent", &ScrollRect::clip_)
+        .Field("scrollSensitivity", &ScrollRect::scrollSensitivity_);
 }
 
 void RegisterUiTypes(TypeRegistry& registry) {

@@ -150,6 +150,28 @@ TEST_F(SdlEventsTest, OtherButtonsAndTouchSynthesisedMouseAreIgnored) {
     EXPECT_TRUE(input.FramePointerEvents().empty());
 }
 
+TEST_F(SdlEventsTest, TheMouseWheelTurnsAtThePointerAndFlippedWheelsAreTurnedBack) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseY = -1.5f;
+    e.wheel.y = -1;
+    e.wheel.mouseX = 12;
+    e.wheel.mouseY = 34;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    Push(e);
+    e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    Push(e);
+    e.wheel.which = SDL_TOUCH_MOUSEID;  // touch pads scroll through their own gestures
+    Push(e);
+    Frame();
+    ASSERT_EQ(input.FrameScrollEvents().size(), 2u);
+    EXPECT_EQ(input.FrameScrollEvents()[0].position, glm::vec2(12, 34));
+    EXPECT_EQ(input.FrameScrollEvents()[0].delta, glm::vec2(0, -1.5f));
+    EXPECT_EQ(input.FrameScrollEvents()[1].delta, glm::vec2(0, 1.5f));
+    Frame();
+    EXPECT_TRUE(input.FrameScrollEvents().empty()) << "a turn is seen in one frame only";
+}
+
 TEST_F(SdlEventsTest, FirstFingerDrivesThePointerInOutputPixels) {
     Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
     Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);  // a second finger is ignored

@@ -66,6 +66,54 @@ TEST_F(GraphicsTest, ImageDrawCarriesItsSettingsInPixels) {
     EXPECT_FLOAT_EQ(images[1].cornerRadius, 10) << "20 units at scale 0.5";
 }
 
+TEST_F(GraphicsTest, AnOutlinedCardDrawsItsBorderThenTheFillInsetOnTop) {
+    auto& card = MakeImage(canvas->Object(), "card", {0, 0}, {400, 200});
+    card.SetColor({0.1f, 0.1f, 0.2f, 1});
+    card.SetCornerRadius(24);
+    card.SetOutlineColor({0.5f, 0.5f, 0.6f, 1});
+    card.SetOutlineWidth(4);
+    Step();
+    const auto images = renderer.Images();
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].color, (Color{0.5f, 0.5f, 0.6f, 1}));
+    EXPECT_EQ(images[0].dest, (RectF{170, 430, 200, 100}));
+    EXPECT_FLOAT_EQ(images[0].cornerRadius, 12);
+    EXPECT_EQ(images[1].color, (Color{0.1f, 0.1f, 0.2f, 1}));
+    EXPECT_EQ(images[1].dest, (RectF{172, 432, 196, 96})) << "4 units at scale 0.5";
+    EXPECT_FLOAT_EQ(images[1].cornerRadius, 10);
+}
+
+struct EllipsisCase {
+    const char* text;
+    float width;  // pixels; the test renderer gives each byte half the pixel size
+    const char* shown;
+};
+
+class EllipsisTest : public GraphicsTest, public ::testing::WithParamInterface<EllipsisCase> {};
+
+TEST_P(EllipsisTest, ATooLongTextEndsWithAnEllipsisCutBetweenLetters) {
+    auto& rect = MakeRect(canvas->Object(), "name", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                          {GetParam().width * 2, 40});
+    auto& text = rect.Object().AddComponent<Text>();
+    text.SetFontSize(40);  // 20 px: 10 px a byte
+    text.SetWrap(false);
+    text.SetEllipsis(true);
+    text.SetText(GetParam().text);
+    Step();
+    ASSERT_EQ(renderer.Texts().size(), 1u);
+    EXPECT_EQ(renderer.Texts()[0].text, GetParam().shown);
+    EXPECT_EQ(text.GetText(), GetParam().text) << "the text itself is kept whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, EllipsisTest,
+                         ::testing::Values(EllipsisCase{"abcdefghij", 100, "abcdefghij"},
+                                           EllipsisCase{"abcdefghij", 60, "abc\u2026"},
+                                           EllipsisCase{"abc defghij", 70,
+                                                        "abc\u2026"},  // no space before the dots
+                                           EllipsisCase{"\u041f\u0440\u0438\u0432\u0435\u0442", 90,
+                                                        "\u041f\u0440\u0438\u2026"},
+                                           EllipsisCase{"abcdefghij", 5, "a\u2026"}));
+
 TEST_F(GraphicsTest, CanvasGroupAlphaMultipliesDownTheTree) {
     auto& outer = Stretch(canvas->Object(), "outer");
     outer.Object().AddComponent<CanvasGroup>().SetAlpha(0.5f);

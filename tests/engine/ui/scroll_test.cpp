@@ -175,6 +175,38 @@ TEST_F(ScrollTest, TenThousandRowsVisitOnlyVisibleSubtrees) {
     EXPECT_EQ(texts.back().text, "row 9999");
 }
 
+TEST_F(ScrollTest, WheelTowardsTheUserShowsRowsFurtherDownAndStopsAtTheEdges) {
+    Build(20);  // 2000 units of rows in an 800-unit view: 1200 hidden below
+    In().Scroll({540, 960}, {0, -1});
+    Step();
+    EXPECT_FLOAT_EQ(ContentY(), 160);
+    In().Scroll({540, 960}, {0, -2.5f});
+    Step();
+    EXPECT_FLOAT_EQ(ContentY(), 560);
+    In().Scroll({540, 960}, {0, -10});
+    Step();
+    EXPECT_FLOAT_EQ(ContentY(), 1200) << "no overshoot past the last row";
+    for (int i = 0; i < 30; ++i) Step();
+    EXPECT_FLOAT_EQ(ContentY(), 1200) << "nothing springs or glides after a wheel turn";
+    In().Scroll({540, 960}, {0, 20});
+    Step();
+    EXPECT_FLOAT_EQ(ContentY(), 0) << "back at the top, not above it";
+}
+
+TEST_F(ScrollTest, WheelOverARowScrollsItsListAndOutsideDoesNothing) {
+    Build(20);
+    std::vector<glm::vec2> heard;
+    scroll->AddListener([&](glm::vec2 p) { heard.push_back(p); });
+    In().Scroll({540, 700}, {0, -1});  // over a row, whose button does not take the wheel
+    Step();
+    EXPECT_FLOAT_EQ(ContentY(), 160);
+    EXPECT_EQ(heard.size(), 1u);
+    In().Scroll({100, 100}, {0, -1});  // outside the view
+    Step();
+    EXPECT_FLOAT_EQ(ContentY(), 160);
+    EXPECT_TRUE(tapped.empty());
+}
+
 class HorizontalPagerTest : public UiFixture {};
 
 TEST_F(HorizontalPagerTest, HorizontalStripScrollsSideways) {
@@ -206,6 +238,13 @@ TEST_F(HorizontalPagerTest, HorizontalStripScrollsSideways) {
     scroll.SetContentPosition({-1002.01f, 0});  // a pager snapping to page 2
     Step();
     EXPECT_NEAR(scroll.HorizontalNormalizedPosition(), 1002.01f / (3 * 977.01f + 50 - 1000), 1e-4);
+    // The vertical wheel moves a sideways strip sideways, a sideways wheel too.
+    ui.GetInput().Scroll({540, 960}, {0, -1});
+    Step();
+    EXPECT_NEAR(scroll.ContentPosition().x, -1002.01f - 160, 1e-2);
+    ui.GetInput().Scroll({540, 960}, {-1, 0});
+    Step();
+    EXPECT_NEAR(scroll.ContentPosition().x, -1002.01f, 1e-2);
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include "catalogue/addon_open_outcome_view.h"
+
+#include "common/wiring.h"
+#include "engine/errors.h"
+#include "engine/ui/graphic.h"
+#include "settings/localized_text.h"
+
+namespace app {
+
+void AddonOpenOutcomeView::OnCreate() {
+    if (!_openButton)
+        throw engine::NullReferenceError("AddonOpenOutcomeView.openButton is not set");
+    engine::Ref<AddonOpenOutcomeView> self(this);
+    _openButton->AddListener([self](std::optional<AddonOpenResult> outcome) {
+        if (auto* view = self.Get()) view->Show(outcome);
+    });
+}
+
+const char* AddonOpenOutcomeView::MessageKey(std::optional<AddonOpenResult> outcome) {
+    if (!outcome) return "Opening";
+    switch (*outcome) {
+        case AddonOpenResult::Success:
+            return "OpenSucceeded";
+        case AddonOpenResult::Deleted:
+            return "OpenDeleted";
+        case AddonOpenResult::NotInstalled:
+            return "OpenNotInstalled";
+        case AddonOpenResult::NotSuported:
+        case AddonOpenResult::Unknown:
+            break;
+    }
+    return "OpenUnknown";
+}
+
+void AddonOpenOutcomeView::Show(std::optional<AddonOpenResult> outcome) {
+    engine::SceneObject* message = _messageText.Get();
+    if (!message) return;
+    message->SetActive(true);
+    if (auto* localized = message->GetComponent<LocalizedText>()) {
+        localized->SetKey(MessageKey(outcome));
+    }
+    if (auto* text = message->GetComponent<engine::Text>()) {
+        text->SetColor(!outcome                               ? _pendingColor
+                       : *outcome == AddonOpenResult::Success ? _successColor
+                                                              : _failureColor);
+    }
+    if (outcome == AddonOpenResult::Deleted) {
+        // Nothing left to open: the way forward is a new install.
+        if (_openButton) _openButton->Object().SetActive(false);
+        SetShown(_installAgainButton, true);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+
+#include "catalogue/addon_opener.h"
+#include "catalogue/addon_opener_button.h"
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_types.h"
+
+namespace app {
+
+// Says on the installer page what became of a tap on the open button: "Opening…", then
+// that the add-on is open, or why not. A file that is gone brings the install button back
+// in place of the open button.
+class AddonOpenOutcomeView : public engine::Component {
+  public:
+    void OnCreate() override;
+    void Show(std::optional<AddonOpenResult> outcome);
+    // The message (an entry of the table "AddonPages") for an outcome; none while opening.
+    static const char* MessageKey(std::optional<AddonOpenResult> outcome);
+
+    static void Describe(engine::TypeDescription<AddonOpenOutcomeView>& d) {
+        d.Field("openButton", &AddonOpenOutcomeView::_openButton)
+            .Field("messageText", &AddonOpenOutcomeView::_messageText)
+            .Field("installAgainButton", &AddonOpenOutcomeView::_installAgainButton)
+            .Field("pendingColor", &AddonOpenOutcomeView::_pendingColor)
+            .Field("successColor", &AddonOpenOutcomeView::_successColor)
+            .Field("failureColor", &AddonOpenOutcomeView::_failureColor);
+    }
+
+  private:
+    engine::Ref<AddonOpenerButton> _openButton;
+    // A Text with a LocalizedText of the table "AddonPages".
+    engine::Ref<engine::SceneObject> _messageText;
+    engine::Ref<engine::SceneObject> _installAgainButton;
+    engine::Color _pendingColor{0.655f, 0.702f, 0.769f, 1.0f};
+    engine::Color _successColor{0.184f, 0.659f, 0.4f, 1.0f};
+    engine::Color _failureColor{0.941f, 0.455f, 0.439f, 1.0f};
+};
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/container.h"
+#include "engine/scene.h"
+#include "engine/task.h"
+#include "engine/type_registry.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "platform/content_opener.h"
+
+namespace app {
+
+// Where the installed file lies, with "Show in folder" and "Copy path", on a desktop (where
+// a content opener is bound); on the phone it stays hidden. Each action says if it failed.
+class InstalledFileLocation : public engine::Component {
+  public:
+    void Inject(engine::Container& container) override;
+    void OnCreate() override;
+
+    // Shows the area for the file at `path`.
+    void Show(const std::string& path);
+    void ShowInFolder();
+    void CopyPath();
+
+    static void Describe(engine::TypeDescription<InstalledFileLocation>& d) {
+        d.Field("pathText", &InstalledFileLocation::_pathText)
+            .Field("showInFolderButton", &InstalledFileLocation::_showInFolderButton)
+            .Field("copyPathButton", &InstalledFileLocation::_copyPathButton)
+            .Field("statusText", &InstalledFileLocation::_statusText);
+    }
+
+  private:
+    engine::Task<void> ShowInFolderRoutine(std::string path);
+    void Status(const char* key);
+
+    engine::Ref<engine::Text> _pathText;
+    engine::Ref<engine::Button> _showInFolderButton;
+    engine::Ref<engine::Button> _copyPathButton;
+    // A Text with a LocalizedText of the table "AddonPages".
+    engine::Ref<engine::SceneObject> _statusText;
+    platform::ContentOpener* _opener = nullptr;
+    std::string _path;
+};
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/container.h"
+#include "engine/scene.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/type_registry.h"
+#include "platform/localization.h"
+
+namespace app {
+
+// Shows its mark (a tick beside a language button) while its language is the selected
+// one, and follows changes, so the language pop-up always says which one is in use.
+class LocaleMark : public engine::Component {
+  public:
+    void Inject(engine::Container& container) override;
+    void OnCreate() override;
+    void OnDestroy() override;
+    void Refresh();
+
+    static void Describe(engine::TypeDescription<LocaleMark>& d) {
+        d.Field("localeCode", &LocaleMark::_localeCode).Field("mark", &LocaleMark::_mark);
+    }
+
+  private:
+    std::string _localeCode;
+    engine::Ref<engine::SceneObject> _mark;
+    platform::Localization* _localization = nullptr;
+    std::uint64_t _listener = 0;
+};
+
+}  // namespace app
