@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics.h"
+#include "engine/scene.h"
+
+namespace app {
+
+// The click-area guard of one native ad element, on the element's twin: a box of the same
+// rectangle beside it that counts the covering hit boxes overlapping it, and switches the
+// element's own hit area off while any does.
+class NativeAdBoxColliderDisabler : public engine::Component {
+  public:
+    // The element's hit area.
+    engine::Ref<engine::BoxCollider> DependentCollider;
+
+    std::int32_t CountOfDisablers() const { return _countOfDisablers; }
+    // Switches DependentCollider on exactly when `count` is 0.
+    void SetCountOfDisablers(std::int32_t count);
+
+    // Whether `collider` covers the element: on a covering layer, an interface element, on a
+    // root canvas drawn at or above the element's.
+    bool IsCollidedWithDisabler(const engine::Collider& collider) const;
+
+    // The twin's own box and a body that never moves but still gets overlap reports.
+    void OnCreate() override;
+    // Fits the box to the element's rectangle and starts counting.
+    void OnFirstFrame() override;
+    void OnCollisionBegin(engine::Collider& other) override;
+    void OnCollisionEnd(engine::Collider& other) override;
+
+  private:
+    std::int32_t _countOfDisablers = 0;
+    // The covering colliders counted, so that an end is matched with its begin whatever
+    // changed in between, and one that was never counted takes nothing off.
+    std::vector<std::weak_ptr<engine::Component>> _covering;
+};
+
+}  // namespace app
