@@ -60,7 +60,11 @@ void NativeAdBoxColliderDisabler::OnCreate() {
 
 void NativeAdBoxColliderDisabler::OnFirstFrame() {
     auto* box = Object().GetComponent<engine::BoxCollider>();
-    if (auto* element = DependentCollider.Get(); box && element) FitToRect(*box, element->Object());
+    if (auto* element = DependentCollider.Get(); box && element) {
+        FitToRect(*box, element->Object());
+        // Templates author the element's collider without a size: it gets its rectangle too.
+        FitToRect(*element, element->Object());
+    }
     // Covering boxes reported before this first frame still count.
     SetCountOfDisablers(static_cast<std::int32_t>(_covering.size()));
 }

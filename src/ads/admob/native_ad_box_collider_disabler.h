@@ -27,7 +27,7 @@ class NativeAdBoxColliderDisabler : public engine::Component {
 
     // The twin's own box and a body that never moves but still gets overlap reports.
     void OnCreate() override;
-    // Fits the box to the element's rectangle and starts counting.
+    // Fits its box and the element's to the element's rectangle and starts counting.
     void OnFirstFrame() override;
     void OnCollisionBegin(engine::Collider& other) override;
     void OnCollisionEnd(engine::Collider& other) override;
