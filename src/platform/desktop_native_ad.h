@@ -1,9 +1,11 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/ui/graphic.h"
 #include "platform/native_ad.h"
 #include "platform/native_ad_inventory.h"
 
@@ -16,10 +18,14 @@ class NativeAdTracker;
 // when one of them is first drawn) and its clicks (taps on their hit areas).
 class DesktopNativeAd : public NativeAd, public std::enable_shared_from_this<DesktopNativeAd> {
   public:
+    // Pictures by asset path, shared by the ads that show them. Main thread.
+    using TextureCache = std::map<std::string, std::shared_ptr<engine::Texture2D>>;
+
     // `assetsRoot` resolves the creative's picture paths; `tracker` may be empty (nothing is
-    // counted then).
+    // counted then); `textures` may be null (each ad gets textures of its own then).
     DesktopNativeAd(std::string id, const NativeCreative& creative, const std::string& language,
-                    const std::string& assetsRoot, std::weak_ptr<NativeAdTracker> tracker);
+                    const std::string& assetsRoot, std::weak_ptr<NativeAdTracker> tracker,
+                    TextureCache* textures = nullptr);
 
     std::string GetHeadlineText() const override { return texts_.headline; }
     std::string GetCallToActionText() const override { return texts_.callToAction; }
@@ -46,6 +52,9 @@ class DesktopNativeAd : public NativeAd, public std::enable_shared_from_this<Des
     // The element registered on `object`, or nullptr.
     const std::string* ElementOn(const engine::SceneObject& object) const;
 
+    // Whether layout collected one of the registered objects' graphics for drawing in `frame`.
+    bool DrawnIn(std::int64_t frame) const;
+
     int Impressions() const { return impressions_; }
     int Clicks() const { return clicks_; }
     const std::string& LastClickedElement() const { return lastClicked_; }
@@ -59,6 +68,8 @@ class DesktopNativeAd : public NativeAd, public std::enable_shared_from_this<Des
     std::shared_ptr<engine::Texture2D> icon_, logo_, image_;
     std::weak_ptr<NativeAdTracker> tracker_;
     std::vector<Registered> registered_;
+    // The registered objects' graphics.
+    std::vector<std::weak_ptr<const engine::Component>> graphics_;
     bool tracked_ = false;
     int impressions_ = 0;
     int clicks_ = 0;

@@ -35,7 +35,7 @@ void DesktopNativeAdLoader::LoadAd(const AdRequest&) {
             const std::string language = supply_->language ? supply_->language() : "en";
             ad = std::make_shared<DesktopNativeAd>(
                 "native-" + std::to_string(++supply_->served) + "-" + creative.id, creative,
-                language, supply_->assetsRoot, supply_->tracker);
+                language, supply_->assetsRoot, supply_->tracker, &supply_->textures);
         }
     }
     auto self = shared_from_this();

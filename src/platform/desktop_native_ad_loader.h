@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "engine/render.h"
 #include "platform/native_ad_inventory.h"
 #include "platform/native_ad_loader.h"
 
@@ -32,6 +34,8 @@ struct NativeAdSupply {
     std::function<NativeLoadAnswer()> answer;
     // Runs an action on the SDK's own thread after a delay of real time.
     std::function<void(std::function<void()>, std::int32_t delayMs)> toWorker;
+    // Pictures shared by every ad; filled and read at LoadAd, on the main thread.
+    std::map<std::string, std::shared_ptr<engine::Texture2D>> textures;
     // Creatives are handed out in turn, round the inventory.
     std::atomic<std::uint32_t> next{0};
     std::atomic<std::uint32_t> served{0};

@@ -83,18 +83,8 @@ DesktopNativeAd* NativeAdTracker::Tap(engine::UiSystem& ui, glm::vec2 p) {
 
 void NativeAdTracker::CountImpressions(std::int64_t frame) {
     // Only ads not yet seen are looked at, so a long list of seen ads costs nothing here.
-    auto seen = [&](DesktopNativeAd* ad) {
-        for (const auto& r : ad->RegisteredObjects()) {
-            auto object = r.object.lock();
-            if (!object || !object->ActiveInHierarchy()) continue;
-            for (auto* g : object->GetComponents<engine::Graphic>()) {
-                if (g->LastShownFrame() == frame) return true;
-            }
-        }
-        return false;
-    };
     std::erase_if(unseen_, [&](DesktopNativeAd* ad) {
-        if (!seen(ad)) return false;
+        if (!ad->DrawnIn(frame)) return false;
         Impression(*ad);
         return true;
     });

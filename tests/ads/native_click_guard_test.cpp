@@ -102,6 +102,30 @@ TEST_F(ClickGuardTest, TheLayerMaskIsReadEachTimeFromTheNetwork) {
     EXPECT_FALSE(On(view, "Image"));
 }
 
+TEST_F(ClickGuardTest, AViewOutOfViewHasEveryBoxOffUntilItIsDrawn) {
+    auto& view = FilledView();
+    auto* rect = view.Object().GetComponent<engine::RectTransform>();
+    auto boxesOn = [&] {
+        int on = 0;
+        for (const auto& d : view.Disablers()) {
+            on += d->Object().GetComponent<engine::BoxCollider>()->Enabled();
+            on += d->DependentCollider->Enabled();
+        }
+        return on;
+    };
+    EXPECT_EQ(boxesOn(), 14);
+    rect->SetAnchoredPosition({40, -9000});  // scrolled far away
+    Settle();
+    EXPECT_EQ(boxesOn(), 0);
+    auto& panel = NewPanel(*list, {0, 8900}, {1080, 400});  // covers it where it is now
+    Settle();
+    EXPECT_EQ(view.Disablers().back()->CountOfDisablers(), 0) << "boxes off: nothing counts";
+    rect->SetAnchoredPosition({40, -100});
+    Scene().Destroy(panel);
+    Settle();
+    EXPECT_EQ(boxesOn(), 14);
+}
+
 // The stand-in network on top of the guard: impressions once per ad, clicks through hit areas.
 class StandInTrackingTest : public ClickGuardTest {
   protected:

@@ -30,7 +30,15 @@ auto SameAs(const engine::Collider& c) {
 
 void NativeAdBoxColliderDisabler::SetCountOfDisablers(std::int32_t count) {
     _countOfDisablers = count;
-    if (auto* collider = DependentCollider.Get()) collider->SetEnabled(count == 0);
+    if (auto* collider = DependentCollider.Get()) collider->SetEnabled(count == 0 && _inView);
+}
+
+void NativeAdBoxColliderDisabler::SetInView(bool inView) {
+    if (inView == _inView) return;
+    _inView = inView;
+    // Switched off, the twin's overlaps end and their end reports take the count down.
+    if (auto* box = Object().GetComponent<engine::BoxCollider>()) box->SetEnabled(inView);
+    SetCountOfDisablers(_countOfDisablers);
 }
 
 bool NativeAdBoxColliderDisabler::IsCollidedWithDisabler(const engine::Collider& collider) const {
@@ -50,7 +58,10 @@ bool NativeAdBoxColliderDisabler::IsCollidedWithDisabler(const engine::Collider&
 
 void NativeAdBoxColliderDisabler::OnCreate() {
     auto& object = Object();
-    if (!object.GetComponent<engine::BoxCollider>()) object.AddComponent<engine::BoxCollider>();
+    auto& box = object.GetComponent<engine::BoxCollider>()
+                    ? *object.GetComponent<engine::BoxCollider>()
+                    : object.AddComponent<engine::BoxCollider>();
+    box.SetEnabled(false);  // until the view is first drawn
     auto& body = object.GetComponent<engine::RigidBody>()
                      ? *object.GetComponent<engine::RigidBody>()
                      : object.AddComponent<engine::RigidBody>();

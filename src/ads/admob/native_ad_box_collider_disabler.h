@@ -18,8 +18,13 @@ class NativeAdBoxColliderDisabler : public engine::Component {
     engine::Ref<engine::BoxCollider> DependentCollider;
 
     std::int32_t CountOfDisablers() const { return _countOfDisablers; }
-    // Switches DependentCollider on exactly when `count` is 0.
+    // Switches DependentCollider on exactly when `count` is 0 (and the view is in view).
     void SetCountOfDisablers(std::int32_t count);
+
+    // Whether the view is on screen. Out of view both boxes are off, so views scrolled away
+    // cost the physics step nothing; a view starts out of view until it is first drawn.
+    bool InView() const { return _inView; }
+    void SetInView(bool inView);
 
     // Whether `collider` covers the element: on a covering layer, an interface element, on a
     // root canvas drawn at or above the element's.
@@ -34,6 +39,7 @@ class NativeAdBoxColliderDisabler : public engine::Component {
 
   private:
     std::int32_t _countOfDisablers = 0;
+    bool _inView = false;
     // The covering colliders counted, so that an end is matched with its begin whatever
     // changed in between, and one that was never counted takes nothing off.
     std::vector<std::weak_ptr<engine::Component>> _covering;

@@ -5,6 +5,7 @@
 #include "ads/admob/native_ad_controller.h"
 #include "common/rect_transform_extensions.h"
 #include "common/texture2d_converter_to_sprite.h"
+#include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -39,13 +40,20 @@ void NativeComponentsContainer::Describe(engine::TypeDescription<NativeComponent
 
 void NativeComponentsContainer::OnCreate() {
     _canvasGroup = Object().GetComponent<engine::CanvasGroup>();
-    for (engine::SceneObject* element :
-         {ObjectOf(_adChoicesLogo), ObjectOf(_advertiserText), ObjectOf(_bodyText),
-          ObjectOf(_headlineText), ObjectOf(_callToActionText), ObjectOf(_icon),
-          ObjectOf(_image)}) {
-        if (element) _disablers.emplace_back(CreateDisabler(*element));
+    _ownGraphic = Object().GetComponent<engine::Graphic>();
+    for (engine::SceneObject* element : GuardedElements()) {
+        if (!element) continue;
+        _disablers.emplace_back(CreateDisabler(*element));
+        // Out of view until first drawn: a long list starts without any of its ads' boxes.
+        if (auto* box = element->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
     }
     CheckForEmptyFields();
+}
+
+std::array<engine::SceneObject*, 7> NativeComponentsContainer::GuardedElements() const {
+    return {ObjectOf(_adChoicesLogo), ObjectOf(_advertiserText),   ObjectOf(_bodyText),
+            ObjectOf(_headlineText),  ObjectOf(_callToActionText), ObjectOf(_icon),
+            ObjectOf(_image)};
 }
 
 void NativeComponentsContainer::CheckForEmptyFields() {
@@ -64,6 +72,17 @@ void NativeComponentsContainer::OnFirstFrame() {
     SetLoadingState(true);
     // Without a network side the view keeps waiting, as it does after a no fill.
     if (auto* controller = NativeAdController::Current()) controller->AddFreeContainer(*this);
+}
+
+void NativeComponentsContainer::OnFrame() {
+    const engine::Graphic* own = _ownGraphic.Get();
+    // Layout has run since the last frame hooks: it marked the view if it collected it.
+    const bool inView = !own || own->LastShownFrame() + 1 >= engine::Time::FrameCount();
+    if (inView == _inView) return;
+    _inView = inView;
+    for (const auto& d : _disablers) {
+        if (auto* guard = d.Get()) guard->SetInView(inView);
+    }
 }
 
 void NativeComponentsContainer::OnDestroy() {

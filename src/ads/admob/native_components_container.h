@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,8 @@ class NativeComponentsContainer : public engine::Component {
   public:
     void OnCreate() override;
     void OnFirstFrame() override;
+    // Switches the guards' boxes on while the view is drawn and off while it is not.
+    void OnFrame() override;
     void OnDestroy() override;
 
     // Shows or ends the loading state according to the loading option; an unknown option is
@@ -53,6 +56,9 @@ class NativeComponentsContainer : public engine::Component {
     static void Describe(engine::TypeDescription<NativeComponentsContainer>& d);
 
   private:
+    // The elements that get guards, in the order they get them; null where unset.
+    std::array<engine::SceneObject*, 7> GuardedElements() const;
+
     std::vector<engine::Ref<NativeAdBoxColliderDisabler>> _disablers;
     NativeAdLoadingOption _loadingOption = NativeAdLoadingOption::SetActive;
     // Required.
@@ -66,6 +72,9 @@ class NativeComponentsContainer : public engine::Component {
     engine::Ref<engine::Text> _advertiserText;  // 25
     engine::Ref<engine::CanvasGroup> _canvasGroup;
     bool _isFilled = false;
+    // The view's own graphic tells whether it was drawn; without one it counts as in view.
+    engine::Ref<engine::Graphic> _ownGraphic;
+    bool _inView = false;
 };
 
 }  // namespace app
