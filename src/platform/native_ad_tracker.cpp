@@ -63,7 +63,7 @@ void NativeAdTracker::ProcessInput() {
 }
 
 DesktopNativeAd* NativeAdTracker::Tap(engine::UiSystem& ui, glm::vec2 p) {
-    auto* world = engine::PhysicsWorld::For(ui.GetEngine().GetScene());
+    auto* world = engine::PhysicsWorld::For(engine::Engine::Current().GetScene());
     if (!world || ads_.empty()) return nullptr;
     // Interface boxes live in screen pixels with the origin at the bottom left.
     const auto colliders = world->OverlapPoint({p.x, ui.GetScreen().Size().y - p.y, 0.0f});
