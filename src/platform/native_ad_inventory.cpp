@@ -134,15 +134,19 @@ NativeAdInventory NativeAdInventory::Load(const std::string& assetsRoot, const s
     return inv;
 }
 
-std::vector<std::string> ValidateNativeAdInventory(const std::string& assetsRoot) {
+NativeAdInventory NativeAdInventory::LoadShipped(const std::string& assetsRoot) {
     std::vector<std::string> languages;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(fs::path(assetsRoot) / "strings", ec)) {
         if (entry.path().extension() == ".json") languages.push_back(entry.path().stem().string());
     }
     std::sort(languages.begin(), languages.end());
+    return Load(assetsRoot, kNativeAdInventoryFile, languages);
+}
+
+std::vector<std::string> ValidateNativeAdInventory(const std::string& assetsRoot) {
     try {
-        NativeAdInventory::Load(assetsRoot, kNativeAdInventoryFile, languages);
+        NativeAdInventory::LoadShipped(assetsRoot);
     } catch (const std::exception& e) {
         return {e.what()};
     }

@@ -52,6 +52,9 @@ struct NativeAdInventory {
     // texts in each of `languages`, and its pictures must exist under `assetsRoot`.
     static NativeAdInventory Load(const std::string& assetsRoot, const std::string& file,
                                   const std::vector<std::string>& languages);
+    // The shipped inventory, checked for the languages of the string tables
+    // (assets/strings/<code>.json).
+    static NativeAdInventory LoadShipped(const std::string& assetsRoot);
 };
 
 // Problems of the shipped native inventory under `assetsRoot` for the languages of its string

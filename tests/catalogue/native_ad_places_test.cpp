@@ -2,6 +2,11 @@
 // newest place first, and the pop-ups that cover the list carry covering boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "ads/admob/native_ad_controller.h"
 #include "ads/admob/native_components_container.h"
 #include "catalogue/addon_list_loader.h"
@@ -78,6 +83,37 @@ TEST_F(NativeAdPlacesTest, ThePopUpOverTheListCarriesACoveringBox) {
     ASSERT_NE(box, nullptr);
     const auto size = dim->GetComponent<engine::RectTransform>()->RectSize();
     EXPECT_EQ(glm::vec2(box->size), size) << "the size of its rectangle";
+}
+
+// Every pop-up that can cover the list carries a covering box on a layer of the shipped
+// NativeDisablerLayer, sized by the fitter.
+TEST(CoveringBoxes, ThePopUpsOverTheListCarryThemOnTheShippedLayer) {
+    auto read = [](const std::string& file) {
+        std::ifstream in(std::string(ADDON_SOURCE_ASSETS) + "/" + file);
+        return nlohmann::json::parse(in);
+    };
+    const auto mask = read("data/ads/admob.json")["NativeDisablerLayer"].get<std::uint32_t>();
+    const std::pair<const char*, const char*> covers[] = {
+        {"templates/catalogue/choosen_addon_popup.json", "Dim"},
+        {"templates/popups/exit.json", "Dim"},
+    };
+    for (const auto& [file, child] : covers) {
+        const auto root = read(file);
+        nlohmann::json object = root;
+        if (*child) {
+            for (const auto& c : root["children"]) {
+                if (c["name"] == child) object = c;
+            }
+        }
+        ASSERT_TRUE(object.contains("layer")) << file;
+        EXPECT_TRUE((mask >> object["layer"].get<int>()) & 1u) << file;
+        std::vector<std::string> types;
+        for (const auto& c : object["components"]) types.push_back(c["type"]);
+        EXPECT_NE(std::find(types.begin(), types.end(), "BoxCollider"), types.end()) << file;
+        EXPECT_NE(std::find(types.begin(), types.end(), "BoxColliderSizeFitterToTransformSize"),
+                  types.end())
+            << file;
+    }
 }
 
 }  // namespace

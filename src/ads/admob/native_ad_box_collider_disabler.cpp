@@ -36,6 +36,8 @@ void NativeAdBoxColliderDisabler::SetCountOfDisablers(std::int32_t count) {
 void NativeAdBoxColliderDisabler::SetInView(bool inView) {
     if (inView == _inView) return;
     _inView = inView;
+    // A list lays out only what it shows: the element's rectangle is final once it is drawn.
+    if (inView) FitBoxes();
     // Switched off, the twin's overlaps end and their end reports take the count down.
     if (auto* box = Object().GetComponent<engine::BoxCollider>()) box->SetEnabled(inView);
     SetCountOfDisablers(_countOfDisablers);
@@ -69,13 +71,17 @@ void NativeAdBoxColliderDisabler::OnCreate() {
     body.useGravity = false;
 }
 
-void NativeAdBoxColliderDisabler::OnFirstFrame() {
+void NativeAdBoxColliderDisabler::FitBoxes() {
     auto* box = Object().GetComponent<engine::BoxCollider>();
     if (auto* element = DependentCollider.Get(); box && element) {
         FitToRect(*box, element->Object());
         // Templates author the element's collider without a size: it gets its rectangle too.
         FitToRect(*element, element->Object());
     }
+}
+
+void NativeAdBoxColliderDisabler::OnFirstFrame() {
+    FitBoxes();
     // Covering boxes reported before this first frame still count.
     SetCountOfDisablers(static_cast<std::int32_t>(_covering.size()));
 }

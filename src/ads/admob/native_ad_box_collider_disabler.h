@@ -32,12 +32,16 @@ class NativeAdBoxColliderDisabler : public engine::Component {
 
     // The twin's own box and a body that never moves but still gets overlap reports.
     void OnCreate() override;
-    // Fits its box and the element's to the element's rectangle and starts counting.
+    // Fits its box and the element's to the element's rectangle (again each time the view
+    // comes into view) and starts counting.
     void OnFirstFrame() override;
     void OnCollisionBegin(engine::Collider& other) override;
     void OnCollisionEnd(engine::Collider& other) override;
 
   private:
+    // Both boxes over the element's rectangle as it is now, keeping their depth.
+    void FitBoxes();
+
     std::int32_t _countOfDisablers = 0;
     bool _inView = false;
     // The covering colliders counted, so that an end is matched with its begin whatever
