@@ -96,6 +96,7 @@ TEST(CoveringBoxes, ThePopUpsOverTheListCarryThemOnTheShippedLayer) {
     const std::pair<const char*, const char*> covers[] = {
         {"templates/catalogue/choosen_addon_popup.json", "Dim"},
         {"templates/popups/exit.json", "Dim"},
+        {"templates/ads/consent_form.json", ""},
     };
     for (const auto& [file, child] : covers) {
         const auto root = read(file);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "ads/admob/admob_controller.h"
 #include "ads/admob/native_components_container.h"
+#include "ads/ads_controller.h"
 #include "engine/log.h"
 
 namespace app {
@@ -26,6 +28,11 @@ NativeAdController::~NativeAdController() {
 }
 
 NativeAdController* NativeAdController::Current() {
+    // AdsController.Instance.AdmobController.NativeAdController; without a serving facade (or
+    // with a network side that has no AdMob controller) the unit made last that still lives.
+    if (AdsController* ads = AdsController::Instance().Get()) {
+        if (AdmobController* admob = ads->AdmobController()) return &admob->NativeAdController();
+    }
     return gCurrent;
 }
 

@@ -58,6 +58,7 @@ class NativeAdController {
     std::size_t FreeLoadedNativeCount() const;
     const RequestRetryDelayer& RetryDelayer() const { return _retryDelayer; }
     const NativeAdNetwork& Network() const { return _admobController; }
+    const std::string& AdId() const { return _adId; }
 
     // The unit the native ad views reach, or null when no network side runs.
     static NativeAdController* Current();
