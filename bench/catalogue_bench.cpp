@@ -8,12 +8,17 @@
 //   BM_ScrollAddonsPageNoDrawing/N  the same frame without a renderer: the engine's part;
 // with counters for the objects made, the graphics drawn per frame and the memory the page
 // takes (resident set before and after building it).
+//   BM_BuildAddonsPageAds/V/1000, BM_ScrollAddonsPageAds/V/1000  the same with physics on,
+//                          V 0: the ad places as plain placeholder views, V 1: the shipped
+//                          native ad views with their guards and colliders, filled by the
+//                          native unit from the stand-in's inventory (before the scroll).
 //   build/<dir>/bench/catalogue_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,9 +28,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/admob/native_ad_controller.h"
+#include "ads/admob/native_components_container.h"
 #include "app/page_opener.h"
 #include "catalogue/addon_data.h"
 #include "catalogue/addon_list_loader.h"
+#include "catalogue/native_ad_spawner_on_addons_list.h"
 #include "catalogue/register_catalogue_types.h"
 #include "engine/assets.h"
 #include "engine/clock.h"
@@ -40,6 +48,9 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_types.h"
 #include "platform/desktop_localization.h"
+#include "platform/desktop_native_ad_loader.h"
+#include "platform/native_ad_inventory.h"
+#include "platform/native_ad_tracker.h"
 #include "platform/settings_store.h"
 #include "register_all_types.h"
 #include "settings/button_sound_player.h"
@@ -107,6 +118,33 @@ struct GeneratedCatalogue {
     }
 };
 
+// The native unit's network: the stand-in's loader answering at once, posts to the engine.
+class BenchNativeNetwork : public app::NativeAdNetwork {
+  public:
+    BenchNativeNetwork(engine::Engine& eng, std::shared_ptr<platform::NativeAdTracker> tracker)
+        : eng_(eng), supply_(std::make_shared<platform::NativeAdSupply>()) {
+        supply_->inventory = platform::NativeAdInventory::Load(
+            kAssets.string(), platform::kNativeAdInventoryFile, {"en"});
+        supply_->assetsRoot = kAssets.string();
+        supply_->tracker = tracker;
+    }
+    bool IsInitialized() const override { return true; }
+    std::int32_t NativePoolSize() const override { return 3; }
+    std::uint32_t NativeDisablerLayer() const override { return 32; }
+    std::shared_ptr<platform::NativeAdLoader> CreateNativeAdLoader(const std::string& id) override {
+        return std::make_shared<platform::DesktopNativeAdLoader>(id, supply_);
+    }
+    void PostToMainThread(std::function<void()> action) override {
+        eng_.Dispatcher().Post(std::move(action));
+    }
+
+  private:
+    engine::Engine& eng_;
+    std::shared_ptr<platform::NativeAdSupply> supply_;
+};
+
+enum class AdPlaces { Shipped, Placeholder, Native };
+
 // The engine, interface system, renderer and services the list page needs.
 struct World {
     engine::TypeRegistry registry;
@@ -121,8 +159,12 @@ struct World {
     std::unique_ptr<GeneratedCatalogue> catalogue;
     std::unique_ptr<platform::DesktopLocalization> localization;
     engine::SceneObject* canvas = nullptr;
+    AdPlaces places = AdPlaces::Shipped;
+    std::shared_ptr<platform::NativeAdTracker> tracker;
+    std::unique_ptr<BenchNativeNetwork> network;
+    std::unique_ptr<app::NativeAdController> native;
 
-    World(int count, bool draw) {
+    World(int count, bool draw, AdPlaces adPlaces = AdPlaces::Shipped) : places(adPlaces) {
         app::RegisterAllTypes(registry);
 
         engine::VideoOptions video;
@@ -150,9 +192,20 @@ struct World {
         container.Bind<app::ButtonSoundPlayer>(services.AddComponent<app::ButtonSoundPlayer>());
         container.Bind<platform::Localization>(*localization);
         container.Bind<engine::AssetLibrary>(assets);
+        if (places != AdPlaces::Shipped) engine::InstallPhysics(eng);
+        if (places == AdPlaces::Native) {
+            tracker = std::make_shared<platform::NativeAdTracker>(nullptr);
+            platform::NativeAdTracker::Install(tracker, eng);
+            network = std::make_unique<BenchNativeNetwork>(eng, tracker);
+            native = std::make_unique<app::NativeAdController>("bench", *network);
+            native->LoadAd();
+        }
         eng.RunFrame();
     }
-    ~World() { eng.Shutdown(); }
+    ~World() {
+        eng.Shutdown();
+        native.reset();
+    }
 
     void Frame() {
         clock.Advance(1.0 / 60);
@@ -162,9 +215,24 @@ struct World {
     // The page with this catalogue, built in its first frame.
     engine::SceneObject& Build() {
         engine::SceneObject& page = container.Instantiate(templates.Get(kPage), canvas);
-        page.Find(kContent)->GetComponent<app::AddonListLoader>()->SetAddonsData(catalogue->list);
+        auto* content = page.Find(kContent);
+        content->GetComponent<app::AddonListLoader>()->SetAddonsData(catalogue->list);
+        if (places == AdPlaces::Placeholder) {
+            content->GetComponent<app::NativeAdSpawnerOnAddonsList>()->SetNativeAdTemplate(
+                templates.Get("catalogue/native_ad_placeholder.json"));
+        }
         Frame();
         return page;
+    }
+    // Frames until every ad place of `page` is filled (one pairing a frame at most).
+    void FillAdPlaces(engine::SceneObject& page) {
+        auto views = page.Find(kContent)->GetComponentsInChildren<app::NativeComponentsContainer>();
+        for (int i = 0; i < 5000; ++i) {
+            if (std::all_of(views.begin(), views.end(), [](auto* v) { return v->IsFilled(); })) {
+                return;
+            }
+            Frame();
+        }
     }
     void Destroy(engine::SceneObject& page) {
         eng.GetScene().Destroy(page);
@@ -172,9 +240,8 @@ struct World {
     }
 };
 
-void BM_BuildAddonsPage(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    World world(count, true);
+void BuildAddonsPage(benchmark::State& state, int count, AdPlaces places) {
+    World world(count, true, places);
     world.Destroy(world.Build());  // templates compiled, images and glyphs cached
     std::size_t objects = 0;
     for (auto _ : state) {
@@ -190,6 +257,9 @@ void BM_BuildAddonsPage(benchmark::State& state) {
         static_cast<double>(count),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+void BM_BuildAddonsPage(benchmark::State& state) {
+    BuildAddonsPage(state, static_cast<int>(state.range(0)), AdPlaces::Shipped);
+}
 BENCHMARK(BM_BuildAddonsPage)
     ->Arg(100)
     ->Arg(1000)
@@ -197,14 +267,21 @@ BENCHMARK(BM_BuildAddonsPage)
     ->Arg(30000)
     ->Unit(benchmark::kMillisecond);
 
+void BM_BuildAddonsPageAds(benchmark::State& state) {
+    BuildAddonsPage(state, static_cast<int>(state.range(1)),
+                    state.range(0) ? AdPlaces::Native : AdPlaces::Placeholder);
+}
+BENCHMARK(BM_BuildAddonsPageAds)->Args({0, 1000})->Args({1, 1000})->Unit(benchmark::kMillisecond);
+
 // Frames while the list moves; with `draw` the SDL renderer draws each one, without it the
 // frame is the engine's part only (layout, culling, the draw list).
-void ScrollAddonsPage(benchmark::State& state, bool draw) {
-    const int count = static_cast<int>(state.range(0));
-    World world(count, draw);
+void ScrollAddonsPage(benchmark::State& state, bool draw, int count,
+                      AdPlaces places = AdPlaces::Shipped) {
+    World world(count, draw, places);
     const std::size_t heapBefore = HeapBytes();
     engine::SceneObject& page = world.Build();
     world.Frame();
+    if (places == AdPlaces::Native) world.FillAdPlaces(page);
     const std::size_t heapAfter = HeapBytes();
     auto* scroll = page.Find("Safe/List")->GetComponent<engine::ScrollRect>();
     scroll->SetInertia(false);
@@ -232,10 +309,13 @@ void ScrollAddonsPage(benchmark::State& state, bool draw) {
     state.counters["KiB/entry"] =
         static_cast<double>(heapAfter - heapBefore) / 1024.0 / static_cast<double>(count);
     state.counters["rss_MiB"] = static_cast<double>(ResidentBytes()) / (1024.0 * 1024.0);
+    if (auto* physics = engine::PhysicsWorld::For(world.eng.GetScene())) {
+        state.counters["colliders"] = static_cast<double>(physics->ColliderCount());
+    }
 }
 
 void BM_ScrollAddonsPage(benchmark::State& state) {
-    ScrollAddonsPage(state, true);
+    ScrollAddonsPage(state, true, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_ScrollAddonsPage)
     ->Arg(100)
@@ -245,7 +325,7 @@ BENCHMARK(BM_ScrollAddonsPage)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ScrollAddonsPageNoDrawing(benchmark::State& state) {
-    ScrollAddonsPage(state, false);
+    ScrollAddonsPage(state, false, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_ScrollAddonsPageNoDrawing)
     ->Arg(100)
@@ -254,6 +334,12 @@ BENCHMARK(BM_ScrollAddonsPageNoDrawing)
     ->Arg(10000)
     ->Arg(30000)
     ->Unit(benchmark::kMillisecond);
+
+void BM_ScrollAddonsPageAds(benchmark::State& state) {
+    ScrollAddonsPage(state, true, static_cast<int>(state.range(1)),
+                     state.range(0) ? AdPlaces::Native : AdPlaces::Placeholder);
+}
+BENCHMARK(BM_ScrollAddonsPageAds)->Args({0, 1000})->Args({1, 1000})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -195,7 +195,7 @@ void BindAds(const Options& o, Composition& c, const platform::DesktopServices& 
              const std::string& dataDir) {
     auto& ads =
         c.ads.emplace(platform::DesktopAdsOptions{o.assets, dataDir, o.adScenario, o.consentRegion,
-                                                  o.ads == "off"},
+                                                  o.ads == "off", services.analytics.get()},
                       c.eng, c.container, *c.templates, *c.assets, services.reachability.get());
     c.container.Bind<platform::BannerSpace>(ads.Screen());
     c.container.Bind<platform::ConsentInformation>(ads.Consent());

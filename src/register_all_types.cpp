@@ -1,5 +1,6 @@
 #include "register_all_types.h"
 
+#include "ads/admob/register_admob_types.h"
 #include "ads/register_ads_types.h"
 #include "app/register_app_types.h"
 #include "catalogue/register_catalogue_types.h"
@@ -17,6 +18,7 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
     engine::RegisterAudioTypes(registry);
     engine::RegisterUiTypes(registry);
     RegisterAdsTypes(registry);
+    RegisterAdmobTypes(registry);
     RegisterAppTypes(registry);
     RegisterSettingsTypes(registry);
     RegisterCatalogueTypes(registry);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/scene.h"
@@ -21,6 +22,10 @@ class NativeAdSpawnerOnAddonsList : public engine::Component {
     void AddAdToList(int addonsLoaded);
 
     const std::vector<std::int32_t>& AdPositionsInList() const { return _adPositionsInList; }
+    // Another view for the ad places (benchmarks compare views).
+    void SetNativeAdTemplate(engine::TemplateRef adTemplate) {
+        _nativeAdTemplate = std::move(adTemplate);
+    }
 
     static void Describe(engine::TypeDescription<NativeAdSpawnerOnAddonsList>& d) {
         d.Field("nativeAdTemplate", &NativeAdSpawnerOnAddonsList::_nativeAdTemplate);

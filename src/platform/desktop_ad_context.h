@@ -7,6 +7,7 @@
 #include "platform/ad_display.h"
 #include "platform/ad_request.h"
 #include "platform/ad_scenario.h"
+#include "platform/native_ad_inventory.h"
 #include "platform/reachability.h"
 #include "platform/sdk_worker.h"
 
@@ -22,6 +23,12 @@ struct DesktopAdContext {
     MainThreadPoster postToMain;
     const Reachability* reachability = nullptr;  // NotReachable: every load fails
     bool adsOff = false;                         // every load answers no fill at once
+    // Native ads: the inventory, the folder its pictures are in, who counts their impressions
+    // and clicks (may be empty), and the language of their texts (main thread).
+    const NativeAdInventory* nativeInventory = nullptr;
+    std::string assetsRoot;
+    std::weak_ptr<class NativeAdTracker> nativeTracker;
+    std::function<std::string()> language;
 
     bool Offline() const {
         return reachability && reachability->Current() == NetworkReachability::NotReachable;

@@ -13,6 +13,8 @@
 #include "platform/desktop_consent_information.h"
 #include "platform/desktop_primary_ad_sdk.h"
 #include "platform/desktop_secondary_ad_sdk.h"
+#include "platform/native_ad_inventory.h"
+#include "platform/native_ad_tracker.h"
 
 namespace platform {
 
@@ -22,6 +24,7 @@ struct DesktopAdsOptions {
     std::string scenarioFile;             // --ad-scenario; empty: the shipped behaviour
     std::string consentRegion = "other";  // --consent-region: "eea" requires a form
     bool adsOff = false;                  // --ads off
+    Analytics* analytics = nullptr;       // where native impressions and clicks go; may be null
 };
 
 // The desktop stand-ins of the ad SDKs, with their data, display and app-state notifier.
@@ -46,6 +49,8 @@ class DesktopAds {
   private:
     AdScenario scenario_;
     AdInventory inventory_;
+    NativeAdInventory nativeInventory_;
+    std::shared_ptr<NativeAdTracker> nativeTracker_;
     std::unique_ptr<DesktopAdScreen> screen_;
     DesktopAdContext context_;
     std::unique_ptr<DesktopAppStateNotifier> appState_;

@@ -8,7 +8,30 @@
 namespace platform {
 
 DesktopPrimaryAdSdk::DesktopPrimaryAdSdk(DesktopAdContext& context)
-    : context_(context), outcomes_(context.scenario->primary) {}
+    : context_(context),
+      outcomes_(context.scenario->primary),
+      native_(std::make_shared<NativeAdSupply>()) {
+    if (context.nativeInventory) native_->inventory = *context.nativeInventory;
+    native_->assetsRoot = context.assetsRoot;
+    native_->tracker = context.nativeTracker;
+    native_->language = context.language;
+    // Loaders answer on the main thread's call and raise on the worker; both end with this SDK.
+    native_->answer = [this] {
+        const AdOutcome o = Answer(context_, outcomes_.Next("native"));
+        NativeLoadAnswer a;
+        a.latencyMs = context_.adsOff ? 0 : outcomes_.LatencyMs("native");
+        if (o.kind == AdOutcome::Kind::Never) {
+            a.kind = NativeLoadAnswer::Kind::Never;
+        } else if (o.kind == AdOutcome::Kind::Error) {
+            a.kind = NativeLoadAnswer::Kind::Error;
+            a.error = LoadAdError{o.code, o.message};
+        }
+        return a;
+    };
+    native_->toWorker = [this](std::function<void()> action, std::int32_t delayMs) {
+        worker_.Post(std::move(action), delayMs);
+    };
+}
 
 DesktopPrimaryAdSdk::~DesktopPrimaryAdSdk() = default;
 
@@ -70,9 +93,9 @@ std::shared_ptr<BannerView> DesktopPrimaryAdSdk::CreateBannerView(const std::str
                                                context_, worker_, outcomes_);
 }
 
-std::shared_ptr<NativeAdLoader> DesktopPrimaryAdSdk::CreateNativeAdLoader(const std::string&) {
-    // Native ads come with their views.
-    return nullptr;
+std::shared_ptr<NativeAdLoader> DesktopPrimaryAdSdk::CreateNativeAdLoader(
+    const std::string& adUnitId) {
+    return std::make_shared<DesktopNativeAdLoader>(adUnitId, native_);
 }
 
 void DesktopPrimaryAdSdk::PostToMainThread(std::function<void()> action) {

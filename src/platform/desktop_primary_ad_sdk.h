@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/desktop_ad_context.h"
+#include "platform/desktop_native_ad_loader.h"
 #include "platform/primary_ad_sdk.h"
 
 namespace platform {
@@ -32,6 +33,8 @@ class DesktopPrimaryAdSdk : public PrimaryAdSdk {
     DesktopAdContext& context_;
     AdOutcomeSequence outcomes_;
     int bannerViews_ = 0;
+    // What every native loader shares: the inventory, the answers, the worker.
+    std::shared_ptr<NativeAdSupply> native_;
     // Declared last, so it stops first: nothing it runs outlives the members above.
     SdkWorker worker_;
 };

@@ -6,19 +6,9 @@
 #include <vector>
 
 #include "platform/ad_request.h"
+#include "platform/native_ad.h"
 
 namespace platform {
-
-// A loaded native ad: the parts the app lays out itself. Pictures are asset paths.
-struct NativeAd {
-    std::string headline;
-    std::string callToAction;
-    std::string advertiser;
-    std::string body;
-    std::string icon;
-    std::string adChoicesLogo;
-    std::vector<std::string> images;
-};
 
 // Requests native ads for one ad-unit id; its events may be raised on any thread.
 class NativeAdLoader {

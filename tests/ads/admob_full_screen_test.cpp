@@ -62,7 +62,10 @@ TEST_F(AdmobFullScreenTest, FirstLoadsFollowTheStartInTheirOrder) {
                                            "banner banner-id 320x50 bottom",
                                            "load interstitial inter-id", "load rewarded reward-id"};
     EXPECT_EQ(sdk.Calls(), want);
-    EXPECT_EQ(c.NativeAdController().LoadCalls(), 2);  // one for each LoadAd, last
+    // Native last, and with the default pool size of 0 it requests nothing.
+    parameters->NativePoolSize = 1;
+    c.LoadAd();
+    EXPECT_EQ(sdk.Calls().back(), "native native-id");
 }
 
 TEST_F(AdmobFullScreenTest, TestModeUsesTheTestIdsWhateverKeysHold) {

@@ -297,6 +297,30 @@ TEST_F(AppRun, ConsentFormOnFirstStartOnlyAndPrivacyChoicesBringItBack) {
               "--consent-region eea --locale ru --window 1080x2400");
 }
 
+// Lines of analytics.jsonl naming `event`.
+int EventCount(const fs::path& dataDir, const std::string& event) {
+    std::ifstream in(dataDir / "analytics.jsonl");
+    int n = 0;
+    std::string line;
+    while (std::getline(in, line)) n += line.find("\"" + event + "\"") != std::string::npos;
+    return n;
+}
+
+TEST_F(AppRun, NativeAdsFillTheListTakeTapsAsClicksAndNotUnderAPopUp) {
+    // Full-screen units answer no fill, so nothing covers the list but the pop-up.
+    const std::string scenario = "--ad-scenario " + Scripts() + "ads_banner_only_scenario.json";
+    RunScript(dataDir, KeptShots("native-ads-en-540x960"), "native_ads",
+              {"01-native-ads", "02-scrolled", "03-pop-up-over-an-ad"},
+              scenario + " --window 540x960");
+    // The first ad's call-to-action and the fourth's headline; the tap under the pop-up is not.
+    EXPECT_EQ(EventCount(dataDir, "Native ad click"), 2);
+    EXPECT_GE(EventCount(dataDir, "Native ad impression"), 2);
+    const fs::path ru = dataDir / "ru";
+    RunScript(ru, KeptShots("native-ads-ru-1080x2400"), "native_ads_shots",
+              {"01-native-ads", "02-scrolled"}, scenario + " --locale ru --window 1080x2400");
+    EXPECT_EQ(EventCount(ru, "Native ad click"), 0);
+}
+
 TEST_F(AppRun, AdsRoadShowsInterstitialsTheBannerAndAnAppOpenAd) {
     RunScript(dataDir, KeptShots("ads-road"), "ads_road",
               {"01-interstitial", "02-addons-banner", "03-addons-end", "04-back-key-interstitial",

@@ -5,9 +5,9 @@
 
 #include "../app/shell_fixture.h"
 #include "engine/ui/ui.h"
-#include "settings/rect_transform_extensions.h"
+#include "common/rect_transform_extensions.h"
 #include "settings/safe_zone_fitter.h"
-#include "settings/texture2d_converter_to_sprite.h"
+#include "common/texture2d_converter_to_sprite.h"
 
 namespace app::testing {
 namespace {

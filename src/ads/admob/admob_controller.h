@@ -16,7 +16,7 @@ namespace app {
 
 // The AdMob network: its five units, their ids (the published test units in test mode), the
 // SDK's start and every unit's first load once the SDK has started.
-class AdmobController {
+class AdmobController : public NativeAdNetwork {
   public:
     // Creates the units in the order banner, interstitial, rewarded, native, app-open; they
     // load nothing yet. `sdk` must outlive this controller.
@@ -33,7 +33,18 @@ class AdmobController {
     void LoadAd();
 
     // Written once, possibly off the main thread; the units' load guards read it.
-    bool IsInitialized() const { return _isInitialized->load(std::memory_order_acquire); }
+    bool IsInitialized() const override { return _isInitialized->load(std::memory_order_acquire); }
+
+    // What the native unit reads of its network.
+    std::int32_t NativePoolSize() const override { return _parameters->NativePoolSize; }
+    std::uint32_t NativeDisablerLayer() const override { return _parameters->NativeDisablerLayer; }
+    std::shared_ptr<platform::NativeAdLoader> CreateNativeAdLoader(
+        const std::string& adUnitId) override {
+        return _sdk.CreateNativeAdLoader(adUnitId);
+    }
+    void PostToMainThread(std::function<void()> action) override {
+        _sdk.PostToMainThread(std::move(action));
+    }
 
     const AdmobParameters& Parameters() const { return *_parameters; }
     const AdmobKeys& Keys() const { return _keys; }

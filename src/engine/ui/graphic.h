@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,11 @@ class Graphic : public Component {
 
     RectTransform* GetRectTransform() const;
 
+    // The last frame whose layout collected this graphic for drawing (on screen, inside its
+    // clip, not fully transparent); -1 before that.
+    std::int64_t LastShownFrame() const { return shownFrame_; }
+    void MarkShown(std::int64_t frame) { shownFrame_ = frame; }
+
     virtual void Draw(Renderer& renderer, const GraphicDrawArgs& args) const = 0;
     // Natural size in interface units for layout (0 when it has none).
     virtual glm::vec2 PreferredSize() const { return {0, 0}; }
@@ -54,6 +60,7 @@ class Graphic : public Component {
     Color color_ = Color::White();
     Color tint_ = Color::White();
     bool raycastTarget_ = true;
+    std::int64_t shownFrame_ = -1;
 };
 
 // A sprite (or a plain, optionally rounded rectangle) filling its rectangle.

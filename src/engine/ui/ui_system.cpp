@@ -262,6 +262,7 @@ void UiSystem::Walk(SceneObject& o, RectTransform& rt, const glm::mat4& parentTo
         items_.push_back({g, screen, st.clipped ? std::optional<RectF>(st.clip) : std::nullopt,
                           st.alpha, pixelsPerUnit, st.raycast && g->RaycastTarget(),
                           !hideOwnGraphic});
+        if (!hideOwnGraphic && st.alpha > 0.0f) g->MarkShown(engine_->FrameCount());
     }
 
     if ((parts.mask && parts.mask->Enabled()) || parts.clipsChildren) {

@@ -1,5 +1,7 @@
 #include "support/fakes/fake_primary_ad_sdk.h"
 
+#include "support/fakes/fake_native_ads.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <thread>
@@ -179,7 +181,14 @@ std::shared_ptr<platform::NativeAdLoader> FakePrimaryAdSdk::CreateNativeAdLoader
     const std::string& adUnitId) {
     std::lock_guard lock(mutex_);
     calls_.push_back("native " + adUnitId);
-    return nullptr;
+    auto loader = std::make_shared<FakeNativeAdLoader>();
+    nativeLoaders_.push_back(loader);
+    return loader;
+}
+
+std::vector<std::shared_ptr<FakeNativeAdLoader>> FakePrimaryAdSdk::NativeLoaders() const {
+    std::lock_guard lock(mutex_);
+    return nativeLoaders_;
 }
 
 std::shared_ptr<FakeBannerViewAd> FakePrimaryAdSdk::LastBanner() const {

@@ -107,6 +107,8 @@ class FakePrimaryAdSdk : public platform::PrimaryAdSdk {
     int PendingLoads(platform::FullScreenAdKind kind) const;
     int LoadsOf(platform::FullScreenAdKind kind) const;
     std::shared_ptr<FakeBannerViewAd> LastBanner() const;
+    // The native loaders made, in order (their events are raised by the test).
+    std::vector<std::shared_ptr<class FakeNativeAdLoader>> NativeLoaders() const;
     // "load <kind> <id>", "banner <id>", "native <id>", "initialize", in call order.
     std::vector<std::string> Calls() const;
 
@@ -119,6 +121,7 @@ class FakePrimaryAdSdk : public platform::PrimaryAdSdk {
     bool initializeCalled_ = false;
     std::vector<LoadRequest> pending_;
     std::vector<std::shared_ptr<FakeBannerViewAd>> banners_;
+    std::vector<std::shared_ptr<class FakeNativeAdLoader>> nativeLoaders_;
     std::vector<std::string> calls_;
 };
 

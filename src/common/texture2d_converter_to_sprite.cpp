@@ -1,4 +1,4 @@
-#include "settings/texture2d_converter_to_sprite.h"
+#include "common/texture2d_converter_to_sprite.h"
 
 #include "engine/errors.h"
 

@@ -1,4 +1,4 @@
-#include "settings/rect_transform_extensions.h"
+#include "common/rect_transform_extensions.h"
 
 #include <string>
 

@@ -1,0 +1,200 @@
+#include "ads/admob/native_components_container.h"
+
+#include <string>
+
+#include "ads/admob/native_ad_controller.h"
+#include "common/rect_transform_extensions.h"
+#include "common/texture2d_converter_to_sprite.h"
+#include "engine/engine.h"
+#include "engine/errors.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/ui/rect_transform.h"
+
+namespace app {
+
+namespace {
+
+template <class T>
+engine::SceneObject* ObjectOf(const engine::Ref<T>& ref) {
+    T* c = ref.Get();
+    return c ? &c->Object() : nullptr;
+}
+
+void SwitchOff(engine::SceneObject* object) {
+    if (object) object->SetActive(false);
+}
+
+}  // namespace
+
+void NativeComponentsContainer::Describe(engine::TypeDescription<NativeComponentsContainer>& d) {
+    d.Field("loadingOption", &NativeComponentsContainer::_loadingOption);
+    d.Field("adChoicesLogo", &NativeComponentsContainer::_adChoicesLogo);
+    d.Field("headlineText", &NativeComponentsContainer::_headlineText);
+    d.Field("icon", &NativeComponentsContainer::_icon);
+    d.Field("callToActionText", &NativeComponentsContainer::_callToActionText);
+    d.Field("image", &NativeComponentsContainer::_image);
+    d.Field("bodyText", &NativeComponentsContainer::_bodyText);
+    d.Field("advertiserText", &NativeComponentsContainer::_advertiserText);
+}
+
+void NativeComponentsContainer::OnCreate() {
+    _canvasGroup = Object().GetComponent<engine::CanvasGroup>();
+    _ownGraphic = Object().GetComponent<engine::Graphic>();
+    for (engine::SceneObject* element : GuardedElements()) {
+        if (!element) continue;
+        _disablers.emplace_back(CreateDisabler(*element));
+        // Out of view until first drawn: a long list starts without any of its ads' boxes.
+        if (auto* box = element->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
+    }
+    CheckForEmptyFields();
+}
+
+std::array<engine::SceneObject*, 7> NativeComponentsContainer::GuardedElements() const {
+    return {ObjectOf(_adChoicesLogo), ObjectOf(_advertiserText),   ObjectOf(_bodyText),
+            ObjectOf(_headlineText),  ObjectOf(_callToActionText), ObjectOf(_icon),
+            ObjectOf(_image)};
+}
+
+void NativeComponentsContainer::CheckForEmptyFields() {
+    const std::pair<bool, const char*> required[] = {
+        {_adChoicesLogo.Get() != nullptr, "_adChoicesLogo"},
+        {_headlineText.Get() != nullptr, "_headlineText"},
+        {_icon.Get() != nullptr, "_icon"},
+        {_callToActionText.Get() != nullptr, "_callToActionText"},
+    };
+    for (const auto& [present, name] : required) {
+        if (!present) engine::Log::Exception(engine::NullReferenceError(name));
+    }
+}
+
+void NativeComponentsContainer::OnFirstFrame() {
+    SetLoadingState(true);
+    // Without a network side the view keeps waiting, as it does after a no fill.
+    if (auto* controller = NativeAdController::Current()) controller->AddFreeContainer(*this);
+}
+
+void NativeComponentsContainer::OnFrame() {
+    const engine::Graphic* own = _ownGraphic.Get();
+    // Layout has run since the last frame hooks: it marked the view if it collected it.
+    const bool inView = !own || own->LastShownFrame() + 1 >= engine::Time::FrameCount();
+    if (inView == _inView) return;
+    _inView = inView;
+    for (const auto& d : _disablers) {
+        if (auto* guard = d.Get()) guard->SetInView(inView);
+    }
+}
+
+void NativeComponentsContainer::OnDestroy() {
+    if (auto* controller = NativeAdController::Current()) controller->RemoveFreeContainer(*this);
+}
+
+void NativeComponentsContainer::SetLoadingState(bool isLoading) {
+    switch (_loadingOption) {
+        case NativeAdLoadingOption::SetVisibility:
+            if (auto* group = _canvasGroup.Get()) group->SetAlpha(isLoading ? 0.0f : 1.0f);
+            return;
+        case NativeAdLoadingOption::SetActive:
+            Object().SetActive(!isLoading);
+            return;
+    }
+    throw engine::ArgumentError(std::to_string(static_cast<std::int32_t>(_loadingOption)));
+}
+
+void NativeComponentsContainer::SetFill(platform::NativeAd& nativeAd) {
+    _isFilled = true;
+    SetLoadingState(false);
+    SetRequiredFields(nativeAd);
+    SetRecommendedFields(nativeAd);
+}
+
+void NativeComponentsContainer::SetRequiredFields(platform::NativeAd& nativeAd) {
+    SetAdChoicesLogo(nativeAd);
+    SetHeadlineText(nativeAd);
+    SetIcon(nativeAd);
+    SetCallToActionText(nativeAd);
+}
+
+void NativeComponentsContainer::SetRecommendedFields(platform::NativeAd& nativeAd) {
+    SetImage(nativeAd);
+    SetAdvertiserText(nativeAd);
+    SetBodyText(nativeAd);
+}
+
+void NativeComponentsContainer::SetAdChoicesLogo(platform::NativeAd& nativeAd) {
+    engine::Image* logo = _adChoicesLogo.Get();
+    if (!logo) return;
+    auto texture = nativeAd.GetAdChoicesLogoTexture();
+    if (!texture) return SwitchOff(&logo->Object());
+    logo->SetSprite(Texture2DConverterToSprite::Convert(std::move(texture)));
+    nativeAd.RegisterAdChoicesLogoObject(logo->Object());
+}
+
+void NativeComponentsContainer::SetHeadlineText(platform::NativeAd& nativeAd) {
+    engine::Text* headline = _headlineText.Get();
+    if (!headline) return;
+    headline->SetText(nativeAd.GetHeadlineText());
+    nativeAd.RegisterHeadlineTextObject(headline->Object());
+}
+
+void NativeComponentsContainer::SetIcon(platform::NativeAd& nativeAd) {
+    engine::Image* icon = _icon.Get();
+    if (!icon) return;
+    auto texture = nativeAd.GetIconTexture();
+    if (!texture) return SwitchOff(&icon->Object());
+    icon->SetSprite(Texture2DConverterToSprite::Convert(std::move(texture)));
+    nativeAd.RegisterIconImageObject(icon->Object());
+}
+
+void NativeComponentsContainer::SetCallToActionText(platform::NativeAd& nativeAd) {
+    engine::Text* callToAction = _callToActionText.Get();
+    if (!callToAction) return;
+    auto text = nativeAd.GetCallToActionText();
+    // Left as authored and not registered.
+    if (text.empty()) return;
+    callToAction->SetText(std::move(text));
+    nativeAd.RegisterCallToActionTextObject(callToAction->Object());
+}
+
+void NativeComponentsContainer::SetImage(platform::NativeAd& nativeAd) {
+    engine::Image* image = _image.Get();
+    if (!image) return;
+    auto textures = nativeAd.GetImageTextures();
+    if (textures.empty() || !textures.front()) return SwitchOff(&image->Object());
+    image->SetSprite(Texture2DConverterToSprite::Convert(textures.front()));
+    nativeAd.RegisterImageObjects({&image->Object()});
+}
+
+void NativeComponentsContainer::SetAdvertiserText(platform::NativeAd& nativeAd) {
+    engine::Text* advertiser = _advertiserText.Get();
+    if (!advertiser) return;
+    auto text = nativeAd.GetAdvertiserText();
+    if (text.empty()) return SwitchOff(&advertiser->Object());
+    advertiser->SetText(std::move(text));
+    nativeAd.RegisterAdvertiserTextObject(advertiser->Object());
+}
+
+void NativeComponentsContainer::SetBodyText(platform::NativeAd& nativeAd) {
+    engine::Text* body = _bodyText.Get();
+    if (!body) return;
+    auto text = nativeAd.GetBodyText();
+    if (text.empty()) return SwitchOff(&body->Object());
+    body->SetText(std::move(text));
+    nativeAd.RegisterBodyTextObject(body->Object());
+}
+
+NativeAdBoxColliderDisabler& NativeComponentsContainer::CreateDisabler(
+    engine::SceneObject& element) {
+    auto& scene = element.GetScene();
+    auto& twin = scene.CreateObject(element.Name() + " BoxColliderDisabler");
+    auto& rect = twin.AddComponent<engine::RectTransform>();
+    twin.SetParent(element.Parent(), false);
+    if (auto* from = element.GetComponent<engine::RectTransform>()) {
+        RectTransformExtensions::CopySizeAndPosition(rect, *from);
+    }
+    auto& disabler = twin.AddComponent<NativeAdBoxColliderDisabler>();
+    disabler.DependentCollider = element.GetComponent<engine::BoxCollider>();
+    return disabler;
+}
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "ads/admob/native_ad_box_collider_disabler.h"
+#include "ads/admob/native_ad_loading_option.h"
+#include "engine/scene.h"
+#include "engine/type_registry.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "platform/native_ad.h"
+
+namespace app {
+
+// The root of a native ad view: waits in its loading state from its first frame until the
+// native unit fills it once, then shows the ad's parts and registers each element with the
+// ad. Every element carries its box collider and gets a click-area guard on creation.
+class NativeComponentsContainer : public engine::Component {
+  public:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    // Switches the guards' boxes on while the view is drawn and off while it is not.
+    void OnFrame() override;
+    void OnDestroy() override;
+
+    // Shows or ends the loading state according to the loading option; an unknown option is
+    // an ArgumentError naming it.
+    void SetLoadingState(bool isLoading);
+    // Ends the loading state and fills every element. Called by the native unit only. An
+    // element the template lacks is skipped (its absence was logged on creation).
+    void SetFill(platform::NativeAd& nativeAd);
+    void SetRequiredFields(platform::NativeAd& nativeAd);
+    void SetRecommendedFields(platform::NativeAd& nativeAd);
+    void SetAdChoicesLogo(platform::NativeAd& nativeAd);
+    void SetHeadlineText(platform::NativeAd& nativeAd);
+    void SetIcon(platform::NativeAd& nativeAd);
+    void SetCallToActionText(platform::NativeAd& nativeAd);
+    void SetImage(platform::NativeAd& nativeAd);
+    void SetAdvertiserText(platform::NativeAd& nativeAd);
+    void SetBodyText(platform::NativeAd& nativeAd);
+    // Logs each missing required element, by its field's name.
+    void CheckForEmptyFields();
+
+    // The twin of `element` with its guard (see NativeAdBoxColliderDisabler).
+    static NativeAdBoxColliderDisabler& CreateDisabler(engine::SceneObject& element);
+
+    const std::vector<engine::Ref<NativeAdBoxColliderDisabler>>& Disablers() const {
+        return _disablers;
+    }
+    bool IsFilled() const { return _isFilled; }
+    NativeAdLoadingOption LoadingOption() const { return _loadingOption; }
+    void SetLoadingOption(NativeAdLoadingOption option) { _loadingOption = option; }
+
+    static void Describe(engine::TypeDescription<NativeComponentsContainer>& d);
+
+  private:
+    // The elements that get guards, in the order they get them; null where unset.
+    std::array<engine::SceneObject*, 7> GuardedElements() const;
+
+    std::vector<engine::Ref<NativeAdBoxColliderDisabler>> _disablers;
+    NativeAdLoadingOption _loadingOption = NativeAdLoadingOption::SetActive;
+    // Required.
+    engine::Ref<engine::Image> _adChoicesLogo;
+    engine::Ref<engine::Text> _headlineText;  // 25 characters before the text may be cut
+    engine::Ref<engine::Image> _icon;
+    engine::Ref<engine::Text> _callToActionText;  // 15
+    // Recommended, may be absent.
+    engine::Ref<engine::Image> _image;
+    engine::Ref<engine::Text> _bodyText;        // 90
+    engine::Ref<engine::Text> _advertiserText;  // 25
+    engine::Ref<engine::CanvasGroup> _canvasGroup;
+    bool _isFilled = false;
+    // The view's own graphic tells whether it was drawn; without one it counts as in view.
+    engine::Ref<engine::Graphic> _ownGraphic;
+    bool _inView = false;
+};
+
+}  // namespace app
