@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -71,10 +72,13 @@ void FindMediaReferences(const nlohmann::json& doc, const std::string& file,
         auto [node, pointer] = std::move(todo.back());
         todo.pop_back();
         if (node->is_object()) {
+            // Pushed last to first, so references are found in document order.
+            std::vector<std::pair<const nlohmann::json*, std::string>> children;
             for (auto it = node->begin(); it != node->end(); ++it)
-                todo.emplace_back(&*it, pointer + "/" + PointerToken(it.key()));
+                children.emplace_back(&*it, pointer + "/" + PointerToken(it.key()));
+            std::move(children.rbegin(), children.rend(), std::back_inserter(todo));
         } else if (node->is_array()) {
-            for (std::size_t i = 0; i < node->size(); ++i)
+            for (std::size_t i = node->size(); i-- > 0;)
                 todo.emplace_back(&(*node)[i], pointer + "/" + std::to_string(i));
         } else if (node->is_string()) {
             const auto& path = node->get_ref<const std::string&>();
