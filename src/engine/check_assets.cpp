@@ -116,9 +116,13 @@ void CheckMedia(const AssetLibrary& assets, std::vector<std::string>& errors) {
         }
     }
     for (auto& file : MediaFilesUnder(assets.Root())) references.try_emplace(std::move(file));
+    std::vector<std::string> paths;
+    for (const auto& entry : references) paths.push_back(assets.FullPath(entry.first));
     MediaCheck media;
+    const auto problems = media.CheckAll(paths);
+    std::size_t i = 0;
     for (const auto& [file, refs] : references) {
-        const std::string problem = media.Check(assets.FullPath(file));
+        const std::string& problem = problems[i++];
         if (problem.empty()) continue;
         std::string line = file + ": " + problem;
         if (!refs.empty()) {

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/audio.h"
@@ -322,6 +324,30 @@ MediaCheck::~MediaCheck() = default;
 
 bool MediaCheck::IsMedia(const std::string& path) {
     return KindOf(path) != Kind::None;
+}
+
+std::vector<std::string> MediaCheck::CheckAll(const std::vector<std::string>& fullPaths) {
+    std::vector<std::string> problems(fullPaths.size());
+    std::vector<std::size_t> images, others;
+    for (std::size_t i = 0; i < fullPaths.size(); ++i) {
+        const Kind kind = KindOf(fullPaths[i]);
+        (kind == Kind::Png || kind == Kind::Jpeg ? images : others).push_back(i);
+    }
+    // Image checks share no state (stb_image and SDL keep their errors per thread), so they
+    // run on a few threads while this one does the sounds and fonts, whose libraries are not
+    // to be shared.
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t n; (n = next.fetch_add(1)) < images.size();)
+            problems[images[n]] = Check(fullPaths[images[n]]);
+    };
+    const std::size_t threads = std::min<std::size_t>(
+        {3, std::max(1u, std::thread::hardware_concurrency()), images.size()});
+    std::vector<std::thread> pool;
+    for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(work);
+    for (std::size_t i : others) problems[i] = Check(fullPaths[i]);
+    for (auto& t : pool) t.join();
+    return problems;
 }
 
 std::string MediaCheck::Check(const std::string& fullPath) {

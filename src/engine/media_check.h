@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +22,8 @@ class MediaCheck {
     static bool IsMedia(const std::string& path);
     // Empty when `fullPath` decodes; else why not ("truncated: ...", the decoder's reason).
     std::string Check(const std::string& fullPath);
+    // Check of each path, in order; pictures decode on a few threads at once.
+    std::vector<std::string> CheckAll(const std::vector<std::string>& fullPaths);
 
   private:
     struct Impl;
