@@ -133,7 +133,10 @@ TEST_F(HostileMedia, EveryDamagedFileIsACleanErrorNamingIt) {
                 const auto line = std::find_if(
                     errors.begin(), errors.end(),
                     [&](const std::string& e) { return e.rfind(t.file + ": ", 0) == 0; });
-                ASSERT_NE(line, errors.end()) << ::testing::PrintToString(errors);
+                if (line == errors.end()) {
+                    ADD_FAILURE() << "accepted: " << ::testing::PrintToString(errors);
+                    continue;
+                }
                 if (!t.referrer.empty()) {
                     EXPECT_NE(line->find("referenced from " + t.referrer), std::string::npos)
                         << *line;
