@@ -74,9 +74,9 @@ Bytes Apply(Bytes bytes, Damage d, std::mt19937& rng) {
 }
 
 struct Target {
-    std::string file;      // asset path
-    std::string referrer;  // the JSON file naming it, or "" when only shipped
-    bool checksummed;      // a damaged byte anywhere can be told
+    std::string file;  // asset path
+    bool referenced;   // named in the shipped JSON, not only shipped
+    bool checksummed;  // a damaged byte anywhere can be told
 };
 
 class HostileMedia : public ::testing::Test {
@@ -106,11 +106,11 @@ class HostileMedia : public ::testing::Test {
 
 TEST_F(HostileMedia, EveryDamagedFileIsACleanErrorNamingIt) {
     const std::vector<Target> targets = {
-        {kIcon, "data/catalogue.json", true},
-        {kJpeg, "", false},
-        {"sounds/click1.wav", "templates/scene.json", false},
-        {"sounds/click1.ogg", "", true},
-        {"fonts/DejaVuSans.ttf", "templates/", true},
+        {kIcon, true, true},
+        {kJpeg, false, false},
+        {"sounds/click1.wav", true, false},
+        {"sounds/click1.ogg", false, true},
+        {"fonts/DejaVuSans.ttf", true, true},
     };
     // The undamaged folder, the made JPEG included, passes.
     ASSERT_EQ(Check(), std::vector<std::string>{});
@@ -137,9 +137,10 @@ TEST_F(HostileMedia, EveryDamagedFileIsACleanErrorNamingIt) {
                     ADD_FAILURE() << "accepted: " << ::testing::PrintToString(errors);
                     continue;
                 }
-                if (!t.referrer.empty()) {
-                    EXPECT_NE(line->find("referenced from " + t.referrer), std::string::npos)
-                        << *line;
+                if (t.referenced) {
+                    // The JSON file and pointer of the first place that names it.
+                    EXPECT_NE(line->find("; referenced from "), std::string::npos) << *line;
+                    EXPECT_NE(line->find(".json: /"), std::string::npos) << *line;
                 }
             }
         }
