@@ -5,8 +5,8 @@
 
 #include "engine/container.h"
 #include "engine/scene.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/type_registry.h"
+#include "engine/ui/rect_transform.h"
 #include "platform/localization.h"
 
 namespace app {

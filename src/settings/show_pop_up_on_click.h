@@ -2,10 +2,10 @@
 
 #include "engine/container.h"
 #include "engine/scene.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/template_ref.h"
 #include "engine/type_registry.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
 

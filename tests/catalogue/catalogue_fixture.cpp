@@ -83,7 +83,8 @@ void CatalogueTest::LinkShippedAssets() {
     fs::create_directory_symlink(kShippedAssets / "templates/catalogue",
                                  root / "templates/catalogue");
     if (!fs::exists(root / "templates/popups")) {
-        fs::create_directory_symlink(kShippedAssets / "templates/popups", root / "templates/popups");
+        fs::create_directory_symlink(kShippedAssets / "templates/popups",
+                                     root / "templates/popups");
     }
     fs::create_directories(root / "data");
     fs::create_symlink(kShippedAssets / "data/catalogue.json", root / "data/catalogue.json");

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "engine/errors.h"
-#include "support/loopback_server.h"
 #include "platform/desktop_web_request.h"
 #include "platform_test_util.h"
+#include "support/loopback_server.h"
 
 namespace {
 

@@ -93,7 +93,7 @@ class ScrollRect : public Component, public IDragHandler, public IScrollHandler 
     MovementType movement_ = MovementType::Elastic;
     float elasticity_ = 0.1f;  // spring time of the elastic edge, seconds
     bool inertia_ = true;
-    float deceleration_ = 0.135f;  // fraction of the speed kept after one second
+    float deceleration_ = 0.135f;       // fraction of the speed kept after one second
     float scrollSensitivity_ = 160.0f;  // units a wheel notch moves the content
     bool clip_ = true;
     bool created_ = false;
