@@ -2,19 +2,13 @@
 
 #include <dlfcn.h>
 
+#include "engine/dynamic_symbol.h"
+
 #include <string>
 
 namespace engine::detail {
 
-namespace {
-
-template <class F>
-bool Bind(void* lib, const char* name, F& out) {
-    out = reinterpret_cast<F>(::dlsym(lib, name));
-    return out != nullptr;
-}
-
-}  // namespace
+using engine::BindSymbol;
 
 const MixerApi* TryMixer() {
     static const MixerApi* api = []() -> const MixerApi* {
@@ -25,14 +19,18 @@ const MixerApi* TryMixer() {
             return nullptr;
         }
         static MixerApi a{};
-        const bool ok =
-            Bind(lib, "Mix_Init", a.Init) && Bind(lib, "Mix_Quit", a.Quit) &&
-            Bind(lib, "Mix_OpenAudio", a.OpenAudio) && Bind(lib, "Mix_CloseAudio", a.CloseAudio) &&
-            Bind(lib, "Mix_AllocateChannels", a.AllocateChannels) &&
-            Bind(lib, "Mix_MasterVolume", a.MasterVolume) && Bind(lib, "Mix_Volume", a.Volume) &&
-            Bind(lib, "Mix_HaltChannel", a.HaltChannel) && Bind(lib, "Mix_Playing", a.Playing) &&
-            Bind(lib, "Mix_PlayChannelTimed", a.PlayChannelTimed) &&
-            Bind(lib, "Mix_LoadWAV_RW", a.LoadWAV_RW) && Bind(lib, "Mix_FreeChunk", a.FreeChunk);
+        const bool ok = BindSymbol(lib, "Mix_Init", a.Init) &&
+                        BindSymbol(lib, "Mix_Quit", a.Quit) &&
+                        BindSymbol(lib, "Mix_OpenAudio", a.OpenAudio) &&
+                        BindSymbol(lib, "Mix_CloseAudio", a.CloseAudio) &&
+                        BindSymbol(lib, "Mix_AllocateChannels", a.AllocateChannels) &&
+                        BindSymbol(lib, "Mix_MasterVolume", a.MasterVolume) &&
+                        BindSymbol(lib, "Mix_Volume", a.Volume) &&
+                        BindSymbol(lib, "Mix_HaltChannel", a.HaltChannel) &&
+                        BindSymbol(lib, "Mix_Playing", a.Playing) &&
+                        BindSymbol(lib, "Mix_PlayChannelTimed", a.PlayChannelTimed) &&
+                        BindSymbol(lib, "Mix_LoadWAV_RW", a.LoadWAV_RW) &&
+                        BindSymbol(lib, "Mix_FreeChunk", a.FreeChunk);
         if (!ok) {
             SDL_SetError("SDL2_mixer lacks a function this app uses");
             return nullptr;
