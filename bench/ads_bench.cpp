@@ -25,9 +25,9 @@
 #include "engine/tween.h"
 #include "engine/type_registry.h"
 #include "engine/ui/ui.h"
-#include "platform/desktop_ad_screen.h"
-#include "platform/desktop_localization.h"
-#include "platform/settings_store.h"
+#include "platform/ads/desktop_ad_screen.h"
+#include "platform/desktop/desktop_localization.h"
+#include "platform/files/settings_store.h"
 #include "register_all_types.h"
 #include "settings/button_sound_player.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/desktop_web_request.h"
+#include "platform/web/desktop_web_request.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "loading/file_loader.h"
 #include "loading/stale_temp_files.h"
 #include "platform/analytics.h"
-#include "platform/desktop_file_system.h"
-#include "platform/desktop_paths.h"
-#include "platform/desktop_web_request.h"
+#include "platform/files/desktop_file_system.h"
+#include "platform/files/desktop_paths.h"
+#include "platform/web/desktop_web_request.h"
 
 extern char** environ;
 

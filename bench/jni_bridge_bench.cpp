@@ -9,8 +9,8 @@
 #include <string>
 
 #if ADDON_HAVE_JNI
-#include "platform/jni_desktop_vm.h"
-#include "platform/jni_java_bridge.h"
+#include "platform/java/jni_desktop_vm.h"
+#include "platform/java/jni_java_bridge.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics.h"
-#include "engine/script.h"
+#include "engine/ui/script.h"
 #include "engine/sdl/sdl_events.h"
 #include "engine/sdl/sdl_renderer.h"
 #include "engine/template.h"
@@ -30,10 +30,10 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "loading/stale_temp_files.h"
-#include "platform/ad_scenario.h"
-#include "platform/desktop.h"
-#include "platform/desktop_ads.h"
-#include "platform/desktop_reachability.h"
+#include "platform/ads/ad_scenario.h"
+#include "platform/desktop/desktop.h"
+#include "platform/ads/desktop_ads.h"
+#include "platform/web/desktop_reachability.h"
 #include "register_all_types.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/container.h"
 #include "engine/scene.h"
-#include "platform/banner_space.h"
+#include "platform/ads/banner_space.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 
 #include "engine/container.h"
 #include "engine/scene.h"
-#include "platform/consent_information.h"
+#include "platform/ads/consent_information.h"
 
 namespace app {
 

@@ -9,9 +9,9 @@
 #include "engine/scene.h"
 #include "platform/analytics.h"
 #include "platform/app_state_notifier.h"
-#include "platform/consent_information.h"
-#include "platform/primary_ad_sdk.h"
-#include "platform/secondary_ad_sdk.h"
+#include "platform/ads/consent_information.h"
+#include "platform/ads/primary_ad_sdk.h"
+#include "platform/ads/secondary_ad_sdk.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 #include "app/page_opener.h"
 #include "engine/container.h"
 #include "engine/scene.h"
-#include "platform/settings_store.h"
+#include "platform/files/settings_store.h"
 
 namespace app {
 

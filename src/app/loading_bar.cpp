@@ -6,7 +6,7 @@
 #include "ads/ads_controller.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
-#include "engine/ui_tweens.h"
+#include "engine/ui/ui_tweens.h"
 
 namespace app {
 

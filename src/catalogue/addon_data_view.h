@@ -11,7 +11,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "platform/localization.h"
 #include "platform/paths.h"
 

@@ -10,7 +10,7 @@
 #include "engine/type_registry.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "platform/localization.h"
 #include "platform/paths.h"
 

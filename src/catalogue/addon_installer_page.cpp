@@ -6,7 +6,7 @@
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "loading/load_result.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace app {
 

@@ -10,7 +10,7 @@
 #include "engine/log.h"
 #include "platform/analytics.h"
 #include "platform/content_opener.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace app {
 

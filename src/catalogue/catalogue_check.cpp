@@ -7,7 +7,7 @@
 #include "catalogue/addon_data.h"
 #include "engine/assets.h"
 #include "engine/errors.h"
-#include "platform/desktop_localization.h"
+#include "platform/desktop/desktop_localization.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "catalogue/addon_data.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "platform/paths.h"
 
 namespace app {

@@ -4,7 +4,7 @@
 
 #include "common/wiring.h"
 #include "engine/ui/screen.h"
-#include "engine/ui_tweens.h"
+#include "engine/ui/ui_tweens.h"
 
 namespace app {
 

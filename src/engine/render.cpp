@@ -1,11 +1,10 @@
 #include "engine/render.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <array>
+#include <fstream>
 
-#include "engine/sdl/image_codec.h"
+#include "engine/image_file.h"
 
 namespace engine {
 
@@ -23,11 +22,17 @@ std::uint32_t BigEndian32(const unsigned char* p) {
            std::uint32_t(p[3]);
 }
 
+bool Read(std::istream& in, unsigned char* to, std::size_t n) {
+    in.read(reinterpret_cast<char*>(to), static_cast<std::streamsize>(n));
+    return in.gcount() == static_cast<std::streamsize>(n);
+}
+
 // PNG keeps its size in the IHDR chunk right after the signature.
-bool PngSize(SDL_RWops* rw, int& w, int& h) {
+bool PngSize(std::istream& in, int& w, int& h) {
     std::array<unsigned char, 24> head{};
-    if (SDL_RWseek(rw, 0, RW_SEEK_SET) < 0) return false;
-    if (SDL_RWread(rw, head.data(), 1, head.size()) != head.size()) return false;
+    in.clear();
+    if (!in.seekg(0)) return false;
+    if (!Read(in, head.data(), head.size())) return false;
     if (head[12] != 'I' || head[13] != 'H' || head[14] != 'D' || head[15] != 'R') return false;
     const auto pw = BigEndian32(&head[16]);
     const auto ph = BigEndian32(&head[20]);
@@ -38,31 +43,32 @@ bool PngSize(SDL_RWops* rw, int& w, int& h) {
 }
 
 // JPEG: walk the marker segments to the first start-of-frame.
-bool JpegSize(SDL_RWops* rw, int& w, int& h) {
-    if (SDL_RWseek(rw, 2, RW_SEEK_SET) < 0) return false;
+bool JpegSize(std::istream& in, int& w, int& h) {
+    in.clear();
+    if (!in.seekg(2)) return false;
     for (int guard = 0; guard < 4096; ++guard) {
         unsigned char marker[2];
-        if (SDL_RWread(rw, marker, 1, 2) != 2) return false;
+        if (!Read(in, marker, 2)) return false;
         if (marker[0] != 0xFF) return false;
         const unsigned char m = marker[1];
         if (m == 0xFF) {  // fill byte
-            SDL_RWseek(rw, -1, RW_SEEK_CUR);
+            in.seekg(-1, std::ios::cur);
             continue;
         }
         if (m == 0xD8 || (m >= 0xD0 && m <= 0xD7) || m == 0x01) continue;
         unsigned char len[2];
-        if (SDL_RWread(rw, len, 1, 2) != 2) return false;
+        if (!Read(in, len, 2)) return false;
         const int length = (len[0] << 8) | len[1];
         if (length < 2) return false;
         const bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
         if (sof) {
             unsigned char frame[5];
-            if (SDL_RWread(rw, frame, 1, 5) != 5) return false;
+            if (!Read(in, frame, 5)) return false;
             h = (frame[1] << 8) | frame[2];
             w = (frame[3] << 8) | frame[4];
             return w > 0 && h > 0;
         }
-        if (SDL_RWseek(rw, length - 2, RW_SEEK_CUR) < 0) return false;
+        if (!in.seekg(length - 2, std::ios::cur)) return false;
     }
     return false;
 }
@@ -102,14 +108,13 @@ int Texture2D::Height() const {
 void Texture2D::EnsureSize() const {
     if (width_ >= 0) return;
     width_ = height_ = 0;
-    SDL_RWops* rw = SDL_RWFromFile(path_.c_str(), "rb");
-    if (!rw) return;
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return;
     int w = 0, h = 0;
-    bool known = false;
-    known = PngSize(rw, w, h) || JpegSize(rw, w, h);
-    SDL_RWclose(rw);
+    bool known = PngSize(in, w, h) || JpegSize(in, w, h);
+    in.close();
     // Anything else: ask the decoder.
-    if (!known) known = sdl::ImageFileSize(path_, w, h);
+    if (!known) known = ImageFileSize(path_, w, h);
     if (known) {
         width_ = w;
         height_ = h;

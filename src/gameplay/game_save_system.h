@@ -3,7 +3,7 @@
 #include "engine/container.h"
 #include "engine/scene.h"
 #include "engine/type_registry.h"
-#include "platform/settings_store.h"
+#include "platform/files/settings_store.h"
 
 namespace app {
 

@@ -9,7 +9,7 @@
 #include "engine/log.h"
 #include "loading/web_request_raw_loader.h"
 #include "platform/analytics.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "platform/paths.h"
 
 namespace app {

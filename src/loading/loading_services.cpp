@@ -3,9 +3,9 @@
 #include "engine/container.h"
 #include "engine/errors.h"
 #include "platform/analytics.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "platform/paths.h"
-#include "platform/web_request.h"
+#include "platform/web/web_request.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "engine/log.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace app {
 

@@ -11,8 +11,8 @@
 #include "engine/errors.h"
 #include "loading/blocking_work.h"
 #include "loading/flag_scope.h"
-#include "platform/file_system.h"
-#include "platform/web_request.h"
+#include "platform/files/file_system.h"
+#include "platform/web/web_request.h"
 
 namespace app {
 

@@ -5,25 +5,8 @@
 #include "platform/analytics.h"
 #include "platform/localization.h"
 #include "platform/reachability.h"
-#include "platform/web_request.h"
 
 namespace platform {
-
-const char* WebRequestStateName(WebRequestState state) {
-    switch (state) {
-        case WebRequestState::InProgress:
-            return "InProgress";
-        case WebRequestState::Success:
-            return "Success";
-        case WebRequestState::ConnectionError:
-            return "ConnectionError";
-        case WebRequestState::ProtocolError:
-            return "ProtocolError";
-        case WebRequestState::DataProcessingError:
-            return "DataProcessingError";
-    }
-    return "?";
-}
 
 const char* NetworkReachabilityName(NetworkReachability value) {
     switch (value) {

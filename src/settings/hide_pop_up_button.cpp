@@ -1,7 +1,7 @@
 #include "settings/hide_pop_up_button.h"
 
 #include "ads/ads_controller.h"
-#include "engine/ui_tweens.h"
+#include "engine/ui/ui_tweens.h"
 #include "settings/pop_up_group.h"
 
 namespace app {

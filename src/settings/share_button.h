@@ -4,7 +4,7 @@
 
 #include "engine/container.h"
 #include "engine/scene.h"
-#include "platform/java_bridge.h"
+#include "platform/java/java_bridge.h"
 #include "platform/links.h"
 
 namespace app {

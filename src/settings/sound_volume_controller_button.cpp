@@ -3,7 +3,7 @@
 #include "app/application_start_point.h"
 #include "common/injected.h"
 #include "engine/tween.h"
-#include "engine/ui_tweens.h"
+#include "engine/ui/ui_tweens.h"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "platform/settings_store.h"
+#include "platform/files/settings_store.h"
 
 namespace app {
 

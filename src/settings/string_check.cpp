@@ -9,7 +9,7 @@
 
 #include "engine/assets.h"
 #include "engine/errors.h"
-#include "platform/desktop_localization.h"
+#include "platform/desktop/desktop_localization.h"
 
 namespace app {
 

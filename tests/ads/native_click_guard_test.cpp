@@ -4,8 +4,8 @@
 
 #include "engine/ui/ui.h"
 #include "native_ads_fixture.h"
-#include "platform/desktop_native_ad.h"
-#include "platform/native_ad_tracker.h"
+#include "platform/ads/desktop_native_ad.h"
+#include "platform/ads/native_ad_tracker.h"
 
 namespace app::testing {
 namespace {

@@ -21,7 +21,7 @@
 #include "engine/template.h"
 #include "engine/tween.h"
 #include "engine/ui/ui.h"
-#include "platform/desktop_localization.h"
+#include "platform/desktop/desktop_localization.h"
 #include "register_all_types.h"
 #include "support/engine_fixture.h"
 

@@ -3,7 +3,7 @@
 #include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/log.h"
-#include "engine/script.h"
+#include "engine/ui/script.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input.h"
 #include "support/engine_fixture.h"

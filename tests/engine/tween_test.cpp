@@ -7,7 +7,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/tween.h"
-#include "engine/ui_tweens.h"
+#include "engine/ui/ui_tweens.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

@@ -15,7 +15,7 @@
 #include "gameplay/gameplay_fixture.h"
 #include "gameplay/shop_system.h"
 #include "gameplay/sound_manager.h"
-#include "platform/desktop_settings_store.h"
+#include "platform/files/desktop_settings_store.h"
 
 namespace app::gameplay_testing {
 namespace {

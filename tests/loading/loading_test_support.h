@@ -10,7 +10,7 @@
 
 #include "engine/log.h"
 #include "loading/loading_services.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "support/engine_fixture.h"
 
 namespace app::testing {

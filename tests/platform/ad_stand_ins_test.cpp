@@ -14,11 +14,11 @@
 
 #include "engine/dispatcher.h"
 #include "engine/errors.h"
-#include "platform/ad_scenario.h"
-#include "platform/desktop_consent_information.h"
-#include "platform/desktop_primary_ad_sdk.h"
-#include "platform/desktop_secondary_ad_sdk.h"
-#include "platform/sdk_worker.h"
+#include "platform/ads/ad_scenario.h"
+#include "platform/ads/desktop_consent_information.h"
+#include "platform/ads/desktop_primary_ad_sdk.h"
+#include "platform/ads/desktop_secondary_ad_sdk.h"
+#include "platform/ads/sdk_worker.h"
 #include "support/fakes/fake_reachability.h"
 
 using namespace platform;

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/desktop_content_opener.h"
+#include "platform/desktop/desktop_content_opener.h"
 #include "platform_test_util.h"
 
 namespace {

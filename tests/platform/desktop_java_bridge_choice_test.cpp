@@ -7,7 +7,7 @@
 
 #include "catalogue/addon_opener.h"
 #include "engine/errors.h"
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "platform_test_util.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "engine/errors.h"
-#include "platform/desktop_file_system.h"
+#include "platform/files/desktop_file_system.h"
 #include "platform_test_util.h"
 #include "support/fakes/fake_analytics.h"
 #include "support/fakes/fake_file_system.h"

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "engine/errors.h"
-#include "platform/desktop_file_system.h"
-#include "platform/file_errors.h"
+#include "platform/files/desktop_file_system.h"
+#include "platform/files/file_errors.h"
 #include "platform_test_util.h"
 
 namespace {

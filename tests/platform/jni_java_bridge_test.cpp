@@ -6,7 +6,7 @@
 
 #include "engine/errors.h"
 #include "jni_test_util.h"
-#include "platform/jni_java_bridge.h"
+#include "platform/java/jni_java_bridge.h"
 
 namespace platform {
 namespace {

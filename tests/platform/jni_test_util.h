@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/jni_desktop_vm.h"
-#include "platform/jni_java_bridge.h"
+#include "platform/java/jni_desktop_vm.h"
+#include "platform/java/jni_java_bridge.h"
 
 namespace platform::testing {
 

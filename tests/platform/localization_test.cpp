@@ -4,7 +4,7 @@
 
 #include "engine/errors.h"
 #include "engine/log.h"
-#include "platform/desktop_localization.h"
+#include "platform/desktop/desktop_localization.h"
 #include "platform_test_util.h"
 #include "support/fakes/fake_settings_store.h"
 

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "engine/errors.h"
-#include "platform/desktop_native_ad.h"
-#include "platform/desktop_native_ad_loader.h"
-#include "platform/native_ad_inventory.h"
+#include "platform/ads/desktop_native_ad.h"
+#include "platform/ads/desktop_native_ad_loader.h"
+#include "platform/ads/native_ad_inventory.h"
 #include "platform_test_util.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/log.h"
-#include "platform/desktop_settings_store.h"
+#include "platform/files/desktop_settings_store.h"
 #include "platform_test_util.h"
 
 namespace {

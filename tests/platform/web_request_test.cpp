@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine/errors.h"
-#include "platform/desktop_web_request.h"
+#include "platform/web/desktop_web_request.h"
 #include "platform_test_util.h"
 #include "support/loopback_server.h"
 

@@ -20,7 +20,7 @@
 #include "engine/tween.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_types.h"
-#include "platform/desktop_localization.h"
+#include "platform/desktop/desktop_localization.h"
 #include "register_all_types.h"
 #include "support/engine_fixture.h"
 #include "support/fakes/fake_analytics.h"

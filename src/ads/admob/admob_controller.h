@@ -10,7 +10,7 @@
 #include "ads/admob/native_ad_controller.h"
 #include "ads/admob/reward_ad.h"
 #include "ads/self_handle.h"
-#include "platform/primary_ad_sdk.h"
+#include "platform/ads/primary_ad_sdk.h"
 
 namespace app {
 

@@ -7,8 +7,8 @@
 #include "ads/ad_contracts.h"
 #include "ads/admob/request_retry_delayer.h"
 #include "ads/self_handle.h"
-#include "platform/full_screen_ad.h"
-#include "platform/primary_ad_sdk.h"
+#include "platform/ads/full_screen_ad.h"
+#include "platform/ads/primary_ad_sdk.h"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 #include "ads/ad_event.h"
 #include "ads/admob/request_retry_delayer.h"
 #include "ads/self_handle.h"
-#include "platform/banner_view.h"
+#include "platform/ads/banner_view.h"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 
 #include "engine/scene.h"
 #include "platform/analytics.h"
-#include "platform/consent_information.h"
+#include "platform/ads/consent_information.h"
 
 namespace app {
 

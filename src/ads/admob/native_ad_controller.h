@@ -9,7 +9,7 @@
 
 #include "ads/admob/request_retry_delayer.h"
 #include "engine/task.h"
-#include "platform/native_ad_loader.h"
+#include "platform/ads/native_ad_loader.h"
 
 namespace app {
 

@@ -10,7 +10,7 @@
 #include "engine/type_registry.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
-#include "platform/native_ad.h"
+#include "platform/ads/native_ad.h"
 
 namespace app {
 

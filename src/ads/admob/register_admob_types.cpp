@@ -4,7 +4,7 @@
 #include "ads/admob/native_ad_box_collider_disabler.h"
 #include "ads/admob/native_components_container.h"
 #include "engine/assets.h"
-#include "platform/native_ad_inventory.h"
+#include "platform/ads/native_ad_inventory.h"
 
 namespace app {
 

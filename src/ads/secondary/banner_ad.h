@@ -4,7 +4,7 @@
 
 #include "ads/ad_contracts.h"
 #include "ads/ad_event.h"
-#include "platform/secondary_ad_sdk.h"
+#include "platform/ads/secondary_ad_sdk.h"
 
 namespace app::SecondaryAds {
 

@@ -7,7 +7,7 @@
 #include "ads/secondary/banner_ad.h"
 #include "ads/secondary/inter_ad.h"
 #include "ads/secondary/reward_ad.h"
-#include "platform/secondary_ad_sdk.h"
+#include "platform/ads/secondary_ad_sdk.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/ad_contracts.h"
-#include "platform/secondary_ad_sdk.h"
+#include "platform/ads/secondary_ad_sdk.h"
 
 namespace app::SecondaryAds {
 

@@ -34,11 +34,6 @@ SurfacePtr DecodeImage(const std::string& path) {
     return surface;
 }
 
-bool ImageFileSize(const std::string& path, int& w, int& h) {
-    int channels = 0;
-    return stbi_info(path.c_str(), &w, &h, &channels) == 1;
-}
-
 bool SavePng(SDL_Surface* surface, const std::string& path) {
     SurfacePtr rgba{SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)};
     if (!rgba) return false;

@@ -13,8 +13,6 @@ namespace engine::sdl {
 
 // The image at `path` as a 32-bit RGBA surface; null when unreadable.
 SurfacePtr DecodeImage(const std::string& path);
-// Width and height from the file's header; false when unreadable.
-bool ImageFileSize(const std::string& path, int& w, int& h);
 // Writes `surface` as a PNG; false on failure.
 bool SavePng(SDL_Surface* surface, const std::string& path);
 

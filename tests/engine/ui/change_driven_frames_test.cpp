@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine/tween.h"
-#include "engine/ui_tweens.h"
+#include "engine/ui/ui_tweens.h"
 #include "ui_test_support.h"
 
 // The frame loop runs and draws only when the screen may change: an unchanged screen is not

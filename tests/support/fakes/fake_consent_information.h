@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/consent_information.h"
+#include "platform/ads/consent_information.h"
 
 namespace fakes {
 

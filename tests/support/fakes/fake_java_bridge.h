@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/java_bridge.h"
+#include "platform/java/java_bridge.h"
 
 namespace fakes {
 

@@ -10,8 +10,8 @@
 
 #include "ads/admob/native_ad_controller.h"
 #include "engine/dispatcher.h"
-#include "platform/native_ad.h"
-#include "platform/native_ad_loader.h"
+#include "platform/ads/native_ad.h"
+#include "platform/ads/native_ad_loader.h"
 
 namespace fakes {
 

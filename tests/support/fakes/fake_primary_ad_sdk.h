@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/dispatcher.h"
-#include "platform/primary_ad_sdk.h"
+#include "platform/ads/primary_ad_sdk.h"
 
 namespace fakes {
 

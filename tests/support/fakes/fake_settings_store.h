@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/settings_store.h"
+#include "platform/files/settings_store.h"
 
 namespace fakes {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/web_request.h"
+#include "platform/web/web_request.h"
 
 namespace fakes {
 

@@ -1,0 +1,74 @@
+#include "platform/ads/desktop_app_state_notifier.h"
+
+#include <SDL2/SDL.h>
+
+#include <utility>
+
+namespace platform {
+
+DesktopAppStateNotifier::DesktopAppStateNotifier(MainThreadPoster postToMain)
+    : postToMain_(std::move(postToMain)) {
+    if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
+        SDL_AddEventWatch(&DesktopAppStateNotifier::Watch, this);
+        watching_ = true;
+    }
+}
+
+DesktopAppStateNotifier::~DesktopAppStateNotifier() {
+    if (watching_) {
+        SDL_DelEventWatch(&DesktopAppStateNotifier::Watch, this);
+    }
+}
+
+int DesktopAppStateNotifier::Watch(void* self, SDL_Event* raw) {
+    auto* notifier = static_cast<DesktopAppStateNotifier*>(self);
+    const auto& event = *raw;
+    std::optional<AppState> state;
+    switch (event.type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+            state = AppState::Background;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            state = AppState::Foreground;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    state = AppState::Background;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    state = AppState::Foreground;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+    // The watch may run on whichever thread pushed the event.
+    if (state) notifier->postToMain_([notifier, s = *state] { notifier->Set(s); });
+    return 0;
+}
+
+std::uint64_t DesktopAppStateNotifier::Subscribe(Handler handler) {
+    handlers_[next_] = std::move(handler);
+    return next_++;
+}
+
+void DesktopAppStateNotifier::Unsubscribe(std::uint64_t id) {
+    handlers_.erase(id);
+}
+
+void DesktopAppStateNotifier::Set(AppState state) {
+    if (state == state_) return;
+    state_ = state;
+    auto snapshot = handlers_;
+    for (auto& [id, handler] : snapshot) {
+        if (handler) handler(state);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,206 @@
+#include "platform/files/desktop_file_system.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/errors.h"
+#include "platform/files/file_errors.h"
+
+namespace platform {
+
+namespace {
+
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ParentOf(const std::string& path) {
+    auto parent = std::filesystem::path(path).parent_path().string();
+    return parent.empty() ? "." : parent;
+}
+
+void CheckPath(const std::string& path, const char* what) {
+    if (path.empty()) throw engine::ArgumentError(std::string("Empty path for ") + what);
+    if (path.find('\0') != std::string::npos) {
+        throw engine::ArgumentError(std::string("Path for ") + what + " contains a null character");
+    }
+}
+
+void FsyncPath(const std::string& path, int flags, const char* operation) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) ThrowFileError(errno, operation, path);
+    int rc = ::fsync(fd);
+    int err = errno;
+    ::close(fd);
+    // Some file systems cannot sync directories; that is no failure of ours.
+    if (rc != 0 && err != EINVAL && err != EROFS) ThrowFileError(err, operation, path);
+}
+
+}  // namespace
+
+std::string DiskFullMessage(const std::string& path) {
+    return "Disk full. No space left on device for '" + path + "'";
+}
+
+std::exception_ptr FileErrorFromErrno(int errnum, const std::string& operation,
+                                      const std::string& path) {
+    switch (errnum) {
+        case ENOENT:
+            if (!IsDirectory(ParentOf(path))) {
+                return std::make_exception_ptr(engine::DirectoryNotFoundError(
+                    "Could not find a part of the path '" + path + "'."));
+            }
+            return std::make_exception_ptr(
+                engine::FileNotFoundError("Could not find file '" + path + "'."));
+        case ENOTDIR:
+            return std::make_exception_ptr(engine::DirectoryNotFoundError(
+                "Could not find a part of the path '" + path + "'."));
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return std::make_exception_ptr(engine::AccessDeniedError(
+                "Access to the path '" + path + "' is denied: " + std::strerror(errnum)));
+        case ENOSPC:
+        case EDQUOT:
+            return std::make_exception_ptr(engine::IoError(DiskFullMessage(path)));
+        case EINVAL:
+            return std::make_exception_ptr(
+                engine::ArgumentError(operation + " '" + path + "': invalid argument"));
+        default:
+            return std::make_exception_ptr(
+                engine::IoError(operation + " '" + path + "': " + std::strerror(errnum)));
+    }
+}
+
+void ThrowFileError(int errnum, const std::string& operation, const std::string& path) {
+    std::rethrow_exception(FileErrorFromErrno(errnum, operation, path));
+}
+
+bool DesktopFileSystem::Exists(const std::string& path) const {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DesktopFileSystem::DirectoryExists(const std::string& path) const {
+    return !path.empty() && IsDirectory(path);
+}
+
+void DesktopFileSystem::Delete(const std::string& path) {
+    CheckPath(path, "delete");
+    if (::unlink(path.c_str()) == 0) return;
+    int err = errno;
+    // Already gone is what the caller wanted; a missing folder still tells of a wrong path.
+    if (err == ENOENT && IsDirectory(ParentOf(path))) return;
+    ThrowFileError(err, "Cannot delete", path);
+}
+
+void DesktopFileSystem::Rename(const std::string& from, const std::string& to) {
+    CheckPath(from, "rename");
+    CheckPath(to, "rename");
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+    int err = errno;
+    if ((err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) && !IsDirectory(from)) {
+        // The file system cannot rename without replacing; a hard link fails on an
+        // existing target just the same.
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            if (::unlink(from.c_str()) != 0) {
+                int unlinkErr = errno;
+                ::unlink(to.c_str());
+                ThrowFileError(unlinkErr, "Cannot move", from);
+            }
+            return;
+        }
+        err = errno;
+    }
+    if (err == EEXIST || err == ENOTEMPTY) {
+        throw engine::IoError("Cannot move '" + from + "' to '" + to +
+                              "': the destination already exists");
+    }
+    if (err == ENOENT) {
+        struct stat st {};
+        bool sourceThere = ::lstat(from.c_str(), &st) == 0;
+        ThrowFileError(err, "Cannot move", sourceThere ? to : from);
+    }
+    ThrowFileError(err, "Cannot move '" + from + "' to", to);
+}
+
+void DesktopFileSystem::Replace(const std::string& from, const std::string& to) {
+    CheckPath(from, "rename");
+    CheckPath(to, "rename");
+    if (::rename(from.c_str(), to.c_str()) == 0) return;
+    const int err = errno;
+    if (err == ENOENT) {
+        struct stat st {};
+        bool sourceThere = ::lstat(from.c_str(), &st) == 0;
+        ThrowFileError(err, "Cannot move", sourceThere ? to : from);
+    }
+    ThrowFileError(err, "Cannot move '" + from + "' to", to);
+}
+
+std::string DesktopFileSystem::DirectoryOf(const std::string& path) const {
+    return std::filesystem::path(path).parent_path().string();
+}
+
+std::string DesktopFileSystem::Join(const std::string& dir, const std::string& name) const {
+    if (dir.empty()) return name;
+    return (std::filesystem::path(dir) / name).string();
+}
+
+std::string DesktopFileSystem::RandomFileName() {
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz012345";
+    unsigned char bytes[11];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowFileError(errno, "Cannot draw a random name", "getrandom");
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    std::string name;
+    for (std::size_t i = 0; i < sizeof bytes; ++i) {
+        if (i == 8) name += '.';
+        name += kAlphabet[bytes[i] % 32];
+    }
+    return name;
+}
+
+void DesktopFileSystem::CreateDirectories(const std::string& path) {
+    CheckPath(path, "directory creation");
+    std::filesystem::path target(path);
+    std::filesystem::path current;
+    for (const auto& part : target) {
+        current /= part;
+        const std::string s = current.string();
+        if (s.empty() || IsDirectory(s)) continue;
+        if (::mkdir(s.c_str(), 0755) == 0) continue;
+        int err = errno;
+        if (err == EEXIST && IsDirectory(s)) continue;  // made by someone else meanwhile
+        if (err == EEXIST) {
+            throw engine::IoError("Cannot create the directory '" + path + "': '" + s +
+                                  "' is a file");
+        }
+        ThrowFileError(err, "Cannot create the directory", s);
+    }
+}
+
+void DesktopFileSystem::FsyncFile(const std::string& path) {
+    CheckPath(path, "fsync");
+    FsyncPath(path, O_RDONLY, "Cannot flush");
+}
+
+void DesktopFileSystem::FsyncDirectory(const std::string& path) {
+    CheckPath(path, "fsync");
+    FsyncPath(path, O_RDONLY | O_DIRECTORY, "Cannot flush the directory");
+}
+
+}  // namespace platform
