@@ -60,6 +60,7 @@ struct Options {
     std::string screenshotDir = "screenshots";
     std::int64_t frames = 0;
     double seconds = 0;
+    double frameStep = 0;
     bool checkAssets = false;
     std::string scene;
     std::string javaClasspath;
@@ -127,8 +128,14 @@ engine::Task<void> InitializeLocalization(platform::Localization* loc, std::stri
 
 // One run's engine side, in the order it is built and torn down in reverse.
 struct Composition {
+    explicit Composition(double frameStep)
+        : fixedClock(frameStep > 0 ? std::make_unique<engine::FixedStepClock>(clock, frameStep)
+                                   : nullptr) {}
     engine::MonotonicClock clock;
-    engine::Engine eng{clock};
+    // --frame-step: every frame moves time by one step, for scripts that must not depend on
+    // the machine's speed.
+    std::unique_ptr<engine::FixedStepClock> fixedClock;
+    engine::Engine eng{fixedClock ? static_cast<engine::Clock&>(*fixedClock) : clock};
     std::unique_ptr<engine::SdlRenderer> renderer;
     std::unique_ptr<engine::UiSystem> ui;
     std::unique_ptr<engine::SdlEvents> events;
@@ -145,7 +152,7 @@ struct Composition {
 
 // The window (or the offscreen frame), the interface, the frame-loop systems and the assets.
 std::unique_ptr<Composition> Compose(const Options& o, const engine::TypeRegistry& registry) {
-    auto c = std::make_unique<Composition>();
+    auto c = std::make_unique<Composition>(o.frameStep);
     engine::VideoOptions video;
     video.headless = o.headless;
     auto size = engine::ParseWindowSize(o.window);
@@ -312,11 +319,16 @@ int main(int argc, char** argv) {
     cli.add_option("--safe-area", o.safeArea, "Simulated safe area x,y,w,h in pixels");
     cli.add_flag("--offline", o.offline, "Report no network");
     cli.add_option("--locale", o.locale, "Language code, e.g. en or ru");
-    cli.add_option("--script", o.script, "Drive the app from a command file");
+    auto* script = cli.add_option("--script", o.script, "Drive the app from a command file");
     cli.add_option("--screenshot-dir", o.screenshotDir, "Where script screenshots go")
         ->capture_default_str();
     cli.add_option("--frames", o.frames, "Quit after N frames");
     cli.add_option("--seconds", o.seconds, "Quit after S seconds");
+    cli.add_option("--frame-step", o.frameStep,
+                   "With --script: every frame moves time by this many seconds, however long it "
+                   "took, so a walk does not depend on the machine's speed")
+        ->check(CLI::PositiveNumber)
+        ->needs(script);
     cli.add_flag("--check-assets", o.checkAssets, "Validate every asset and exit");
     cli.add_option("--scene", o.scene,
                    "Run a scene file of the asset folder instead of the app, e.g. "

@@ -14,4 +14,13 @@ void MonotonicClock::SleepFor(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+FixedStepClock::FixedStepClock(Clock& real, double step)
+    : real_(real), step_(step), origin_(real.Now()) {}
+
+void FixedStepClock::BeginFrame() {
+    now_ += step_;
+    const double ahead = now_ - (real_.Now() - origin_);
+    if (ahead > 0) real_.SleepFor(ahead);
+}
+
 }  // namespace engine

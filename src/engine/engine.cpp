@@ -207,6 +207,7 @@ void Engine::RunFrame() {
     }
     RunSystems(Phase::Events);
 
+    clock_->BeginFrame();
     const double now = clock_->Now();
     const double real = std::max(0.0, now - lastReal_);
     lastReal_ = now;

@@ -2,36 +2,25 @@
 // writes from it.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <string>
+
+#include "support/run_command.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
+using RunResult = testing_support::CommandResult;
 
 RunResult RunGenerator(const std::string& args) {
-    const std::string cmd =
-        std::string(ADDON_SOURCE_DIR) + "/scripts/make-catalogue --check " + args + " 2>&1";
-    RunResult r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testing_support::RunCommand(std::string(ADDON_SOURCE_DIR) +
+                                       "/scripts/make-catalogue --check " + args);
 }
 
 json ShippedSource() {
@@ -41,21 +30,13 @@ json ShippedSource() {
 
 class CatalogueGeneratorTest : public ::testing::Test {
   protected:
-    CatalogueGeneratorTest() {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("catalogue_generator_" + std::to_string(rd()));
-        fs::create_directories(dir);
-    }
-    ~CatalogueGeneratorTest() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     RunResult RunWith(const std::string& text) {
         const fs::path path = dir / "source.json";
         std::ofstream(path, std::ios::binary) << text;
         return RunGenerator("--source " + path.string());
     }
-    fs::path dir;
+    testing_support::TempDir temp{"catalogue-generator"};
+    const fs::path dir = temp.Root();
 };
 
 // Drawing everything again gives the committed bytes: the images, archives and catalogue are

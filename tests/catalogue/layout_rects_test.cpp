@@ -24,6 +24,7 @@
 #include "platform/desktop/desktop_localization.h"
 #include "register_all_types.h"
 #include "support/engine_fixture.h"
+#include "support/headless_renderer.h"
 
 // Every shipped page at a small and a tall phone size, arranged by the shipped scene with the
 // real text measures: the rectangle of every active object on screen must stay what it was
@@ -49,15 +50,9 @@ class LayoutRectsTest : public ::testing::TestWithParam<PhoneSize> {
     void SetUp() override {
         app::RegisterAllTypes(registry);
         const PhoneSize size = GetParam();
-        engine::VideoOptions video;
-        video.headless = true;
-        video.windowSize = {size.w, size.h};
-        video.defaultFont = kAssets + "/fonts/DejaVuSans.ttf";
-        try {
-            renderer = engine::CreateSdlRenderer(video);
-        } catch (const engine::NotSupportedError& e) {
-            GTEST_SKIP() << "no offscreen renderer: " << e.what();
-        }
+        std::string whyNot;
+        renderer = testing_support::CreateHeadlessRenderer(size.w, size.h, whyNot);
+        if (!renderer) GTEST_SKIP() << "no offscreen renderer: " << whyNot;
         ui = std::make_unique<engine::UiSystem>(eng, renderer.get());
         engine::InstallTweens(eng);
         localization = std::make_unique<platform::DesktopLocalization>(

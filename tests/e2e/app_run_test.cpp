@@ -3,13 +3,13 @@
 
 #include <unistd.h>
 #include "support/app_process.h"
+#include "support/kept_output.h"
+#include "support/temp_dir.h"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,20 +21,20 @@ namespace fs = std::filesystem;
 
 using RunResult = testing_support::AppRunResult;
 
+// Scripted walks step time by a frame of 1/60 s however long the frame took, so a slow
+// machine (a sanitizer build on two busy cores) sees the same pages at the same commands.
+const std::string kFrameStep = "--frame-step 0.0166667";
+
 RunResult RunApp(const std::string& args, const std::string& assets = ADDON_SOURCE_ASSETS) {
     return testing_support::RunAppWithAssets(assets, args);
 }
 
+// Each test's data folder and whatever it writes beside it (scripts, screenshots, assets) lie
+// in a temporary folder of the test's own, removed at the end.
 class AppRun : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dataDir = fs::temp_directory_path() /
-                  ("addon-e2e-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dataDir);
-    }
-    void TearDown() override { fs::remove_all(dataDir); }
-    fs::path dataDir;
+    testing_support::TempDir temp{"e2e"};
+    const fs::path dataDir = temp.Root() / "data";
 };
 
 TEST_F(AppRun, ShippedAssetsPassTheCheck) {
@@ -46,15 +46,10 @@ TEST_F(AppRun, BrokenAssetsFailTheCheckNamingFileAndField) {
     fs::create_directories(dataDir / "assets/templates");
     std::ofstream(dataDir / "assets/templates/page.json")
         << R"({"name": "Page", "components": [{"type": "Image", "colour": "#fff"}]})";
-    const std::string cmd = std::string(ADDON_APP_BINARY) + " --check-assets --assets " +
-                            (dataDir / "assets").string() + " 2>&1";
-    RunResult r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << r.output;
+    const auto r =
+        testing_support::RunCommand(std::string(ADDON_APP_BINARY) + " --check-assets --assets " +
+                                    (dataDir / "assets").string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("templates/page.json"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("/components/0"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("colour"), std::string::npos) << r.output;
@@ -92,8 +87,9 @@ TEST_F(AppRun, ShellRoadFromStartToExitPopUp) {
     fs::remove_all(shots);
     const std::string script =
         std::string(ADDON_SOURCE_ASSETS) + "/../tests/e2e/scripts/shell_road.txt";
-    auto r = RunApp("--headless --ads off --locale en --seconds 60 --data-dir " + dataDir.string() +
-                    " --script " + script + " --screenshot-dir " + shots.string());
+    auto r =
+        RunApp("--headless --ads off --locale en --seconds 60 " + kFrameStep + " --data-dir " +
+               dataDir.string() + " --script " + script + " --screenshot-dir " + shots.string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("script failed"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("addon-installer exited cleanly"), std::string::npos) << r.output;
@@ -120,6 +116,8 @@ struct ScriptRun {
     std::string assets = ADDON_SOURCE_ASSETS;
     std::string appendix;        // commands added after the shipped script's own
     bool failureLogged = false;  // a failed install reaches the app-wide handler's log
+    // Off for a walk that times what happens in real time (the log's clock).
+    bool fixedStep = true;
 };
 
 std::string ScriptPath(const std::string& name) {
@@ -139,8 +137,9 @@ RunResult RunScript(const fs::path& dataDir, const fs::path& shots, const std::s
     auto r = RunApp(
         "--headless " +
             std::string(extraArgs.find("--locale") == std::string::npos ? "--locale en " : "") +
-            "--seconds 120 " + extraArgs + " --data-dir " + dataDir.string() + " --script " +
-            script + " --screenshot-dir " + shots.string(),
+            "--seconds 120 " + (run.fixedStep ? kFrameStep + " " : "") + extraArgs +
+            " --data-dir " + dataDir.string() + " --script " + script + " --screenshot-dir " +
+            shots.string(),
         run.assets);
     if (!run.appendix.empty()) fs::remove(script);
     EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -270,11 +269,10 @@ TEST_F(AppRun, LocaleTagsAsPeopleTypeThemSelectTheShippedTables) {
         << r.output;
 }
 
-// Ad walks keep their screenshots for people to look at; the path is printed.
+// Ad walks keep their screenshots for people to look at, in this run's own folder under the
+// build folder; the path is printed.
 fs::path KeptShots(const std::string& name) {
-    const auto dir = fs::temp_directory_path() / "addon-e2e-ad-screenshots" / name;
-    std::cout << "screenshots of " << name << ": " << dir.string() << "\n";
-    return dir;
+    return testing_support::KeptOutputDir("ad-walks/" + name);
 }
 
 std::string Scripts() {
@@ -368,8 +366,11 @@ std::vector<double> LogTimes(const fs::path& log, const std::string& text) {
 }
 
 TEST_F(AppRun, FailingLoadsRetryAfterTwoFourAndEightSeconds) {
-    RunScript(dataDir, dataDir.string() + "-shots", "ads_wait", {"01-after-retries"},
-              "--ad-scenario " + Scripts() + "ads_failing_scenario.json");
+    // The retries are timed by the log's clock: real time.
+    ScriptRun run;
+    run.extraArgs = "--ad-scenario " + Scripts() + "ads_failing_scenario.json";
+    run.fixedStep = false;
+    RunScript(dataDir, dataDir.string() + "-shots", "ads_wait", {"01-after-retries"}, run);
     for (const char* unit : {"inter", "reward", "app open", "banner"}) {
         SCOPED_TRACE(unit);
         const auto times =
@@ -546,7 +547,7 @@ TEST_F(AppRun, HelpListsTheOptions) {
     for (const char* option :
          {"--assets", "--data-dir", "--headless", "--window", "--safe-area", "--offline",
           "--locale", "--script", "--screenshot-dir", "--frames", "--seconds", "--check-assets",
-          "--ad-scenario", "--consent-region", "--ads", "--open-command"}) {
+          "--ad-scenario", "--consent-region", "--ads", "--open-command", "--frame-step"}) {
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
     }
 }

@@ -1,18 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
-
 #include "engine/assets.h"
 #include "engine/check_assets.h"
 #include "engine/container.h"
 #include "engine/scene.h"
 #include "engine/template.h"
 #include "engine/type_registry.h"
+#include "support/temp_dir.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -32,28 +28,6 @@ class Numbers : public DataAsset {
             .Field("offset", &Numbers::offset)
             .Field("small", &Numbers::small);
     }
-};
-
-class Folder {
-  public:
-    Folder() {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("json-depth-" + std::to_string(rd()));
-        fs::create_directories(root_);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    void Write(const std::string& path, const std::string& text) const {
-        const fs::path full = root_ / path;
-        fs::create_directories(full.parent_path());
-        std::ofstream(full, std::ios::binary) << text;
-    }
-    std::string Root() const { return root_.string(); }
-
-  private:
-    fs::path root_;
 };
 
 // A template whose JSON is exactly `depth` levels deep: objects nested through "children",
@@ -78,7 +52,7 @@ std::string NestedArrays(int depth) {
 }
 
 struct Fixture {
-    Folder folder;
+    testing_support::TempDir folder;
     TypeRegistry registry;
     Fixture() {
         registry.RegisterComponent<Mark>("Mark");
@@ -89,7 +63,7 @@ struct Fixture {
 TEST(JsonDepthTest, ATemplateAtTheLimitLoadsAndOpens) {
     Fixture f;
     f.folder.Write("templates/deep.json", NestedTemplate(kLimit, nullptr));
-    AssetLibrary assets(f.folder.Root(), f.registry);
+    AssetLibrary assets(f.folder.Path(), f.registry);
     TemplateLibrary templates(assets);
     Scene scene;
     SceneObject& root = Instantiate(scene, templates.Get("deep.json"));
@@ -135,7 +109,7 @@ TEST_P(OverDeepTest, IsAnErrorNamingTheFileAndThePointer) {
     const OverDeep& c = GetParam();
     Fixture f;
     f.folder.Write(c.file, c.text);
-    AssetLibrary assets(f.folder.Root(), f.registry);
+    AssetLibrary assets(f.folder.Path(), f.registry);
     TemplateLibrary templates(assets);
     std::string message;
     try {
@@ -150,7 +124,7 @@ TEST_P(OverDeepTest, IsAnErrorNamingTheFileAndThePointer) {
     EXPECT_EQ(message, c.file + ": " + c.pointer + ": nested deeper than 256 levels");
 
     // --check-assets reports the same line instead of crashing.
-    const auto errors = ValidateAssets(f.folder.Root(), f.registry);
+    const auto errors = ValidateAssets(f.folder.Path(), f.registry);
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
     EXPECT_EQ(errors[0], message);
 }
@@ -179,7 +153,7 @@ TEST(AuthoredJsonTest, NumbersOutOfRangeForTheirFieldAreRefused) {
         SCOPED_TRACE(c.fields);
         Fixture f;
         f.folder.Write("data/d.json", std::string(R"({"type": "Numbers", )") + c.fields + "}");
-        AssetLibrary assets(f.folder.Root(), f.registry);
+        AssetLibrary assets(f.folder.Path(), f.registry);
         std::string message;
         try {
             (void)assets.LoadDataAsset("data/d.json");
@@ -200,7 +174,7 @@ TEST(AuthoredJsonTest, AKeyGivenTwiceIsRefusedNamingItsPlace) {
         {"name": "b", "components": [{"type": "Mark"}], "name": "c"}]})");
     f.folder.Write("data/d.json", R"({"type": "Numbers", "numbers": [1], "numbers": [2]})");
     f.folder.Write("data/ok.json", R"({"type": "Numbers", "numbers": [1], "x": {"numbers": 2}})");
-    AssetLibrary assets(f.folder.Root(), f.registry);
+    AssetLibrary assets(f.folder.Path(), f.registry);
     TemplateLibrary templates(assets);
     std::string message;
     try {

@@ -20,6 +20,7 @@
 #include "engine/type_registry.h"
 #include "engine/ui/rect_transform.h"
 #include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 
 using namespace engine;
 
@@ -542,15 +543,12 @@ class AuthoredTypesTest : public ::testing::Test {
                                    root / "sounds" / "click.wav",
                                    std::filesystem::copy_options::overwrite_existing);
     }
-    ~AuthoredTypesTest() override { std::filesystem::remove_all(root); }
     void Write(const std::string& name, const std::string& json) {
         std::ofstream(root / "templates" / name) << json;
     }
 
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("physics_types_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    testing_support::TempDir dir{"physics-types"};
+    const std::filesystem::path root = dir.Root();
     TypeRegistry registry;
     Scene scene;
 };

@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <random>
 
 #include "engine/assets.h"
 #include "engine/check_assets.h"
 #include "engine/container.h"
 #include "engine/template.h"
 #include "engine/type_registry.h"
+#include "support/temp_dir.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -95,29 +92,6 @@ void RegisterTypes(TypeRegistry& registry) {
     registry.RegisterDataAsset<Other>("Other");
     registry.RegisterDataAsset<Checked>("Checked");
 }
-
-// A scratch asset folder, removed afterwards.
-class TempAssets {
-  public:
-    TempAssets() {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("template-errors-" + std::to_string(rd()));
-        fs::create_directories(root_);
-    }
-    ~TempAssets() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    void Write(const std::string& path, const std::string& text) const {
-        const fs::path full = root_ / path;
-        fs::create_directories(full.parent_path());
-        std::ofstream(full, std::ios::binary) << text;
-    }
-    std::string Root() const { return root_.string(); }
-
-  private:
-    fs::path root_;
-};
 
 const char* const kGood = R"({"name": "Good", "components": [{"type": "Widget", "count": 1}]})";
 
@@ -374,12 +348,12 @@ class BrokenInputTest : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenInputTest, IsATemplateErrorNamingFilePointerAndProblem) {
     const BrokenCase& c = GetParam();
-    TempAssets dir;
+    testing_support::TempDir dir;
     for (const auto& [path, text] : c.files) dir.Write(path, text);
     dir.Write("templates/good.json", kGood);
     TypeRegistry registry;
     RegisterTypes(registry);
-    AssetLibrary assets(dir.Root(), registry);
+    AssetLibrary assets(dir.Path(), registry);
     TemplateLibrary templates(assets);
     Scene scene;
 
@@ -416,10 +390,10 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenInputTest, ::testing::ValuesIn(Cases()),
                          });
 
 TEST(TemplateRegistryErrorTest, RectShorthandNeedsARegisteredRectTransform) {
-    TempAssets dir;
+    testing_support::TempDir dir;
     dir.Write("templates/t.json", R"({"rect": {}})");
     TypeRegistry registry;
-    AssetLibrary assets(dir.Root(), registry);
+    AssetLibrary assets(dir.Path(), registry);
     TemplateLibrary templates(assets);
     try {
         templates.Load("t.json");
@@ -440,12 +414,12 @@ TEST(TemplateRegistryErrorTest, AnUnregisteredEnumOrLoaderIsReportedNotCrashed) 
             d.Field("value", &Odd::value).Field("sound", &Odd::sound);
         }
     };
-    TempAssets dir;
+    testing_support::TempDir dir;
     dir.Write("templates/e.json", R"({"components": [{"type": "Odd", "value": "A"}]})");
     dir.Write("templates/s.json", R"({"components": [{"type": "Odd", "sound": "s.wav"}]})");
     TypeRegistry registry;
     registry.RegisterComponent<Odd>("Odd");
-    AssetLibrary assets(dir.Root(), registry);
+    AssetLibrary assets(dir.Path(), registry);
     TemplateLibrary templates(assets);
     EXPECT_THROW(templates.Load("e.json"), TemplateError);
     try {
@@ -459,18 +433,18 @@ TEST(TemplateRegistryErrorTest, AnUnregisteredEnumOrLoaderIsReportedNotCrashed) 
 // ---- ValidateAssets ----
 
 TEST(ValidateAssetsTest, AGoodFolderHasNoErrors) {
-    TempAssets dir;
+    testing_support::TempDir dir;
     dir.Write("templates/good.json", kGood);
     dir.Write("templates/sub/nest.json", R"({"children": [{"template": "good.json"}]})");
     dir.Write("data/c.json", R"({"type": "Conf", "duration": 2})");
     dir.Write("strings/en.json", "not checked here");
     TypeRegistry registry;
     RegisterTypes(registry);
-    EXPECT_EQ(ValidateAssets(dir.Root(), registry), std::vector<std::string>{});
+    EXPECT_EQ(ValidateAssets(dir.Path(), registry), std::vector<std::string>{});
 }
 
 TEST(ValidateAssetsTest, EveryBrokenFileIsReportedOnce) {
-    TempAssets dir;
+    testing_support::TempDir dir;
     dir.Write("templates/good.json", kGood);
     dir.Write("templates/bad_colour.json", Widget1(R"("color": "red")"));
     dir.Write("templates/uses_bad.json", R"({"children": [{"template": "bad_colour.json"}]})");
@@ -479,7 +453,7 @@ TEST(ValidateAssetsTest, EveryBrokenFileIsReportedOnce) {
     dir.Write("data/ok.json", R"({"type": "Conf"})");
     TypeRegistry registry;
     RegisterTypes(registry);
-    const auto errors = ValidateAssets(dir.Root(), registry);
+    const auto errors = ValidateAssets(dir.Path(), registry);
     ASSERT_EQ(errors.size(), 3u) << ::testing::PrintToString(errors);
     EXPECT_NE(errors[0].find("templates/bad_colour.json: /components/0/color: "), std::string::npos)
         << errors[0];
@@ -489,7 +463,7 @@ TEST(ValidateAssetsTest, EveryBrokenFileIsReportedOnce) {
 }
 
 TEST(ValidateAssetsTest, OtherAreasPlugInValidators) {
-    TempAssets dir;
+    testing_support::TempDir dir;
     dir.Write("strings/en.json", "{}");
     TypeRegistry registry;
     RegisterTypes(registry);
@@ -505,8 +479,8 @@ TEST(ValidateAssetsTest, OtherAreasPlugInValidators) {
                                     });
     registry.RegisterAssetValidator(
         "crashy", [](AssetLibrary&) -> std::vector<std::string> { throw ArgumentError("boom"); });
-    const auto errors = ValidateAssets(dir.Root(), registry);
-    EXPECT_EQ(seenRoot, dir.Root());
+    const auto errors = ValidateAssets(dir.Path(), registry);
+    EXPECT_EQ(seenRoot, dir.Path());
     ASSERT_EQ(errors.size(), 3u) << ::testing::PrintToString(errors);
     EXPECT_EQ(errors[0], "strings/en.json: missing key \"Hello\"");
     EXPECT_EQ(errors[1], "data/catalogue.json: missing file");

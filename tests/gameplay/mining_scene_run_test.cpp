@@ -1,9 +1,11 @@
 // The demonstration scene run by the shipped app in its own process: headless, driven by a
-// script, its log lines and screenshots checked. The screenshots stay in
-// mining-demo-screenshots/ beside the app binary (build/<preset>/) for a look.
+// script, its log lines and screenshots checked. The screenshots stay in this run's
+// e2e-output/<run>/mining-walk/ under the build folder for a look.
 #include <gtest/gtest.h>
 
 #include "support/app_process.h"
+#include "support/kept_output.h"
+#include "support/temp_dir.h"
 
 #include <array>
 #include <cstdio>
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -49,22 +50,21 @@ std::string ReadAll(const fs::path& p) {
 
 class MiningSceneRun : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dataDir = fs::temp_directory_path() / ("mining-e2e-" + std::to_string(::getpid()));
-        fs::remove_all(dataDir);
-    }
-    void TearDown() override { fs::remove_all(dataDir); }
-    fs::path dataDir;
+    testing_support::TempDir temp{"mining-e2e"};
+    const fs::path dataDir = temp.Root() / "data";
 };
 
 TEST_F(MiningSceneRun, WalkOntoTheHazardPickUpTheBonusMineSellAndSave) {
-    const fs::path shots = fs::path(ADDON_APP_BINARY).parent_path() / "mining-demo-screenshots";
-    fs::remove_all(shots);
+    const fs::path shots = testing_support::KeptOutputDir("mining-walk");
     const std::string script =
         std::string(ADDON_SOURCE_DIR) + "/tests/gameplay/scripts/mining_walk.txt";
     auto r =
-        RunApp("--headless --scene assets/gameplay/mining.json --seconds 60 --data-dir " +
-               dataDir.string() + " --script " + script + " --screenshot-dir " + shots.string());
+        // Time steps by a frame of 1/60 s however long the frame took: the held keys walk as
+        // far on a slow machine as on a fast one.
+        RunApp(
+            "--headless --scene assets/gameplay/mining.json --seconds 60 "
+            "--frame-step 0.0166667 --data-dir " +
+            dataDir.string() + " --script " + script + " --screenshot-dir " + shots.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("script failed"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("[exception]"), std::string::npos) << r.output;
@@ -122,7 +122,6 @@ TEST_F(MiningSceneRun, WalkOntoTheHazardPickUpTheBonusMineSellAndSave) {
         for (const auto& other : images) EXPECT_NE(bytes, other) << name << " repeats a shot";
         images.push_back(bytes);
     }
-    std::cout << "screenshots in " << shots.string() << "\n";
 }
 
 TEST_F(MiningSceneRun, SceneOutsideTheAssetFolderIsRefusedByName) {

@@ -145,23 +145,23 @@ TEST(FakeWebRequestTest, DefaultIsNotFoundAndAbortRemovesTheSink) {
 
 TEST(FakeJavaBridgeTest, ScriptsClassesFieldsAndMethods) {
     fakes::FakeJavaBridge bridge;
-    bridge.AddStaticObjectField("com.unity3d.player.UnityPlayer", "currentActivity", "activity");
-    bridge.SetStaticMethod("com.example.ContentOpener", "OpenContent");
-    auto player = bridge.FindClass("com.unity3d.player.UnityPlayer");
-    auto activity = bridge.GetStaticObjectField(player, "currentActivity");
+    bridge.AddStaticObjectField("com.addoninstaller.AppActivity", "currentActivity", "activity");
+    bridge.SetStaticMethod("com.addoninstaller.ContentOpener", "OpenContent");
+    auto appActivity = bridge.FindClass("com.addoninstaller.AppActivity");
+    auto activity = bridge.GetStaticObjectField(appActivity, "currentActivity");
     EXPECT_EQ(bridge.ObjectName(activity), "activity");
-    bridge.Release(player);
-    auto opener = bridge.FindClass("com.example.ContentOpener");
+    bridge.Release(appActivity);
+    auto opener = bridge.FindClass("com.addoninstaller.ContentOpener");
     bridge.CallStatic(opener, "OpenContent", {activity, std::string("/data/a.bin")});
     ASSERT_EQ(bridge.Calls().size(), 1u);
     EXPECT_EQ(bridge.Calls()[0].method, "OpenContent");
     EXPECT_EQ(std::get<std::string>(bridge.Calls()[0].arguments[1]), "/data/a.bin");
     EXPECT_EQ(bridge.ReleasedClasses(), 1);
     EXPECT_EQ(bridge.LiveHandles(), 2);
-    EXPECT_THROW(bridge.GetStaticObjectField(player, "currentActivity"), engine::ArgumentError)
+    EXPECT_THROW(bridge.GetStaticObjectField(appActivity, "currentActivity"), engine::ArgumentError)
         << "a released handle is not usable";
 
-    bridge.ThrowFromStaticMethod("com.example.ContentOpener", "OpenContent",
+    bridge.ThrowFromStaticMethod("com.addoninstaller.ContentOpener", "OpenContent",
                                  "android.content.ActivityNotFoundException", "No Activity");
     try {
         bridge.CallStatic(opener, "OpenContent", {});
@@ -172,7 +172,7 @@ TEST(FakeJavaBridgeTest, ScriptsClassesFieldsAndMethods) {
     EXPECT_THROW(bridge.FindClass("com.example.Missing"), engine::JavaException);
     EXPECT_THROW(bridge.GetStaticObjectField(opener, "nothing"), engine::JavaException);
     bridge.SetNotSupported(true);
-    EXPECT_THROW(bridge.FindClass("com.example.ContentOpener"), engine::NotSupportedError);
+    EXPECT_THROW(bridge.FindClass("com.addoninstaller.ContentOpener"), engine::NotSupportedError);
 }
 
 engine::Task<void> AwaitInit(platform::Localization& localization, std::vector<std::string>& log) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +47,16 @@ class JniJavaBridgeTest : public ::testing::Test {
     JniJavaBridge bridge{TestBinding};
     JavaClassHandle probe;
 };
+
+TEST_F(JniJavaBridgeTest, TheRunningVmKeepsNoPerformanceDataFile) {
+    // The VM is never destroyed: a file of its counters would stay behind in the VM's fixed
+    // temporary folder after the process ends.
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const std::string file =
+        std::string("/tmp/hsperfdata_") + user->pw_name + "/" + std::to_string(::getpid());
+    EXPECT_FALSE(std::filesystem::exists(file)) << file;
+}
 
 TEST_F(JniJavaBridgeTest, ReadsStaticFields) {
     const auto greeting = bridge.GetStaticObjectField(probe, "greeting");

@@ -32,6 +32,7 @@
 #include "support/fakes/fake_reachability.h"
 #include "support/fakes/fake_settings_store.h"
 #include "support/fakes/fake_web_request.h"
+#include "support/headless_renderer.h"
 
 // The shipped pages and pop-ups drawn in each language at a small and a tall phone size:
 // every text fits its rectangle as drawn (or ends with an ellipsis where it is cut), stays on
@@ -58,15 +59,9 @@ class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const cha
     void SetUp() override {
         app::RegisterAllTypes(registry);
         const auto [screen, locale] = GetParam();
-        engine::VideoOptions video;
-        video.headless = true;
-        video.windowSize = {screen.w, screen.h};
-        video.defaultFont = kAssets + "/fonts/DejaVuSans.ttf";
-        try {
-            renderer = engine::CreateSdlRenderer(video);
-        } catch (const engine::NotSupportedError& e) {
-            GTEST_SKIP() << "no offscreen renderer: " << e.what();
-        }
+        std::string whyNot;
+        renderer = testing_support::CreateHeadlessRenderer(screen.w, screen.h, whyNot);
+        if (!renderer) GTEST_SKIP() << "no offscreen renderer: " << whyNot;
         ui.SetRenderer(renderer.get());
         ui.GetScreen().SetSize(renderer->OutputSize().x, renderer->OutputSize().y);
         engine::InstallTweens(eng);

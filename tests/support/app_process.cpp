@@ -1,10 +1,5 @@
 #include "support/app_process.h"
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-
 namespace testing_support {
 
 AppRunResult RunShippedApp(const std::string& args) {
@@ -12,16 +7,8 @@ AppRunResult RunShippedApp(const std::string& args) {
 }
 
 AppRunResult RunAppWithAssets(const std::string& assets, const std::string& args) {
-    const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
-                            ADDON_APP_BINARY + " --assets " + assets + " " + args + " 2>&1";
-    AppRunResult r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunCommand(std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
+                      ADDON_APP_BINARY + " --assets " + assets + " " + args);
 }
 
 }  // namespace testing_support

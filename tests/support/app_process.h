@@ -2,12 +2,11 @@
 
 #include <string>
 
+#include "support/run_command.h"
+
 namespace testing_support {
 
-struct AppRunResult {
-    int exitCode = -1;
-    std::string output;  // standard output and error together
-};
+using AppRunResult = CommandResult;
 
 // Runs the shipped app in its own process, headless drivers, with the shipped assets and
 // `args` (already quoted where needed).

@@ -3,15 +3,13 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/render.h"
+#include "support/temp_dir.h"
 
 namespace render_test {
 
@@ -19,24 +17,7 @@ inline std::string FontPath(const char* file = "DejaVuSans.ttf") {
     return std::string(ADDON_SOURCE_ASSETS) + "/fonts/" + file;
 }
 
-// A fresh directory under the system temp folder, removed with the object.
-class TempDir {
-  public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("render-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
+using TempDir = testing_support::TempDir;
 
 struct Rgba {
     int r, g, b, a;

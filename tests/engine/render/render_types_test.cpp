@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Texture2DTest, ReadsPngSizeFromItsHeader) {
     TempDir dir;
-    render_test::WritePng(dir.File("a.png"), 37, 21, 0xFF336699);
-    Texture2D tex(dir.File("a.png"));
+    render_test::WritePng(dir / "a.png", 37, 21, 0xFF336699);
+    Texture2D tex(dir / "a.png");
     EXPECT_EQ(tex.Width(), 37);
     EXPECT_EQ(tex.Height(), 21);
 }
@@ -100,9 +100,9 @@ TEST(Texture2DTest, ReadsJpegSize) {
     TempDir dir;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 48, 30, 32, SDL_PIXELFORMAT_RGB888);
     SDL_FillRect(s, nullptr, 0x00808080);
-    ASSERT_EQ(IMG_SaveJPG(s, dir.File("a.jpg").c_str(), 80), 0) << IMG_GetError();
+    ASSERT_EQ(IMG_SaveJPG(s, (dir / "a.jpg").c_str(), 80), 0) << IMG_GetError();
     SDL_FreeSurface(s);
-    Texture2D tex(dir.File("a.jpg"));
+    Texture2D tex(dir / "a.jpg");
     EXPECT_EQ(tex.Width(), 48);
     EXPECT_EQ(tex.Height(), 30);
 }
@@ -110,10 +110,10 @@ TEST(Texture2DTest, ReadsJpegSize) {
 TEST(Texture2DTest, MissingOrGarbageFileIsZeroByZero) {
     TempDir dir;
     {
-        std::ofstream out(dir.File("junk.png"), std::ios::binary);
+        std::ofstream out(dir / "junk.png", std::ios::binary);
         out << "this is not an image at all";
     }
-    for (const auto& path : {dir.File("missing.png"), dir.File("junk.png")}) {
+    for (const auto& path : {dir / "missing.png", dir / "junk.png"}) {
         Texture2D tex(path);
         EXPECT_EQ(tex.Width(), 0) << path;
         EXPECT_EQ(tex.Height(), 0) << path;
@@ -122,17 +122,17 @@ TEST(Texture2DTest, MissingOrGarbageFileIsZeroByZero) {
 
 TEST(Texture2DTest, TruncatedPngIsZeroByZero) {
     TempDir dir;
-    render_test::WritePng(dir.File("a.png"), 8, 8, 0xFFFFFFFF);
+    render_test::WritePng(dir / "a.png", 8, 8, 0xFFFFFFFF);
     std::string bytes;
     {
-        std::ifstream in(dir.File("a.png"), std::ios::binary);
+        std::ifstream in(dir / "a.png", std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
     {
-        std::ofstream out(dir.File("cut.png"), std::ios::binary);
+        std::ofstream out(dir / "cut.png", std::ios::binary);
         out.write(bytes.data(), 14);  // signature and part of the first chunk only
     }
-    Texture2D tex(dir.File("cut.png"));
+    Texture2D tex(dir / "cut.png");
     EXPECT_EQ(tex.Width(), 0);
     EXPECT_EQ(tex.Height(), 0);
 }

@@ -53,7 +53,7 @@ class SdlRendererTest : public ::testing::Test {
         options.windowSize = {kW, kH};
         options.defaultFont = render_test::FontPath();
         renderer = CreateSdlRenderer(options);
-        white = std::make_shared<Texture2D>(dir.File("white.png"));
+        white = std::make_shared<Texture2D>(dir / "white.png");
         render_test::WritePng(white->Path(), 16, 16, 0xFFFFFFFF);
         whiteSprite.texture = white;
     }
@@ -63,7 +63,7 @@ class SdlRendererTest : public ::testing::Test {
         renderer->BeginFrame(C("#102030"));
         draw();
         renderer->EndFrame();
-        const std::string file = dir.File("frame" + std::to_string(shots++) + ".png");
+        const std::string file = dir / ("frame" + std::to_string(shots++) + ".png");
         EXPECT_TRUE(renderer->SaveScreenshot(file));
         auto p = std::make_unique<Pixels>(file);
         EXPECT_TRUE(p->Valid());
@@ -178,7 +178,7 @@ TEST_F(SdlRendererTest, ZeroFillOrZeroAlphaDrawsNothing) {
 }
 
 TEST_F(SdlRendererTest, PreserveAspectFitsAndCentres) {
-    auto wide = std::make_shared<Texture2D>(dir.File("wide.png"));
+    auto wide = std::make_shared<Texture2D>(dir / "wide.png");
     render_test::WritePng(wide->Path(), 32, 16, 0xFFFFFFFF);
     Sprite sprite;
     sprite.texture = wide;
@@ -199,7 +199,7 @@ TEST_F(SdlRendererTest, PreserveAspectFitsAndCentres) {
 
 TEST_F(SdlRendererTest, NineSliceKeepsBordersAndStretchesTheCentre) {
     // 30x30: a 10 px red frame around a blue centre.
-    const std::string path = dir.File("frame.png");
+    const std::string path = dir / "frame.png";
     {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 30, 30, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_FillRect(s, nullptr, 0xFFFF0000);
@@ -475,7 +475,7 @@ TEST_F(SdlRendererTest, ImagesAreCachedPerTexture) {
 TEST_F(SdlRendererTest, UnreadableImageIsLoggedOnceAndSkipped) {
     ScopedLogSink log;
     Sprite broken;
-    broken.texture = std::make_shared<Texture2D>(dir.File("missing.png"));
+    broken.texture = std::make_shared<Texture2D>(dir / "missing.png");
     auto p = Frame([&] {
         for (int i = 0; i < 3; ++i) {
             ImageDraw d;
@@ -499,7 +499,7 @@ TEST_F(SdlRendererTest, UnreadableImageIsLoggedOnceAndSkipped) {
 
 TEST_F(SdlRendererTest, MissingFontIsLoggedAndDrawsNothing) {
     ScopedLogSink log;
-    Font missing{dir.File("nope.ttf")};
+    Font missing{dir / "nope.ttf"};
     auto p = Frame([&] {
         TextDraw t;
         t.font = &missing;
@@ -524,7 +524,7 @@ TEST_F(SdlRendererTest, TextWithoutFontUsesTheDefault) {
 }
 
 TEST_F(SdlRendererTest, ScreenshotIsAPngOfTheLastFinishedFrame) {
-    const std::string file = dir.File("shot.png");
+    const std::string file = dir / "shot.png";
     EXPECT_FALSE(renderer->SaveScreenshot(file)) << "no frame yet";
     renderer->BeginFrame(C("#FF00FF"));
     renderer->EndFrame();
@@ -544,7 +544,7 @@ TEST_F(SdlRendererTest, ScreenshotToAnUnwritablePlaceFails) {
     ScopedLogSink log;
     renderer->BeginFrame(Color::Black());
     renderer->EndFrame();
-    EXPECT_FALSE(renderer->SaveScreenshot(dir.File("no/such/dir/shot.png")));
+    EXPECT_FALSE(renderer->SaveScreenshot(dir / "no/such/dir/shot.png"));
     EXPECT_TRUE(log->Contains(LogLevel::Error, "shot.png"));
 }
 
@@ -557,7 +557,7 @@ TEST(SdlRendererOnDemandTest, RecordsFramesAndDrawsOnlyForAScreenshot) {
     auto renderer = CreateSdlRenderer(options);
     EXPECT_TRUE(renderer->RendersOnDemand());
     Font font{render_test::FontPath()};
-    const std::string png = dir.File("white.png");
+    const std::string png = dir / "white.png";
     render_test::WritePng(png, 8, 8, 0xFFFFFFFF);
     for (int frame = 0; frame < 30; ++frame) {
         // The sprite and its texture are gone before the screenshot; the record keeps them.
@@ -582,15 +582,15 @@ TEST(SdlRendererOnDemandTest, RecordsFramesAndDrawsOnlyForAScreenshot) {
 
     // A frame in progress is not what the screenshot shows.
     renderer->BeginFrame(*ParseColor("#FFFFFF"));
-    ASSERT_TRUE(renderer->SaveScreenshot(dir.File("shot.png")));
-    Pixels p(dir.File("shot.png"));
+    ASSERT_TRUE(renderer->SaveScreenshot(dir / "shot.png"));
+    Pixels p(dir / "shot.png");
     ASSERT_TRUE(p.Valid());
     EXPECT_EQ(p.At(295, 5), (Rgba{0, 255, 0, 255}));  // the last frame's square
     EXPECT_EQ(p.At(5, 5), kClear);                    // not the first frame's
     EXPECT_GT(p.CountDifferent(0, 100, 300, 40, kClear), 50);
     EXPECT_EQ(renderer->TextRasterizations(), 1u);
     // The same finished frame again costs nothing more.
-    ASSERT_TRUE(renderer->SaveScreenshot(dir.File("again.png")));
+    ASSERT_TRUE(renderer->SaveScreenshot(dir / "again.png"));
     EXPECT_EQ(renderer->TextRasterizations(), 1u);
     EXPECT_EQ(renderer->TextureCreations(), 2u);
 }
@@ -612,8 +612,8 @@ TEST(SdlRendererWindowTest, WindowedRendererKeepsFramesForScreenshots) {
     renderer->DrawImage(d);
     renderer->EndFrame();
     TempDir dir;
-    ASSERT_TRUE(renderer->SaveScreenshot(dir.File("w.png")));
-    Pixels p(dir.File("w.png"));
+    ASSERT_TRUE(renderer->SaveScreenshot(dir / "w.png"));
+    Pixels p(dir / "w.png");
     ASSERT_TRUE(p.Valid());
     EXPECT_EQ(p.Width(), 200);
     EXPECT_EQ(p.At(10, 10), (Rgba{255, 0, 0, 255}));
@@ -623,8 +623,8 @@ TEST(SdlRendererWindowTest, WindowedRendererKeepsFramesForScreenshots) {
     EXPECT_EQ(renderer->OutputSize(), glm::ivec2(120, 240));
     renderer->BeginFrame(*ParseColor("#0000FF"));
     renderer->EndFrame();
-    ASSERT_TRUE(renderer->SaveScreenshot(dir.File("w2.png")));
-    Pixels q(dir.File("w2.png"));
+    ASSERT_TRUE(renderer->SaveScreenshot(dir / "w2.png"));
+    Pixels q(dir / "w2.png");
     EXPECT_EQ(q.Width(), 120);
     EXPECT_EQ(q.Height(), 240);
     EXPECT_EQ(q.At(100, 200), (Rgba{0, 0, 255, 255}));
@@ -641,7 +641,7 @@ TEST(SdlRendererWindowTest, WithoutKeptFramesAWindowIsDrawnDirectlyAndHasNoScree
     renderer->EndFrame();
     EXPECT_EQ(renderer->TextureCreations(), textures) << "no off-screen frame is made";
     TempDir dir;
-    EXPECT_FALSE(renderer->SaveScreenshot(dir.File("w.png")));
+    EXPECT_FALSE(renderer->SaveScreenshot(dir / "w.png"));
     EXPECT_FALSE(log->Messages(LogLevel::Error).empty()) << "the failure is told";
 }
 
