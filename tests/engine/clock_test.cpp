@@ -6,7 +6,7 @@
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/script.h"
+#include "engine/ui/script.h"
 #include "engine/ui/ui_driver.h"
 #include "engine/ui/ui_system.h"
 
