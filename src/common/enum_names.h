@@ -19,11 +19,11 @@
 
 // The {name, value} table of enum E from its list, in row order; a constant expression.
 #define APP_ENUM_NAME_TABLE(E, LIST)                                                         \
-    ::app::NumberedInOrder([] {                                                              \
+    ::app::NumberedInOrder([](E value_) {                                                    \
         using Enum_ = E;                                                                     \
-        switch (Enum_{}) { LIST(APP_ENUM_LISTED_CASE_) }                                     \
+        switch (value_) { LIST(APP_ENUM_LISTED_CASE_) }                                      \
         return ::std::to_array<::std::pair<const char*, Enum_>>({LIST(APP_ENUM_NAME_ROW_)}); \
-    }())
+    }(E{}))
 
 // The name of `value`, of enum E with list LIST; `unknown` for a number outside the list.
 #define APP_ENUM_NAME_OF(E, LIST, value, unknown)               \
