@@ -15,7 +15,7 @@ class JavaBridge;
 
 namespace app {
 
-// X(Name, number).
+// What handing an add-on to the host game came to, as X(Name, number).
 #define APP_ADDON_OPEN_RESULT_LIST(X) \
     X(Success, 0)                     \
     X(Deleted, 1)                     \
