@@ -2,27 +2,31 @@
 
 #include <cstdint>
 
+#include "common/enum_names.h"
+
 namespace engine {
 class TypeRegistry;
 }
 
 namespace app {
 
-// Every page of the app; stored as a 32-bit signed integer.
-enum class Page : std::int32_t {
-    Null = 0,
-    StartLoading = 1,
-    StartMenu = 2,
-    Addons = 3,
-    AddonInfo = 4,
-    AddonMoreInfo = 5,
-    AddonPreInstaller = 6,
-    AddonInstaller = 7,
-    Settings = 8,
-    Politics = 9,
-    Instruction = 10,
-    NoConnection = 11,
-};
+// Every page of the app, as X(Name, number); stored as a 32-bit signed integer. Templates
+// store the number: a new page takes the next one, and none is renumbered.
+#define APP_PAGE_LIST(X)    \
+    X(Null, 0)              \
+    X(StartLoading, 1)      \
+    X(StartMenu, 2)         \
+    X(Addons, 3)            \
+    X(AddonInfo, 4)         \
+    X(AddonMoreInfo, 5)     \
+    X(AddonPreInstaller, 6) \
+    X(AddonInstaller, 7)    \
+    X(Settings, 8)          \
+    X(Politics, 9)          \
+    X(Instruction, 10)      \
+    X(NoConnection, 11)
+
+enum class Page : std::int32_t { APP_PAGE_LIST(APP_ENUMERATOR) };
 
 const char* PageName(Page page);
 void RegisterPageEnum(engine::TypeRegistry& registry);

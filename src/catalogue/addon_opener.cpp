@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "catalogue/android_content_opener_wrapper.h"
-#include "common/enum_names.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/log.h"
@@ -22,19 +21,10 @@ namespace {
 
 constexpr std::string_view kActivityNotFound = "ActivityNotFoundException";
 
-constexpr auto kAddonOpenResultNames = std::to_array<std::pair<const char*, AddonOpenResult>>({
-    {"Success", AddonOpenResult::Success},
-    {"Deleted", AddonOpenResult::Deleted},
-    {"NotInstalled", AddonOpenResult::NotInstalled},
-    {"NotSuported", AddonOpenResult::NotSuported},
-    {"Unknown", AddonOpenResult::Unknown},
-});
-static_assert(NamesEveryValueUpTo(kAddonOpenResultNames, AddonOpenResult::Unknown));
-
 }  // namespace
 
 const char* AddonOpenResultName(AddonOpenResult result) {
-    return NameOf(kAddonOpenResultNames, result, "?");
+    return APP_ENUM_NAME_OF(AddonOpenResult, APP_ADDON_OPEN_RESULT_LIST, result, "?");
 }
 
 void AddonOpener::Configure(platform::FileSystem* fileSystem, platform::Analytics* analytics,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/enum_names.h"
 #include "engine/task.h"
 
 namespace platform {
@@ -14,13 +15,15 @@ class JavaBridge;
 
 namespace app {
 
-enum class AddonOpenResult : std::int32_t {
-    Success = 0,
-    Deleted = 1,
-    NotInstalled = 2,
-    NotSuported = 3,
-    Unknown = 4,
-};
+// What handing an add-on to the host game came to, as X(Name, number).
+#define APP_ADDON_OPEN_RESULT_LIST(X) \
+    X(Success, 0)                     \
+    X(Deleted, 1)                     \
+    X(NotInstalled, 2)                \
+    X(NotSuported, 3)                 \
+    X(Unknown, 4)
+
+enum class AddonOpenResult : std::int32_t { APP_ADDON_OPEN_RESULT_LIST(APP_ENUMERATOR) };
 
 const char* AddonOpenResultName(AddonOpenResult result);
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "common/enum_names.h"
 #include "engine/log.h"
 #include "platform/analytics.h"
 
@@ -38,22 +37,10 @@ bool ContainsAny(const std::string& text, const std::array<std::string_view, N>&
     return false;
 }
 
-constexpr auto kLoadResultNames = std::to_array<std::pair<const char*, LoadResult>>({
-    {"InProgress", LoadResult::InProgress},
-    {"Success", LoadResult::Success},
-    {"Cancel", LoadResult::Cancel},
-    {"DiskIsFull", LoadResult::DiskIsFull},
-    {"NoAccess", LoadResult::NoAccess},
-    {"InternalError", LoadResult::InternalError},
-    {"ConnectionError", LoadResult::ConnectionError},
-    {"UnknownError", LoadResult::UnknownError},
-});
-static_assert(NamesEveryValueUpTo(kLoadResultNames, LoadResult::UnknownError));
-
 }  // namespace
 
 const char* LoadResultName(LoadResult result) {
-    return NameOf(kLoadResultNames, result, "?");
+    return APP_ENUM_NAME_OF(LoadResult, APP_LOAD_RESULT_LIST, result, "?");
 }
 
 LoadResult LoadStatus::GetLoadResult(platform::Analytics& analytics) const {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "common/enum_names.h"
+
 namespace platform {
 class Analytics;
 }
@@ -12,17 +14,19 @@ namespace app {
 
 class FileLoader;
 
-// The outcome of one file load. Values are stable: the installer page branches on them.
-enum class LoadResult : std::int32_t {
-    InProgress = 0,
-    Success = 1,
-    Cancel = 2,
-    DiskIsFull = 3,
-    NoAccess = 4,
-    InternalError = 5,
-    ConnectionError = 6,
-    UnknownError = 7,
-};
+// The outcome of one file load, as X(Name, number). Values are stable: the installer page
+// branches on them.
+#define APP_LOAD_RESULT_LIST(X) \
+    X(InProgress, 0)            \
+    X(Success, 1)               \
+    X(Cancel, 2)                \
+    X(DiskIsFull, 3)            \
+    X(NoAccess, 4)              \
+    X(InternalError, 5)         \
+    X(ConnectionError, 6)       \
+    X(UnknownError, 7)
+
+enum class LoadResult : std::int32_t { APP_LOAD_RESULT_LIST(APP_ENUMERATOR) };
 
 const char* LoadResultName(LoadResult result);
 

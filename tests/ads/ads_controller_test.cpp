@@ -117,13 +117,14 @@ TEST_F(AdsControllerTest, EmptyWaterfallsAnswerNotReadyEnteringAndLeavingTheShow
     auto& c = Create(/*fill=*/false);
     admobInter.loaded = admobReward.loaded = admobAppOpen.loaded = true;  // not yet added
     for (auto kind : kKinds) {
+        SCOPED_TRACE(Name(kind));
         std::vector<std::string> seen;
         Request(c, kind, [&](AdsResult r) {
             seen.push_back(std::string(ToString(r)) + (c.IsAdsShowing() ? " showing" : "") +
                            (eng.TimeScale() == 0 ? " scale0" : "") +
                            (OverlayBlocks() ? " blocking" : ""));
         });
-        EXPECT_EQ(seen, std::vector<std::string>{"NotReady showing scale0 blocking"}) << Name(kind);
+        EXPECT_EQ(seen, std::vector<std::string>{"NotReady showing scale0 blocking"});
         EXPECT_FALSE(c.IsAdsShowing());
         EXPECT_EQ(eng.TimeScale(), 1.0);
         EXPECT_FALSE(OverlayBlocks());
@@ -147,11 +148,12 @@ TEST_F(AdsControllerTest, OverlayBlocksExactlyWhileShowingAndKeepsItsAlpha) {
 
 TEST_F(AdsControllerShowTest, EveryRequestIsRefusedWhileAShowHasNotReported) {
     for (auto shown : kKinds) {
+        SCOPED_TRACE(Name(shown));
         auto& c = Create();
         LoadAll();
         std::vector<AdsResult> first;
         Request(c, shown, [&](AdsResult r) { first.push_back(r); });
-        ASSERT_TRUE(c.IsAdsShowing()) << Name(shown);
+        ASSERT_TRUE(c.IsAdsShowing());
         EXPECT_EQ(eng.TimeScale(), 0.0);
         EXPECT_TRUE(OverlayBlocks());
         EXPECT_TRUE(first.empty());
@@ -161,7 +163,7 @@ TEST_F(AdsControllerShowTest, EveryRequestIsRefusedWhileAShowHasNotReported) {
             std::vector<AdsResult> reports;
             Request(c, other, [&](AdsResult r) { reports.push_back(r); });
             EXPECT_EQ(reports, std::vector<AdsResult>{AdsResult::NotReady})
-                << Name(shown) << " then " << Name(other);
+                << "then " << Name(other);
             Request(c, other, {});  // an empty callback is refused just as quietly
         }
         for (auto k : kKinds) EXPECT_EQ(AdmobOf(k).shows(), k == shown ? 1 : 0);
@@ -206,6 +208,7 @@ TEST_F(AdsControllerShowTest, TimeScaleIsOneAfterAnyShowWhateverItWasBefore) {
     double before = 0.25;
     for (auto kind : kKinds) {
         for (auto result : results) {
+            SCOPED_TRACE(::testing::Message() << Name(kind) << " " << ToString(result));
             clock.Advance(60);  // past any cool-down
             eng.RunFrame();
             eng.SetTimeScale(before);
@@ -214,7 +217,7 @@ TEST_F(AdsControllerShowTest, TimeScaleIsOneAfterAnyShowWhateverItWasBefore) {
             ASSERT_TRUE(c.IsAdsShowing());
             EXPECT_EQ(eng.TimeScale(), 0.0);
             AdmobOf(kind).finish(result);
-            EXPECT_EQ(eng.TimeScale(), 1.0) << Name(kind) << " " << ToString(result);
+            EXPECT_EQ(eng.TimeScale(), 1.0);
             EXPECT_FALSE(c.IsAdsShowing());
             EXPECT_FALSE(OverlayBlocks());
             before = before == 0.25 ? 3.0 : 0.25;

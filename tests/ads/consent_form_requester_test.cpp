@@ -24,6 +24,10 @@ struct ConsentCase {
     int errorReports;
 };
 
+void PrintTo(const ConsentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const ConsentCase kCases[] = {
     {"refresh error", platform::FormError{1, "Consent refresh failed"}, true, std::nullopt, 0, 1, 1,
      0},

@@ -88,6 +88,10 @@ struct GuardCase {
     bool initialized;
 };
 
+void PrintTo(const GuardCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LoadGuards : public NativeAdControllerTest,
                    public ::testing::WithParamInterface<GuardCase> {};
 

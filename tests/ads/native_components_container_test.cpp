@@ -124,6 +124,10 @@ struct FillCase {
     const char* unregistered;  // the element left unregistered
 };
 
+void PrintTo(const FillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ElementTable : public NativeViewTest, public ::testing::WithParamInterface<FillCase> {};
 
 TEST_P(ElementTable, WhatAFillShowsAndRegisters) {

@@ -142,6 +142,7 @@ TEST_F(SecondaryAdsTest, FailedLoadIsLoggedAndNotRetried) {
         {nullptr, &controller.RewardAd(), "SecondaryAds reward ad failed to load: no ads"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
         sdk.calls.clear();
         if (c.inter) c.inter->LoadAd();
         if (c.reward) c.reward->LoadAd();

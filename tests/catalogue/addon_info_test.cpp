@@ -86,6 +86,10 @@ struct WidthCase {
     float viewWidth;
 };
 
+void PrintTo(const WidthCase& c, std::ostream* os) {
+    *os << "image " << c.imageWidth << " wide";
+}
+
 class ScreenshotWidth : public ::testing::TestWithParam<WidthCase>,
                         protected engine::testing::EngineHarness {};
 
@@ -113,9 +117,10 @@ TEST_F(AddonInfoTest, ShippedScreenshotsAreSizedFromTheirImages) {
     // desert_temple's second image is exactly 542 px wide, winter_village's is 300 px.
     for (const Case& c : {Case{"desert_temple", 1, 977.01f}, Case{"desert_temple", 0, 977.01f},
                           Case{"winter_village", 0, 540.78f}}) {
+        SCOPED_TRACE(::testing::Message() << c.key << " " << c.index);
         OpenInfo(c.key);
         auto* view = At(kContent).Child(c.index)->GetComponent<engine::RectTransform>();
-        EXPECT_NEAR(view->SizeDelta().x, c.width, 0.005f) << c.key << " " << c.index;
+        EXPECT_NEAR(view->SizeDelta().x, c.width, 0.005f);
         EXPECT_EQ(view->SizeDelta().y, 542.0f);
     }
 }
@@ -124,6 +129,10 @@ struct HeightCase {
     int screenshots;
     float height;
 };
+
+void PrintTo(const HeightCase& c, std::ostream* os) {
+    *os << c.screenshots << " screenshots";
+}
 
 class StripHeight : public AddonInfoTest, public ::testing::WithParamInterface<HeightCase> {};
 
@@ -141,6 +150,10 @@ struct PaddingCase {
     float screenshotWidth;
     int padding;
 };
+
+void PrintTo(const PaddingCase& c, std::ostream* os) {
+    *os << "zone " << c.zoneWidth << " wide";
+}
 
 class StripPadding : public CatalogueTest, public ::testing::WithParamInterface<PaddingCase> {};
 
@@ -181,6 +194,10 @@ struct ThresholdCase {
     int screenWidth;
     float threshold;
 };
+
+void PrintTo(const ThresholdCase& c, std::ostream* os) {
+    *os << "screen " << c.screenWidth << " wide";
+}
 
 class SwipeThreshold : public AddonInfoTest, public ::testing::WithParamInterface<ThresholdCase> {};
 
@@ -230,6 +247,10 @@ struct SwipeCase {
     bool moves;     // a move starts (to the new page or back to the current one)
 };
 
+void PrintTo(const SwipeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SwipeGesture : public AddonInfoTest, public ::testing::WithParamInterface<SwipeCase> {};
 
 TEST_P(SwipeGesture, LongerThanTheThresholdChangesThePage) {
@@ -269,6 +290,10 @@ struct PagerCase {
     int shots;
     const char* dots;  // on the first page
 };
+
+void PrintTo(const PagerCase& c, std::ostream* os) {
+    *os << c.shots << " screenshots";
+}
 
 class PagerEnds : public AddonInfoTest, public ::testing::WithParamInterface<PagerCase> {};
 

@@ -62,6 +62,10 @@ struct ShapeCase {
     std::vector<std::int32_t> positions;
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << c.entries << " entries";
+}
+
 class ListShape : public AddonListTest, public ::testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(ListShape, RowsWithAnAdViewAfterRowsOneFourSeven) {

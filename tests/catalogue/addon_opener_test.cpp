@@ -110,6 +110,10 @@ struct UnknownCase {
     const char* message;
 };
 
+void PrintTo(const UnknownCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AddonOpenerUnknown : public AddonOpenerTest,
                            public ::testing::WithParamInterface<UnknownCase> {};
 

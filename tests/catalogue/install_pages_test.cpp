@@ -25,6 +25,10 @@ struct VersionsCase {
     bool frame;
 };
 
+void PrintTo(const VersionsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class VersionsText : public InstallPagesTest, public ::testing::WithParamInterface<VersionsCase> {};
 
 TEST_P(VersionsText, ShownVerbatimOrTheAllVersionsLabel) {

@@ -101,6 +101,10 @@ struct FailureCase {
     bool connectionHelp;  // whether it offers the connection help
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class InstallFailure : public InstallerTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(InstallFailure, ShowsTheErrorLookForTheResultAndStillEndsWithItsName) {
@@ -288,6 +292,10 @@ struct OpenCase {
     const char* message;
     bool installAgain;  // the install button replaces the open button
 };
+
+void PrintTo(const OpenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OpenOutcome : public InstallerTest, public ::testing::WithParamInterface<OpenCase> {};
 

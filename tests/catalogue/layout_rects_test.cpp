@@ -40,6 +40,10 @@ struct PhoneSize {
     int w, h;
 };
 
+void PrintTo(const PhoneSize& c, std::ostream* os) {
+    *os << c.w << 'x' << c.h;
+}
+
 const Page kPages[] = {Page::StartMenu,      Page::Settings,      Page::Politics,
                        Page::Instruction,    Page::NoConnection,  Page::Addons,
                        Page::AddonInfo,      Page::AddonMoreInfo, Page::AddonPreInstaller,
@@ -131,7 +135,7 @@ TEST_P(LayoutRectsTest, EveryShippedPageKeepsItsRectangles) {
     for (Page page : kPages) {
         opener->Open(page);
         Frames(15);
-        ASSERT_EQ(opener->CurrentPage(), page);
+        ASSERT_EQ(opener->CurrentPage(), page) << PageName(page);
         dump << "# " << PageName(page) << "\n";
         Dump(*opener->CurrentPageObject(), dump);
     }

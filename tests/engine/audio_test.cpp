@@ -116,6 +116,10 @@ struct BadFileCase {
     bool missing;  // the file is not written at all
 };
 
+void PrintTo(const BadFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AudioBadFileTest : public AudioTest, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(AudioBadFileTest, IsAnErrorNotACrash) {

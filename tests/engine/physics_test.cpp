@@ -141,6 +141,10 @@ struct SwitchOffCase {
     bool targetHears;
 };
 
+void PrintTo(const SwitchOffCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SwitchOffTest : public PhysicsTest, public ::testing::WithParamInterface<SwitchOffCase> {};
 
 TEST_P(SwitchOffTest, EndsTheOverlap) {
@@ -223,6 +227,11 @@ struct LayerCase {
     bool reported;
 };
 
+void PrintTo(const LayerCase& c, std::ostream* os) {
+    *os << "layers " << c.layerA << " and " << c.layerB;
+    for (const auto& [a, b] : c.ignored) *os << ", " << a << " ignores " << b;
+}
+
 class LayerTest : public PhysicsTest, public ::testing::WithParamInterface<LayerCase> {};
 
 TEST_P(LayerTest, MatrixDecidesWhichLayersMeet) {
@@ -264,6 +273,10 @@ struct GeometryCase {
     float angleB;  // degrees about z
     bool overlap;
 };
+
+void PrintTo(const GeometryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GeometryTest : public PhysicsTest, public ::testing::WithParamInterface<GeometryCase> {};
 
@@ -474,6 +487,10 @@ struct SpreadCase {
     glm::vec3 spread;  // half width of the area on each axis
 };
 
+void PrintTo(const SpreadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BroadPhaseTest : public ::testing::TestWithParam<SpreadCase> {};
 
 TEST_P(BroadPhaseTest, MatchesEveryPairComparison) {
@@ -595,6 +612,10 @@ struct BadAuthoredCase {
     const char* component;
     const char* expected;  // in the error text
 };
+
+void PrintTo(const BadAuthoredCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadAuthoredTest : public AuthoredTypesTest,
                         public ::testing::WithParamInterface<BadAuthoredCase> {};

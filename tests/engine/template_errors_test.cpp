@@ -105,6 +105,10 @@ struct BrokenCase {
     std::vector<std::string> expected;  // fragments of the message: file, pointer, problem
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string Widget1(const std::string& fields) {
     return R"({"components": [{"type": "Widget", )" + fields + "}]}";
 }

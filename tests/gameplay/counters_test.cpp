@@ -158,10 +158,11 @@ TEST_F(CountersTest, ResourcesCountWoodAndStoneAndLogEveryType) {
         {"", 1, 5, 3, " collected: 1"},         {"wood", -2, 3, 3, "wood collected: -2"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
         ClearLog();
         r.CollectResource(c.type, c.amount);
-        EXPECT_EQ(r.wood, c.wood) << c.type;
-        EXPECT_EQ(r.stone, c.stone) << c.type;
+        EXPECT_EQ(r.wood, c.wood);
+        EXPECT_EQ(r.stone, c.stone);
         EXPECT_EQ(Info(), Lines{c.line});
     }
     r.wood = kMax;

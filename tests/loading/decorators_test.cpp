@@ -178,6 +178,10 @@ struct WaitsCase {
     std::vector<double> waits;
 };
 
+void PrintTo(const WaitsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RestartWaits : public DecoratorTest, public ::testing::WithParamInterface<WaitsCase> {};
 
 TEST_P(RestartWaits, WaitsGrowAndAreCapped) {

@@ -99,6 +99,10 @@ struct RealFailureCase {
     const char* key;
 };
 
+void PrintTo(const RealFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FileLoaderReadOnly : public FileLoaderDiskTest,
                            public ::testing::WithParamInterface<RealFailureCase> {};
 
@@ -136,6 +140,10 @@ struct DiskFullCase {
     const char* mountOptions;
     std::size_t sourceBytes;
 };
+
+void PrintTo(const DiskFullCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FileLoaderDiskFull : public FileLoaderDiskTest,
                            public ::testing::WithParamInterface<DiskFullCase> {};

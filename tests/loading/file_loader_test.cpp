@@ -193,6 +193,10 @@ struct RaisedCase {
     bool unhandledReport;
 };
 
+void PrintTo(const RaisedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 template <class E>
 std::exception_ptr Make(const char* message) {
     return std::make_exception_ptr(E(message));

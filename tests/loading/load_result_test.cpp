@@ -26,6 +26,10 @@ struct ClassificationCase {
     std::vector<std::pair<LogLevel, std::string>> log;
 };
 
+void PrintTo(const ClassificationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string Url() {
     return kUrl;
 }

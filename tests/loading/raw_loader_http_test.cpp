@@ -24,6 +24,10 @@ struct Answer {
     const char* body;
 };
 
+void PrintTo(const Answer& c, std::ostream* os) {
+    *os << c.status << ' ' << c.reason;
+}
+
 class RawLoaderHttpTest : public ::testing::TestWithParam<Answer>,
                           protected engine::testing::EngineHarness {
   protected:

@@ -304,6 +304,10 @@ struct WritebackCase {
     int maxSyncs;
 };
 
+void PrintTo(const WritebackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RawLoaderWriteback : public RawLoaderTest,
                            public ::testing::WithParamInterface<WritebackCase> {};
 

@@ -215,6 +215,7 @@ TEST_F(StandInTest, OfflineAndAdsOffAnswerAsARealSdkWould) {
         int code;
     };
     for (const auto c : {Case{true, false, 2}, Case{false, true, 3}}) {
+        SCOPED_TRACE(c.offline ? "offline" : "ads off");
         reachability.Set(c.offline ? NetworkReachability::NotReachable
                                    : NetworkReachability::ViaLocalNetwork);
         context.adsOff = c.adsOff;
@@ -231,6 +232,7 @@ TEST_F(StandInTest, ShownAdClosesOnTheWorkerAndADestroyedOneStaysUntilClosedSile
     Use(nlohmann::json::parse(R"({"primary": {"default": {"latencyMs": 0}}})"));
     DesktopPrimaryAdSdk sdk(context);
     for (bool destroyFirst : {false, true}) {
+        SCOPED_TRACE(destroyFirst ? "destroyed before it closes" : "closed");
         std::shared_ptr<FullScreenAd> ad;
         std::mutex mutex;
         sdk.Load(FullScreenAdKind::Interstitial, "id", {}, [&](auto loaded, const LoadAdError*) {

@@ -42,6 +42,10 @@ struct ExitCase {
     ContentOpenState state;
 };
 
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    *os << c.body;
+}
+
 class ExitStatusTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ExitStatusTest, TheOpenersExitStatusNamesTheOutcome) {

@@ -42,6 +42,10 @@ struct BadCase {
     const char* expected;  // in the error
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BadInventory : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadInventory, IsAnErrorNamingTheFileAndTheField) {

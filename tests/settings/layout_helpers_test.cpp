@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "../app/shell_fixture.h"
-#include "engine/ui/ui.h"
 #include "common/rect_transform_extensions.h"
-#include "settings/safe_zone_fitter.h"
 #include "common/texture2d_converter_to_sprite.h"
+#include "engine/ui/ui.h"
+#include "settings/safe_zone_fitter.h"
 
 namespace app::testing {
 namespace {
@@ -78,14 +78,16 @@ TEST_F(LayoutHelpersTest, SetPivotWithSamePositionKeepsTheRectangleInPlace) {
 
 TEST_F(LayoutHelpersTest, CopySizeAndPositionCoversTheSamePlace) {
     struct Case {
+        const char* name;
         glm::vec2 anchorMin, anchorMax, pivot, position, size;
     };
     const Case cases[] = {
-        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, -20}, {120, 60}},  // point anchors
-        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20}},                // stretched, inset
-        {{0, 1}, {0.5f, 1}, {0, 1}, {15, -15}, {10, 90}},                  // top-left band
+        {"point anchors", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, -20}, {120, 60}},
+        {"stretched, inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20}},
+        {"top-left band", {0, 1}, {0.5f, 1}, {0, 1}, {15, -15}, {10, 90}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         auto& from = Child("From");
         from.SetAnchors(c.anchorMin, c.anchorMax);
         from.SetPivot(c.pivot);
@@ -150,6 +152,7 @@ TEST_F(LayoutHelpersTest, SafeZoneFitterAnchorsToTheSafeArea) {
         {2400, 1080, engine::ScreenArea{120, 0, 2160, 1080}, {0.05f, 0}, {0.95f, 1}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
         Ui().GetScreen().SetSize(c.w, c.h);
         Ui().GetScreen().SetSafeArea(c.area);
         auto& r = Child("Safe");

@@ -47,6 +47,10 @@ struct Screen {
     int w, h;
 };
 
+void PrintTo(const Screen& c, std::ostream* os) {
+    *os << c.w << 'x' << c.h;
+}
+
 struct Problem {
     std::string where;
     std::string what;

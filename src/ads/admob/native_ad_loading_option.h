@@ -6,19 +6,19 @@
 
 namespace app {
 
-// How a native ad view shows that it waits for its ad.
+// How a native ad view shows that it waits for its ad, as X(Name, number):
+//   SetActive      the view's object is switched off while loading;
+//   SetVisibility  the view stays active and fully transparent while loading (needs a canvas
+//                  group).
+#define APP_NATIVE_AD_LOADING_OPTION_LIST(X) \
+    X(SetActive, 0)                          \
+    X(SetVisibility, 1)
+
 enum class NativeAdLoadingOption : std::int32_t {
-    // The view's object is switched off while loading.
-    SetActive = 0,
-    // The view stays active and fully transparent while loading (needs a canvas group).
-    SetVisibility = 1,
+    APP_NATIVE_AD_LOADING_OPTION_LIST(APP_ENUMERATOR)
 };
 
-inline constexpr EnumNames<NativeAdLoadingOption, 2> kNativeAdLoadingOptionNames{{
-    {"SetActive", NativeAdLoadingOption::SetActive},
-    {"SetVisibility", NativeAdLoadingOption::SetVisibility},
-}};
-static_assert(NamesEveryValueUpTo(kNativeAdLoadingOptionNames,
-                                  NativeAdLoadingOption::SetVisibility));
+inline constexpr auto kNativeAdLoadingOptionNames =
+    APP_ENUM_NAME_TABLE(NativeAdLoadingOption, APP_NATIVE_AD_LOADING_OPTION_LIST);
 
 }  // namespace app

@@ -16,6 +16,10 @@ struct ColorCase {
     std::optional<Color> expected;
 };
 
+void PrintTo(const ColorCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
 class ParseColorTest : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(ParseColorTest, ParsesOrRejects) {
@@ -48,6 +52,13 @@ struct IntersectCase {
     RectF a, b, expected;
 };
 
+void PrintTo(const IntersectCase& c, std::ostream* os) {
+    for (const RectF* r : {&c.a, &c.b}) {
+        *os << (r == &c.a ? "" : " with ") << '(' << r->x << ' ' << r->y << ' ' << r->w << ' '
+            << r->h << ')';
+    }
+}
+
 class IntersectTest : public ::testing::TestWithParam<IntersectCase> {};
 
 TEST_P(IntersectTest, IsSymmetricAndExact) {
@@ -70,6 +81,10 @@ struct SizeCase {
     const char* text;
     std::optional<glm::ivec2> expected;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class WindowSizeTest : public ::testing::TestWithParam<SizeCase> {};
 

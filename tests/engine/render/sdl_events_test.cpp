@@ -75,6 +75,11 @@ struct KeyCase {
     engine::Key expected;  // Unknown: nothing goes down
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << "scancode " << static_cast<int>(c.scancode) << " key " << std::hex << c.sym << std::dec
+        << " to " << KeyName(c.expected);
+}
+
 class SdlKeyTest : public SdlEventsTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(SdlKeyTest, MapsKeysByPosition) {

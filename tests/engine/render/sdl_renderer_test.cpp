@@ -277,6 +277,7 @@ TEST_F(SdlRendererTest, AlignmentPlacesTheTextBlock) {
     };
     for (const Case c : {Case{HAlign::Left, VAlign::Top}, Case{HAlign::Center, VAlign::Middle},
                          Case{HAlign::Right, VAlign::Bottom}}) {
+        SCOPED_TRACE(::testing::Message() << "h " << int(c.h) << ", v " << int(c.v));
         const RectF box{20, 20, 280, 160};
         auto p = Frame([&] { Text("Ok", box, c.h, c.v); });
         const Ink ink = InkIn(*p, 0, 0, kW, kH);
@@ -289,8 +290,8 @@ TEST_F(SdlRendererTest, AlignmentPlacesTheTextBlock) {
         const float wantY = c.v == VAlign::Top      ? box.y + size.y / 2
                             : c.v == VAlign::Middle ? box.y + box.h / 2
                                                     : box.y + box.h - size.y / 2;
-        EXPECT_NEAR(cx, wantX, size.x / 2) << int(c.h);
-        EXPECT_NEAR(cy, wantY, size.y / 2) << int(c.v);
+        EXPECT_NEAR(cx, wantX, size.x / 2);
+        EXPECT_NEAR(cy, wantY, size.y / 2);
     }
 }
 
@@ -381,6 +382,10 @@ struct TextChange {
     Color color;
     bool rasterises;
 };
+
+void PrintTo(const TextChange& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class TextCacheKeyTest : public SdlRendererTest,
                          public ::testing::WithParamInterface<TextChange> {};

@@ -13,6 +13,10 @@ struct ScaleCase {
     glm::vec2 size;
 };
 
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.width << 'x' << c.height;
+}
+
 class CanvasScaling : public UiFixture, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(CanvasScaling, MatchesWidthAndHeightHalfway) {

@@ -93,6 +93,10 @@ struct ChangeCase {
     std::function<bool(ChangeKinds&)> shown;
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ChangeKinds : public ChangeDrivenFramesTest,
                     public ::testing::WithParamInterface<ChangeCase> {
   public:

@@ -14,6 +14,10 @@ struct FillCase {
     float given, kept;
 };
 
+void PrintTo(const FillCase& c, std::ostream* os) {
+    *os << "fill " << c.given;
+}
+
 class FillClamp : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(FillClamp, KeepsFillAmountInRange) {
@@ -88,6 +92,10 @@ struct EllipsisCase {
     float width;  // pixels; the test renderer gives each byte half the pixel size
     const char* shown;
 };
+
+void PrintTo(const EllipsisCase& c, std::ostream* os) {
+    *os << '"' << c.text << "\" in " << c.width << " px";
+}
 
 class EllipsisTest : public GraphicsTest, public ::testing::WithParamInterface<EllipsisCase> {};
 

@@ -43,6 +43,11 @@ struct AxisCase {
     float horizontal, vertical;
 };
 
+void PrintTo(const AxisCase& c, std::ostream* os) {
+    if (c.held.empty()) *os << "nothing held";
+    for (std::size_t i = 0; i < c.held.size(); ++i) *os << (i ? "+" : "") << KeyName(c.held[i]);
+}
+
 class AxisTable : public ::testing::TestWithParam<AxisCase> {};
 
 TEST_P(AxisTable, ArrowsAndWasd) {
@@ -121,6 +126,10 @@ struct AreaCase {
     const char* text;
     std::optional<ScreenArea> expected;
 };
+
+void PrintTo(const AreaCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class SafeAreaParse : public ::testing::TestWithParam<AreaCase> {};
 

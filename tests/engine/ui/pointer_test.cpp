@@ -136,6 +136,10 @@ struct MoveCase {
     bool clicks;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << "moved " << c.distance;
+}
+
 class ClickThreshold : public PointerTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(ClickThreshold, ClickOnlyWithinTheDragThreshold) {

@@ -22,6 +22,10 @@ struct LayoutCase {
     glm::vec2 worldMax;  // expected world top-right corner
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // Parent: 400 x 300 at world (1000, 500). Values computed by hand.
 const LayoutCase kCases[] = {
     {"stretched",

@@ -58,6 +58,10 @@ struct Phone {
     int w, h;
 };
 
+void PrintTo(const Phone& c, std::ostream* os) {
+    *os << c.w << 'x' << c.h;
+}
+
 // Texts laid out on canvases whose scale is not 1 take the size they have as drawn.
 class TextAsDrawnTest : public UiFixture, public ::testing::WithParamInterface<Phone> {
   protected:
