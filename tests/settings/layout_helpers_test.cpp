@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "../app/shell_fixture.h"
-#include "engine/ui/ui.h"
 #include "common/rect_transform_extensions.h"
-#include "settings/safe_zone_fitter.h"
 #include "common/texture2d_converter_to_sprite.h"
+#include "engine/ui/ui.h"
+#include "settings/safe_zone_fitter.h"
 
 namespace app::testing {
 namespace {
