@@ -78,6 +78,11 @@ class Component : public std::enable_shared_from_this<Component> {
   private:
     friend class Scene;
     friend class SceneObject;
+    // Owning: a component keeps its object alive, so Object() stays valid while anything
+    // holds the component (a locked Ref, the destruction queue), even after the object has
+    // left the tree. The object owns its components as well; only destruction cuts that
+    // cycle: Scene::DestroyNow clears a destroyed object's list of components, and
+    // Scene::RunDestruction takes a component destroyed on its own out of its object's list.
     std::shared_ptr<SceneObject> object_;
     HookFlags hooks_;
     bool enabled_ = true;

@@ -1,5 +1,6 @@
 #include "ads/admob/native_components_container.h"
 
+#include <memory>
 #include <string>
 
 #include "ads/admob/native_ad_controller.h"
@@ -23,6 +24,20 @@ engine::SceneObject* ObjectOf(const engine::Ref<T>& ref) {
 
 void SwitchOff(engine::SceneObject* object) {
     if (object) object->SetActive(false);
+}
+
+// An image element of the ad: the ad's texture as its sprite, then the element registered
+// with the ad; without a texture the element is switched off. Nothing is asked of the ad when
+// the template lacks the element.
+template <class GetTexture, class RegisterElement>
+void ShowAdTexture(const engine::Ref<engine::Image>& element, GetTexture getTexture,
+                   RegisterElement registerElement) {
+    engine::Image* image = element.Get();
+    if (!image) return;
+    std::shared_ptr<engine::Texture2D> texture = getTexture();
+    if (!texture) return SwitchOff(&image->Object());
+    image->SetSprite(Texture2DConverterToSprite::Convert(std::move(texture)));
+    registerElement(image->Object());
 }
 
 }  // namespace
@@ -122,12 +137,9 @@ void NativeComponentsContainer::SetRecommendedFields(platform::NativeAd& nativeA
 }
 
 void NativeComponentsContainer::SetAdChoicesLogo(platform::NativeAd& nativeAd) {
-    engine::Image* logo = _adChoicesLogo.Get();
-    if (!logo) return;
-    auto texture = nativeAd.GetAdChoicesLogoTexture();
-    if (!texture) return SwitchOff(&logo->Object());
-    logo->SetSprite(Texture2DConverterToSprite::Convert(std::move(texture)));
-    nativeAd.RegisterAdChoicesLogoObject(logo->Object());
+    ShowAdTexture(
+        _adChoicesLogo, [&] { return nativeAd.GetAdChoicesLogoTexture(); },
+        [&](engine::SceneObject& logo) { nativeAd.RegisterAdChoicesLogoObject(logo); });
 }
 
 void NativeComponentsContainer::SetHeadlineText(platform::NativeAd& nativeAd) {
@@ -138,12 +150,9 @@ void NativeComponentsContainer::SetHeadlineText(platform::NativeAd& nativeAd) {
 }
 
 void NativeComponentsContainer::SetIcon(platform::NativeAd& nativeAd) {
-    engine::Image* icon = _icon.Get();
-    if (!icon) return;
-    auto texture = nativeAd.GetIconTexture();
-    if (!texture) return SwitchOff(&icon->Object());
-    icon->SetSprite(Texture2DConverterToSprite::Convert(std::move(texture)));
-    nativeAd.RegisterIconImageObject(icon->Object());
+    ShowAdTexture(
+        _icon, [&] { return nativeAd.GetIconTexture(); },
+        [&](engine::SceneObject& icon) { nativeAd.RegisterIconImageObject(icon); });
 }
 
 void NativeComponentsContainer::SetCallToActionText(platform::NativeAd& nativeAd) {
@@ -157,12 +166,14 @@ void NativeComponentsContainer::SetCallToActionText(platform::NativeAd& nativeAd
 }
 
 void NativeComponentsContainer::SetImage(platform::NativeAd& nativeAd) {
-    engine::Image* image = _image.Get();
-    if (!image) return;
-    auto textures = nativeAd.GetImageTextures();
-    if (textures.empty() || !textures.front()) return SwitchOff(&image->Object());
-    image->SetSprite(Texture2DConverterToSprite::Convert(textures.front()));
-    nativeAd.RegisterImageObjects({&image->Object()});
+    // The first of the ad's images.
+    ShowAdTexture(
+        _image,
+        [&]() -> std::shared_ptr<engine::Texture2D> {
+            auto textures = nativeAd.GetImageTextures();
+            return textures.empty() ? nullptr : textures.front();
+        },
+        [&](engine::SceneObject& image) { nativeAd.RegisterImageObjects({&image}); });
 }
 
 void NativeComponentsContainer::SetAdvertiserText(platform::NativeAd& nativeAd) {
