@@ -50,7 +50,9 @@ std::optional<std::string> Violation(const std::string& file, const std::string&
     const auto to = FolderOf(include);
     if (!to) {
         // The composition sits above every folder.
-        if (include.rfind("register_all_types", 0) == 0) return file + " includes " + include;
+        for (const char* composition : {"register_all_types", "process_wide_holders"}) {
+            if (include.rfind(composition, 0) == 0) return file + " includes " + include;
+        }
         return std::nullopt;
     }
     if (*from == *to) return std::nullopt;
@@ -97,6 +99,8 @@ TEST(IncludeOrder, Rules) {
         {"main.cpp", "catalogue/addon_opener.h", true},
         {"app/page.cpp", "vector", true},
         {"app/register_app_types.cpp", "register_all_types.h", false},
+        {"settings/app_review_installer.cpp", "process_wide_holders.h", false},
+        {"main.cpp", "process_wide_holders.h", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(!Violation(c.file, c.include).has_value(), c.allowed)
