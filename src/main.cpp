@@ -10,7 +10,6 @@
 
 #include "ads/ads_controller.h"
 #include "app/ad_network_startup.h"
-#include "catalogue/addon_opener.h"
 #include "catalogue/install_folders.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -34,6 +33,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/ads/desktop_ads.h"
 #include "platform/web/desktop_reachability.h"
+#include "process_wide_holders.h"
 #include "register_all_types.h"
 
 namespace {
@@ -206,10 +206,11 @@ void BindAds(const Options& o, Composition& c, const platform::DesktopServices& 
                       c.eng, c.container, *c.templates, *c.assets, services.reachability.get());
     c.container.Bind<platform::BannerSpace>(ads.Screen());
     c.container.Bind<platform::ConsentInformation>(ads.Consent());
-    app::AdsController::SetNetworksFactory([&ads, analytics = services.analytics.get()] {
-        return std::make_unique<app::AdNetworkStartup>(app::AdNetworkServices{
-            &ads.Primary(), &ads.Consent(), &ads.Secondary(), &ads.AppState(), analytics});
-    });
+    c.container.Bind(std::make_shared<app::AdsController::NetworksFactory>(
+        [&ads, analytics = services.analytics.get()] {
+            return std::make_unique<app::AdNetworkStartup>(app::AdNetworkServices{
+                &ads.Primary(), &ads.Consent(), &ads.Secondary(), &ads.AppState(), analytics});
+        }));
 }
 
 // The --script runner with the desktop's own verbs, started at the engine's event phase.
@@ -260,10 +261,6 @@ int RunApp(const Options& o) {
     const std::string dataDir = services.paths->DataDir();
     engine::Log::Info("addon-installer starting; assets " + o.assets + ", data " + dataDir);
 
-    app::AddonOpener::Configure(services.fileSystem.get(), services.analytics.get(),
-                                services.javaBridge.get());
-    app::AddonOpener::SetDesktopOpener(services.contentOpener.get());
-
     engine::TypeRegistry registry;
     app::RegisterAllTypes(registry);
 
@@ -273,6 +270,7 @@ int RunApp(const Options& o) {
         InitializeLocalization(services.localization.get(), o.locale).Forget();
         BindServices(c->container, services, *c->assets, *c->templates);
         if (o.ads != "none") BindAds(o, *c, services, dataDir);
+        app::WireProcessWideHolders(c->container);
 
         // A crash during an install can leave a temporary file where the add-ons go; nothing
         // else there is touched. No load has begun yet.
@@ -297,7 +295,7 @@ int RunApp(const Options& o) {
             exitCode = 1;
         }
         c->eng.Shutdown();
-        app::AdsController::SetNetworksFactory({});
+        app::ResetProcessWideHolders();
         engine::Audio::Close();
     }
     engine::Log::Info("addon-installer exited cleanly");

@@ -13,6 +13,7 @@ Container::Container() {
 }
 
 void Container::Add(std::type_index type, const std::string& name, Binding binding) {
+    thread_.Check("Container::Bind");
     if (bindings_.count(type)) throw ArgumentError("Type '" + name + "' is already bound");
     bindings_.emplace(type, std::move(binding));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/errors.h"
+#include "engine/owner_thread.h"
 #include "engine/scene.h"
 #include "engine/template_ref.h"
 #include "engine/type_name.h"
@@ -22,7 +23,8 @@ class Template;
 //
 // A binding is looked up by the exact type it was bound as: Bind<T> answers Resolve<T>,
 // BindAs<I> answers Resolve<I>. The container answers Resolve<Container>() with itself.
-// Main thread only.
+// Main thread only: the thread that made it (a debug build aborts on a Bind or Unbind from
+// another).
 class Container {
   public:
     Container();
@@ -64,6 +66,7 @@ class Container {
     }
     template <class T>
     void Unbind() {
+        thread_.Check("Container::Unbind");
         bindings_.erase(typeid(T));
     }
     template <class T>
@@ -119,6 +122,7 @@ class Container {
     Scene& DefaultScene() const;
 
     std::unordered_map<std::type_index, Binding> bindings_;
+    OwnerThread thread_;
 };
 
 // Plain creation from a template: no injection; OnCreate runs in tree order once the whole

@@ -96,6 +96,7 @@ void SceneObject::SetAsFirstSibling() {
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
+    scene_->thread_.Check("SceneObject::SetParent");
     if (parent == parent_) return;
     for (SceneObject* p = parent; p; p = p->parent_) {
         if (p == this) throw ArgumentError("An object cannot become a child of its own subtree");
@@ -195,6 +196,7 @@ void SceneObject::TranslateLocal(const glm::vec3& delta) {
 }
 
 Component& SceneObject::AddComponent(std::shared_ptr<Component> component, HookFlags hooks) {
+    scene_->thread_.Check("SceneObject::AddComponent");
     if (!alive_) throw NullReferenceError("Cannot add a component to a destroyed object");
     Component& c = *component;
     c.object_ = shared_from_this();
@@ -227,6 +229,7 @@ void Scene::Guard(const char* what, const std::function<void()>& fn) {
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+    thread_.Check("Scene::CreateObject");
     auto o = std::make_shared<SceneObject>(*this, std::move(name));
     SceneObject& ref = *o;
     TouchStructure();
@@ -359,6 +362,7 @@ std::size_t Scene::FrameComponentCount() const {
 }
 
 void Scene::Destroy(SceneObject& object) {
+    thread_.Check("Scene::Destroy(SceneObject&)");
     if (!object.alive_ || object.destroying_) return;
     std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
         o.destroying_ = true;
@@ -370,6 +374,7 @@ void Scene::Destroy(SceneObject& object) {
 }
 
 void Scene::Destroy(Component& component) {
+    thread_.Check("Scene::Destroy(Component&)");
     if (!component.alive_ || component.destroying_) return;
     component.destroying_ = true;
     TouchStructure();

@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/errors.h"
+#include "engine/owner_thread.h"
 
 namespace engine {
 
@@ -238,7 +239,9 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     glm::vec3 localScale_{1.0f};
 };
 
-// The tree of objects and the lifecycle passes the frame loop drives.
+// The tree of objects and the lifecycle passes the frame loop drives. Creating, destroying
+// and re-parenting objects and adding components happen on the thread that made the scene
+// (a debug build aborts otherwise).
 class Scene {
   public:
     Scene();
@@ -312,6 +315,7 @@ class Scene {
     std::size_t objectCount_ = 0;
     std::uint64_t nextId_ = 1;
     std::uint64_t structureVersion_ = 0;
+    OwnerThread thread_;
 };
 
 // ---- templates ----

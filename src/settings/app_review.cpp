@@ -58,6 +58,10 @@ void AppReview::Configure(platform::Links& links, std::shared_ptr<const StoreSet
     state.moreModsUrl.reset();
 }
 
+void AppReview::Reset() {
+    State() = LinkState{};
+}
+
 platform::Links& AppReview::Links() {
     auto* links = State().links;
     if (!links) throw engine::NullReferenceError("AppReview has no link service");

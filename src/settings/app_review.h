@@ -15,6 +15,8 @@ class AppReview {
 
     // Where the links come from and where they are opened; forgets links formed before.
     static void Configure(platform::Links& links, std::shared_ptr<const StoreSettings> settings);
+    // Forgets the link service, the settings and the links formed.
+    static void Reset();
 
     static void RateByLink();
     static void OpenMoreMods();

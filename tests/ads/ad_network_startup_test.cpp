@@ -5,9 +5,11 @@
 
 #include "ads/ads_controller.h"
 #include "app/ad_network_startup.h"
+#include "engine/container.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/ui/canvas_group.h"
+#include "process_wide_holders.h"
 #include "support/fakes/fake_analytics.h"
 #include "support/fakes/fake_app_state_notifier.h"
 #include "support/fakes/fake_consent_information.h"
@@ -31,13 +33,11 @@ class AdNetworkStartupTest : public ::testing::Test {
         settings->AdCoolDown = 5;
         consent.onWorker = true;
         AdNetworkServices services{&primary, &consent, &secondary, &appState, &analytics};
-        AdsController::SetNetworksFactory(
-            [services] { return std::make_unique<AdNetworkStartup>(services); });
+        container.Bind(std::make_shared<AdsController::NetworksFactory>(
+            [services] { return std::make_unique<AdNetworkStartup>(services); }));
+        WireProcessWideHolders(container);
     }
-    void TearDown() override {
-        eng.Shutdown();
-        AdsController::SetNetworksFactory({});
-    }
+    void TearDown() override { eng.Shutdown(); }
 
     AdsController& Create() {
         auto& blocker = eng.GetScene().CreateObject("Blocker").AddComponent<engine::CanvasGroup>();
@@ -67,6 +67,8 @@ class AdNetworkStartupTest : public ::testing::Test {
 
     engine::ManualClock clock;
     engine::Engine eng{clock};
+    // Only the network side, for the process-wide holder.
+    engine::Container container;
     engine::ScopedLogSink log;
     fakes::FakePrimaryAdSdk primary{eng.Dispatcher()};
     fakes::FakeConsentInformation consent;

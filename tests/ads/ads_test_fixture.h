@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "ads/ads_controller.h"
+#include "engine/container.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "fake_ads.h"
+#include "process_wide_holders.h"
 
 namespace app::testing {
 
@@ -17,17 +19,15 @@ class AdsControllerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         settings->AdCoolDown = 5.0f;
-        AdsController::SetNetworksFactory(
-            [s = sources] { return std::make_unique<FakeNetworks>(s); });
+        container.Bind(std::make_shared<AdsController::NetworksFactory>(
+            [s = sources] { return std::make_unique<FakeNetworks>(s); }));
+        WireProcessWideHolders(container);
         sources->inter = {&admobInter, &secondInter};
         sources->reward = {&admobReward, &secondReward};
         sources->appOpen = {&admobAppOpen};
         sources->banner = {&admobBanner, &secondBanner};
     }
-    void TearDown() override {
-        eng.Shutdown();
-        AdsController::SetNetworksFactory({});
-    }
+    void TearDown() override { eng.Shutdown(); }
 
     AdsController& Create(bool fill = true) {
         overlay = &eng.GetScene().CreateObject("Blocker").AddComponent<engine::CanvasGroup>();
@@ -57,6 +57,8 @@ class AdsControllerTest : public ::testing::Test {
 
     engine::ManualClock clock;
     engine::Engine eng{clock};
+    // Only the network side, for the process-wide holder.
+    engine::Container container;
     engine::ScopedLogSink log;
     std::shared_ptr<GeneralAdSettings> settings = std::make_shared<GeneralAdSettings>();
     std::shared_ptr<FakeNetworks::Sources> sources = std::make_shared<FakeNetworks::Sources>();

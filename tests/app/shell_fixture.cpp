@@ -109,7 +109,6 @@ ShellTest::~ShellTest() {
     }
     if (run) run->eng.Shutdown();
     run.reset();
-    AdsController::SetNetworksFactory({});
     std::error_code ec;
     fs::remove_all(root, ec);
 }
@@ -122,15 +121,14 @@ void ShellTest::Write(const std::string& path, const std::string& text) {
 
 void ShellTest::Start() {
     run = std::make_unique<engine::testing::EngineHarness>(
-        static_cast<engine::testing::FakeServices*>(this));
+        static_cast<engine::testing::FakeServices*>(this), [this](engine::Container& c) {
+            c.Bind<RandomSource>(random);
+            c.Bind<engine::AssetLibrary>(*assets);
+            c.Bind<engine::TemplateLibrary>(*templates);
+            c.Bind(std::make_shared<AdsController::NetworksFactory>(
+                [this] { return std::make_unique<ScriptedNetworks>(inter, appOpen, banner); }));
+        });
     engine::InstallTweens(run->eng);
-    auto& c = run->container;
-    c.Bind<RandomSource>(random);
-    c.Bind<engine::AssetLibrary>(*assets);
-    c.Bind<engine::TemplateLibrary>(*templates);
-
-    AdsController::SetNetworksFactory(
-        [this] { return std::make_unique<ScriptedNetworks>(inter, appOpen, banner); });
     auto adSettings = std::make_shared<GeneralAdSettings>();
     auto& overlay = run->eng.GetScene().CreateObject("Overlay").AddComponent<engine::CanvasGroup>();
     ads = &run->eng.GetScene().CreateObject("Ads").AddComponent<AdsController>(

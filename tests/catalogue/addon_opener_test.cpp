@@ -5,8 +5,10 @@
 
 #include "catalogue/addon_opener.h"
 #include "catalogue/android_content_opener_wrapper.h"
+#include "engine/container.h"
 #include "engine/errors.h"
 #include "engine/log.h"
+#include "process_wide_holders.h"
 #include "support/fakes/fake_analytics.h"
 #include "support/fakes/fake_file_system.h"
 #include "support/fakes/fake_java_bridge.h"
@@ -27,9 +29,17 @@ class AddonOpenerTest : public ::testing::Test {
         bridge.SetStaticMethod(Wrapper::kContentOpenerClass, Wrapper::kOpenContentMethod);
         bridge.AddStaticObjectField(Wrapper::kActivityClass, Wrapper::kCurrentActivityField,
                                     "activity");
-        AddonOpener::Configure(&fs, &analytics, &bridge);
+        container.Bind<platform::FileSystem>(fs);
+        container.Bind<platform::Analytics>(analytics);
+        UseBridge(bridge);
     }
-    void TearDown() override { AddonOpener::Configure(nullptr, nullptr, nullptr); }
+
+    // The opener wired as the app wires it, with `other` as the container's bridge.
+    void UseBridge(platform::JavaBridge& other) {
+        container.Unbind<platform::JavaBridge>();
+        container.Bind<platform::JavaBridge>(other);
+        WireProcessWideHolders(container);
+    }
 
     void ExpectNoTraffic() const {
         EXPECT_TRUE(log->Lines().empty());
@@ -40,6 +50,7 @@ class AddonOpenerTest : public ::testing::Test {
     fakes::FakeFileSystem fs;
     fakes::FakeAnalytics analytics;
     fakes::FakeJavaBridge bridge;
+    engine::Container container;
 };
 
 TEST_F(AddonOpenerTest, OpensTheFileWithTheActivityAndThePath) {
@@ -143,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AddonOpenerTest, MissingHelperClassIsUnknown) {
     fakes::FakeJavaBridge empty;
     empty.AddStaticObjectField(Wrapper::kActivityClass, Wrapper::kCurrentActivityField, "a");
-    AddonOpener::Configure(&fs, &analytics, &empty);
+    UseBridge(empty);
     EXPECT_EQ(AddonOpener::OpenAddon(kPath), AddonOpenResult::Unknown);
     EXPECT_EQ(log->Messages(LogLevel::Error).size(), 1u);
     EXPECT_EQ(analytics.UnhandledExceptions().size(), 1u);
@@ -154,7 +165,7 @@ TEST_F(AddonOpenerTest, FailedActivityReadReleasesTheClassAndStoresNothing) {
     noField.AddClass(Wrapper::kContentOpenerClass);
     noField.SetStaticMethod(Wrapper::kContentOpenerClass, Wrapper::kOpenContentMethod);
     noField.AddClass(Wrapper::kActivityClass);
-    AddonOpener::Configure(&fs, &analytics, &noField);
+    UseBridge(noField);
 
     EXPECT_EQ(AddonOpener::OpenAddon(kPath), AddonOpenResult::Unknown);
     EXPECT_EQ(noField.ReleasedClasses(), 1);

@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "catalogue/addon_opener.h"
 #include "engine/errors.h"
 #include "engine/task.h"
 #include "engine/ui/controls.h"
@@ -44,9 +43,6 @@ CatalogueTest::CatalogueTest() {
     }
     LoadStrings("en");
 
-    AddonOpener::Configure(&fileSystem, &analytics, &javaBridge);
-    AddonOpener::SetDesktopOpener(nullptr);
-
     engine::SetUnhandledErrorHandler(
         [this](std::exception_ptr e) { errors.push_back(engine::DescribeError(e)); });
     CurrentAddonContainer::ResetForTests();
@@ -70,7 +66,6 @@ CatalogueTest::~CatalogueTest() {
     if (run) run->eng.Shutdown();
     run.reset();
     engine::SetUnhandledErrorHandler({});
-    AddonOpener::Configure(nullptr, nullptr, nullptr);
     CurrentAddonContainer::ResetForTests();
     CurrentAddonPathToFileContainer::ResetForTests();
 }

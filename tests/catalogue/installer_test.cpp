@@ -6,7 +6,6 @@
 #include <variant>
 
 #include "catalogue/addon_installer_page.h"
-#include "catalogue/addon_opener.h"
 #include "catalogue/android_content_opener_wrapper.h"
 #include "catalogue/installer_file_loader.h"
 #include "catalogue_fixture.h"
@@ -299,11 +298,11 @@ void PrintTo(const OpenCase& c, std::ostream* os) {
 
 class OpenOutcome : public InstallerTest, public ::testing::WithParamInterface<OpenCase> {};
 
-// The desktop build: no Java runtime, so the desktop opener takes the file.
+// The desktop build: no Java runtime, so the desktop opener (the fixture's fake, wired from
+// its container) takes the file.
 TEST_P(OpenOutcome, ThePageSaysWhatBecameOfTheHandOver) {
     const OpenCase& c = GetParam();
     javaBridge.SetNotSupported(true);
-    AddonOpener::SetDesktopOpener(&contentOpener);
     contentOpener.SetOutcome(c.desktop);
     contentOpener.SetPending(true);
     requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
@@ -348,7 +347,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InstallerTest, InstallAgainAfterTheFileWentCopiesItAgain) {
     javaBridge.SetNotSupported(true);
-    AddonOpener::SetDesktopOpener(&contentOpener);
     requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));

@@ -63,7 +63,12 @@ std::string FolderOf(const std::string& relative) {
 // An include of the project's own sources: it names one of the tree's folders.
 bool IsProjectInclude(const Order& order, const std::string& include) {
     const auto slash = include.find('/');
-    if (slash == std::string::npos) return include.rfind("register_all_types", 0) == 0;
+    if (slash == std::string::npos) {
+        for (const char* composition : {"register_all_types", "process_wide_holders"}) {
+            if (include.rfind(composition, 0) == 0) return true;
+        }
+        return false;
+    }
     return order.topFolders.count(include.substr(0, slash)) > 0;
 }
 
@@ -160,6 +165,8 @@ TEST(IncludeOrder, Rules) {
         {"platform/desktop/desktop.cpp", "platform/java/java_bridge.h", true},
         {"platform/java/jni_java_bridge.cpp", "platform/desktop/desktop.h", false},
         {"common/injected.h", "platform/desktop/desktop.h", true},
+        {"settings/app_review_installer.cpp", "process_wide_holders.h", false},
+        {"main.cpp", "process_wide_holders.h", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(!Violation(ShippedOrder(), c.file, c.include).has_value(), c.allowed) << c;

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "catalogue/addon_opener.h"
+#include "engine/container.h"
 #include "engine/errors.h"
 #include "platform/desktop/desktop.h"
 #include "platform_test_util.h"
+#include "process_wide_holders.h"
 
 namespace {
 
@@ -27,10 +29,12 @@ TEST(DesktopJavaBridgeChoice, WithoutAClasspathTheBridgeIsNotSupportedAndNoVmLoa
     auto services = platform::CreateDesktopServices({dir.Path(), dir / "data", false});
     EXPECT_THROW(services.javaBridge->FindClass("com.addoninstaller.ContentOpener"),
                  engine::NotSupportedError);
-    app::AddonOpener::Configure(services.fileSystem.get(), services.analytics.get(),
-                                services.javaBridge.get());
+    engine::Container container;
+    container.Bind<platform::FileSystem>(*services.fileSystem);
+    container.Bind<platform::Analytics>(*services.analytics);
+    container.Bind<platform::JavaBridge>(*services.javaBridge);
+    app::WireProcessWideHolders(container);
     EXPECT_EQ(app::AddonOpener::OpenAddon(dir / "pack.zip"), app::AddonOpenResult::NotSuported);
-    app::AddonOpener::Configure(nullptr, nullptr, nullptr);
     EXPECT_EQ(Maps().find("libjvm"), std::string::npos) << "the app's start loads no Java VM";
 }
 

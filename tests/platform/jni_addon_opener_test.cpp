@@ -16,6 +16,7 @@
 #include "jni_test_util.h"
 #include "platform/files/desktop_file_system.h"
 #include "platform/java/jni_desktop_device.h"
+#include "process_wide_holders.h"
 #include "settings/app_review.h"
 #include "settings/share_button.h"
 #include "settings/store_settings.h"
@@ -46,10 +47,12 @@ class JniAddonOpenerTest : public ::testing::Test {
         device = Keep(bridge->FindClass(kDevice));
         intent = Keep(bridge->FindClass("android.content.Intent"));
         Device("reset", {});
-        app::AddonOpener::Configure(&files, &analytics, bridge.get());
+        container.Bind<FileSystem>(files);
+        container.Bind<Analytics>(analytics);
+        container.Bind<JavaBridge>(*bridge);
+        app::WireProcessWideHolders(container);
     }
     void TearDown() override {
-        app::AddonOpener::Configure(nullptr, nullptr, nullptr);
         for (auto cls : classes) bridge->Release(cls);
         fs::remove_all(dataDir);
     }
@@ -95,6 +98,7 @@ class JniAddonOpenerTest : public ::testing::Test {
     JavaClassHandle intent;
     DesktopFileSystem files;
     fakes::FakeAnalytics analytics;
+    engine::Container container;
     engine::ScopedLogSink log;
 };
 
@@ -231,8 +235,6 @@ TEST_F(JniAddonOpenerTest, TheShareButtonStartsAChooserWithTheStoreLink) {
     settings->ApplicationIdentifier = "com.example.addons";
     settings->DeveloperAccountId = "dev";
     app::AppReview::Configure(links, settings);
-    engine::Container container;
-    container.Bind<JavaBridge>(*bridge);
     container.Bind<Links>(links);
     app::ShareButton button;
     button.Inject(container);

@@ -17,7 +17,7 @@ add_dependencies(addon_test_java addon_java)
 
 file(GLOB ADDON_JNI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/jni_*.cpp)
 add_executable(test_jni ${ADDON_JNI_TEST_SOURCES})
-target_link_libraries(test_jni PRIVATE addon_test_support GTest::gmock_main)
+target_link_libraries(test_jni PRIVATE addon_test_support)
 target_compile_definitions(test_jni PRIVATE
   ADDON_SOURCE_ASSETS="${PROJECT_SOURCE_DIR}/assets"
   ADDON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "process_wide_holders.h"
+
 namespace engine::testing {
 
 void FakeServices::BindTo(Container& container) {
@@ -18,8 +20,10 @@ void FakeServices::BindTo(Container& container) {
     container.Bind<platform::ContentOpener>(contentOpener);
 }
 
-EngineHarness::EngineHarness(FakeServices* services) {
+EngineHarness::EngineHarness(FakeServices* services, const std::function<void(Container&)>& bind) {
     if (services) services->BindTo(container);
+    if (bind) bind(container);
+    app::WireProcessWideHolders(container);
 }
 
 EngineHarness::~EngineHarness() {

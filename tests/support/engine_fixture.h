@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/glm.hpp>
 
 #include "engine/clock.h"
@@ -47,8 +49,12 @@ struct FakeServices {
 // interface driver: time moves only when the test steps it.
 class EngineHarness {
   public:
-    // `services`, when given, are bound in the container.
-    explicit EngineHarness(FakeServices* services = nullptr);
+    // `services`, when given, are bound in the container, then `bind` adds the fixture's own
+    // bindings; the process-wide holders are then filled from the container, as the app does
+    // (app::WireProcessWideHolders; the test main empties them after each test). A test that
+    // changes a holder's service in the container afterwards wires them again the same way.
+    explicit EngineHarness(FakeServices* services = nullptr,
+                           const std::function<void(Container&)>& bind = {});
     ~EngineHarness();
     EngineHarness(const EngineHarness&) = delete;
     EngineHarness& operator=(const EngineHarness&) = delete;
