@@ -1,9 +1,12 @@
 #pragma once
 
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
 #include "platform/settings_store.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 

@@ -7,6 +7,7 @@
 #include "ads/ads_controller.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/ui/canvas_group.h"
 #include "fake_ads.h"
 
 namespace app::testing {
