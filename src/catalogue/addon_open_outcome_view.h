@@ -7,7 +7,6 @@
 #include "engine/describe.h"
 #include "engine/render.h"
 #include "engine/scene.h"
-#include "engine/ui/ui_types.h"
 
 namespace app {
 

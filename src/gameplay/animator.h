@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/describe.h"
 #include "engine/scene.h"
 
 namespace app {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/describe.h"
 #include "engine/scene.h"
 #include "platform/settings_store.h"
 

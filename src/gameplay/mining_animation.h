@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/describe.h"
 #include "engine/scene.h"
 #include "gameplay/animator.h"
 

@@ -4,7 +4,6 @@
 
 #include "engine/data_asset.h"
 #include "engine/describe.h"
-#include "engine/scene.h"
 
 namespace app {
 
