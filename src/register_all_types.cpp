@@ -6,6 +6,7 @@
 #include "catalogue/register_catalogue_types.h"
 #include "engine/audio.h"
 #include "engine/physics.h"
+#include "engine/type_registry.h"
 #include "engine/ui/ui_types.h"
 #include "gameplay/register_gameplay_types.h"
 #include "settings/register_settings_types.h"

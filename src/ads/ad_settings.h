@@ -4,7 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/type_registry.h"
+#include "engine/data_asset.h"
+#include "engine/describe.h"
 
 namespace app {
 

@@ -5,6 +5,8 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/type_registry.h"
+#include "engine/ui/canvas_group.h"
 
 namespace app {
 

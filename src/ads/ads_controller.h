@@ -9,10 +9,13 @@
 #include "ads/ad_waterfalls.h"
 #include "ads/ads_result.h"
 #include "ads/ads_timer.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/canvas_group.h"
 #include "platform/app_state_notifier.h"
+
+namespace engine {
+class CanvasGroup;
+}  // namespace engine
 
 namespace app {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/container.h"
 #include "engine/ui/rect_transform.h"
 
 namespace app {

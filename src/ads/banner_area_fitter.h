@@ -1,8 +1,11 @@
 #pragma once
 
-#include "engine/container.h"
 #include "engine/scene.h"
 #include "platform/ads/banner_space.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 

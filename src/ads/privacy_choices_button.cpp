@@ -1,6 +1,7 @@
 #include "ads/privacy_choices_button.h"
 
 #include "common/wiring.h"
+#include "engine/container.h"
 #include "engine/log.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rect_transform.h"

@@ -1,7 +1,9 @@
 #include "app/android_back_button_handler.h"
 
 #include "ads/ads_controller.h"
+#include "app/page_opener.h"
 #include "common/injected.h"
+#include "engine/container.h"
 #include "engine/ui/input.h"
 
 namespace app {

@@ -1,10 +1,14 @@
 #pragma once
 
-#include "app/page_opener.h"
-#include "engine/container.h"
 #include "engine/scene.h"
 
+namespace engine {
+class Container;
+}  // namespace engine
+
 namespace app {
+
+class PageOpener;
 
 // The phone's back key (Escape): an interstitial request, then the navigator's backward step.
 class AndroidBackButtonHandler : public engine::Component {

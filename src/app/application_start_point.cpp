@@ -1,5 +1,7 @@
 #include "app/application_start_point.h"
 
+#include "app/page_opener.h"
+#include "engine/container.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
 

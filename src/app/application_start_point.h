@@ -1,11 +1,15 @@
 #pragma once
 
-#include "app/page_opener.h"
-#include "engine/container.h"
 #include "engine/scene.h"
 #include "platform/files/settings_store.h"
 
+namespace engine {
+class Container;
+}  // namespace engine
+
 namespace app {
+
+class PageOpener;
 
 // The entry of the app: frame rate, the stored sound setting, and the first page.
 class ApplicationStartPoint : public engine::Component {

@@ -4,8 +4,12 @@
 #include <string>
 
 #include "ads/ads_controller.h"
+#include "engine/container.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
+#include "engine/type_registry.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_tweens.h"
 
 namespace app {

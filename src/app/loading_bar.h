@@ -5,13 +5,15 @@
 
 #include "ads/ads_result.h"
 #include "common/random_source.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/task.h"
-#include "engine/type_registry.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_fwd.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 

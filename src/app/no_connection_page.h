@@ -1,12 +1,16 @@
 #pragma once
 
-#include "app/page_opener.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
+
+namespace engine {
+class Button;
+class Container;
+}  // namespace engine
 
 namespace app {
+
+class PageOpener;
 
 class NoConnectionPage : public engine::Component {
   public:
@@ -14,9 +18,7 @@ class NoConnectionPage : public engine::Component {
     void OnCreate() override;
     void OpenStartLoading();
 
-    static void Describe(engine::TypeDescription<NoConnectionPage>& d) {
-        d.Field("reloadButton", &NoConnectionPage::_reloadButton);
-    }
+    static void Describe(engine::TypeDescription<NoConnectionPage>& d);
 
   private:
     engine::Ref<engine::Button> _reloadButton;

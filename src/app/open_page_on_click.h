@@ -1,12 +1,16 @@
 #pragma once
 
 #include "app/page.h"
-#include "app/page_opener.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
+
+class PageOpener;
 
 // A button that opens an authored page.
 class OpenPageOnClick : public engine::Component {
@@ -14,9 +18,7 @@ class OpenPageOnClick : public engine::Component {
     void Inject(engine::Container& container) override;
     void OnCreate() override;
 
-    static void Describe(engine::TypeDescription<OpenPageOnClick>& d) {
-        d.Field("pageToOpen", &OpenPageOnClick::_pageToOpen);
-    }
+    static void Describe(engine::TypeDescription<OpenPageOnClick>& d);
 
   private:
     Page _pageToOpen = Page::Null;

@@ -2,18 +2,47 @@
 
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/errors.h"
+#include "engine/type_registry.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
 
-engine::FieldApply PageAnimator::CompileAnimationDuration(const nlohmann::json& value,
-                                                          engine::ParseContext& context) {
+namespace {
+
+// Seconds, refused below 0 like the ads' cool-down.
+engine::FieldApply CompileAnimationDuration(const nlohmann::json& value,
+                                            engine::ParseContext& context) {
     const auto seconds = static_cast<float>(
         context.ParseNumber(value, static_cast<double>(std::numeric_limits<float>::max())));
     if (seconds < 0.0f) context.Fail("expected seconds not below 0, got " + value.dump());
     return [seconds](void* target, const engine::ApplyContext&) {
-        static_cast<PageAnimator*>(target)->_animationDuration = seconds;
+        static_cast<PageAnimator*>(target)->SetAnimationDuration(seconds);
     };
+}
+
+}  // namespace
+
+void PositionAnimationParameter::Describe(engine::TypeDescription<PositionAnimationParameter>& d) {
+    d.Field("AnimationStartPosition", &PositionAnimationParameter::AnimationStartPosition)
+        .Field("AnimationEndPosition", &PositionAnimationParameter::AnimationEndPosition);
+}
+
+void PositionAnimationParameters::Describe(
+    engine::TypeDescription<PositionAnimationParameters>& d) {
+    d.Field("OpenAnimationParameter", &PositionAnimationParameters::OpenAnimationParameter)
+        .Field("CloseAnimationParameter", &PositionAnimationParameters::CloseAnimationParameter)
+        .Field("ReturnOpenAnimationParameter",
+               &PositionAnimationParameters::ReturnOpenAnimationParameter)
+        .Field("ReturnCloseAnimationParameter",
+               &PositionAnimationParameters::ReturnCloseAnimationParameter);
+}
+
+void PageAnimator::Describe(engine::TypeDescription<PageAnimator>& d) {
+    d.Custom("AnimationDuration", CompileAnimationDuration)
+        .Field("positionAnimationParameters", &PageAnimator::_positionAnimationParameters);
 }
 
 void PageAnimator::OnCreate() {

@@ -2,10 +2,14 @@
 
 #include <memory>
 
+#include "engine/data_asset.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/tween.h"
-#include "engine/type_registry.h"
-#include "engine/ui/rect_transform.h"
+
+namespace engine {
+class RectTransform;
+}  // namespace engine
 
 namespace app {
 
@@ -14,10 +18,7 @@ struct PositionAnimationParameter {
     glm::vec2 AnimationStartPosition{0, 0};
     glm::vec2 AnimationEndPosition{0, 0};
 
-    static void Describe(engine::TypeDescription<PositionAnimationParameter>& d) {
-        d.Field("AnimationStartPosition", &PositionAnimationParameter::AnimationStartPosition)
-            .Field("AnimationEndPosition", &PositionAnimationParameter::AnimationEndPosition);
-    }
+    static void Describe(engine::TypeDescription<PositionAnimationParameter>& d);
 };
 
 // The four slides of the navigator.
@@ -28,14 +29,7 @@ class PositionAnimationParameters : public engine::DataAsset {
     PositionAnimationParameter ReturnOpenAnimationParameter;
     PositionAnimationParameter ReturnCloseAnimationParameter;
 
-    static void Describe(engine::TypeDescription<PositionAnimationParameters>& d) {
-        d.Field("OpenAnimationParameter", &PositionAnimationParameters::OpenAnimationParameter)
-            .Field("CloseAnimationParameter", &PositionAnimationParameters::CloseAnimationParameter)
-            .Field("ReturnOpenAnimationParameter",
-                   &PositionAnimationParameters::ReturnOpenAnimationParameter)
-            .Field("ReturnCloseAnimationParameter",
-                   &PositionAnimationParameters::ReturnCloseAnimationParameter);
-    }
+    static void Describe(engine::TypeDescription<PositionAnimationParameters>& d);
 };
 
 // Slides pages in and out; a page that slides out is destroyed when its slide ends.
@@ -56,15 +50,9 @@ class PageAnimator : public engine::Component {
     engine::Tween StartAnimation(engine::RectTransform& rect, const PositionAnimationParameter& p);
     glm::vec2 GetCanvasSize() const;
 
-    static void Describe(engine::TypeDescription<PageAnimator>& d) {
-        d.Custom("AnimationDuration", CompileAnimationDuration)
-            .Field("positionAnimationParameters", &PageAnimator::_positionAnimationParameters);
-    }
+    static void Describe(engine::TypeDescription<PageAnimator>& d);
 
   private:
-    // Seconds, refused below 0 like the ads' cool-down.
-    static engine::FieldApply CompileAnimationDuration(const nlohmann::json& value,
-                                                       engine::ParseContext& context);
     void PlaceAtStart(engine::RectTransform& rect, const PositionAnimationParameter& p);
     void SlideOutAndDestroy(engine::RectTransform& rect, const PositionAnimationParameter& p);
     const PositionAnimationParameters& Parameters() const;

@@ -1,7 +1,9 @@
 #include "app/page_opener.h"
 
 #include "common/injected.h"
+#include "engine/container.h"
 #include "engine/engine.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
 

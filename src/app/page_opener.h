@@ -3,10 +3,13 @@
 #include "app/page.h"
 #include "app/page_animator.h"
 #include "app/page_provider.h"
-#include "engine/container.h"
 #include "engine/scene.h"
-#include "engine/ui/rect_transform.h"
 #include "platform/reachability.h"
+
+namespace engine {
+class Container;
+class RectTransform;
+}  // namespace engine
 
 namespace app {
 

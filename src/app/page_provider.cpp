@@ -1,8 +1,18 @@
 #include "app/page_provider.h"
 
 #include "engine/errors.h"
+#include "engine/type_registry.h"
 
 namespace app {
+
+void PageTemplateMapping::Describe(engine::TypeDescription<PageTemplateMapping>& d) {
+    d.Field("pageTemplate", &PageTemplateMapping::pageTemplate)
+        .Field("page", &PageTemplateMapping::page);
+}
+
+void PageProvider::Describe(engine::TypeDescription<PageProvider>& d) {
+    d.Field("pageTemplateMap", &PageProvider::_pageTemplateMap);
+}
 
 void PageProvider::OnCreate() {
     for (const auto& row : _pageTemplateMap) {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/page.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/template_ref.h"
-#include "engine/type_registry.h"
 
 namespace app {
 
@@ -15,10 +15,7 @@ struct PageTemplateMapping {
     engine::TemplateRef pageTemplate;
     Page page = Page::Null;
 
-    static void Describe(engine::TypeDescription<PageTemplateMapping>& d) {
-        d.Field("pageTemplate", &PageTemplateMapping::pageTemplate)
-            .Field("page", &PageTemplateMapping::page);
-    }
+    static void Describe(engine::TypeDescription<PageTemplateMapping>& d);
 };
 
 // Which template each page is built from.
@@ -32,9 +29,7 @@ class PageProvider : public engine::Component {
         _pageTemplateMap = std::move(map);
     }
 
-    static void Describe(engine::TypeDescription<PageProvider>& d) {
-        d.Field("pageTemplateMap", &PageProvider::_pageTemplateMap);
-    }
+    static void Describe(engine::TypeDescription<PageProvider>& d);
 
   private:
     std::vector<PageTemplateMapping> _pageTemplateMap;

@@ -1,12 +1,16 @@
 #pragma once
 
-#include "app/page_opener.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
+
+namespace engine {
+class Button;
+class Container;
+}  // namespace engine
 
 namespace app {
+
+class PageOpener;
 
 class PoliticsPage : public engine::Component {
   public:
@@ -14,9 +18,7 @@ class PoliticsPage : public engine::Component {
     void OnCreate() override;
     void OpenStartMenuPage();
 
-    static void Describe(engine::TypeDescription<PoliticsPage>& d) {
-        d.Field("policyAcceptButton", &PoliticsPage::_policyAcceptButton);
-    }
+    static void Describe(engine::TypeDescription<PoliticsPage>& d);
 
   private:
     engine::Ref<engine::Button> _policyAcceptButton;

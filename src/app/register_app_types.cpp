@@ -18,6 +18,7 @@
 #include "app/settings_page.h"
 #include "app/start_loading_page.h"
 #include "app/start_menu_page.h"
+#include "engine/type_registry.h"
 
 namespace app {
 

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "app/page.h"
-#include "app/page_opener.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
+
+class PageOpener;
 
 // A button that requests an interstitial and steps back to an authored page.
 class ReturnButton : public engine::Component {
@@ -16,9 +20,7 @@ class ReturnButton : public engine::Component {
     void ShowAdThenReturn();
     void ReturnToPage();
 
-    static void Describe(engine::TypeDescription<ReturnButton>& d) {
-        d.Field("pageToReturn", &ReturnButton::_pageToReturn);
-    }
+    static void Describe(engine::TypeDescription<ReturnButton>& d);
 
   private:
     Page _pageToReturn = Page::Null;

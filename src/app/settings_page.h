@@ -1,13 +1,17 @@
 #pragma once
 
-#include "app/page_opener.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/template_ref.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
+
+namespace engine {
+class Button;
+class Container;
+}  // namespace engine
 
 namespace app {
+
+class PageOpener;
 
 class SettingsPage : public engine::Component {
   public:
@@ -17,11 +21,7 @@ class SettingsPage : public engine::Component {
     void ShowSelectLanguagePopUp();
     void ReturnToPreviousPage();
 
-    static void Describe(engine::TypeDescription<SettingsPage>& d) {
-        d.Field("selectLanguageButton", &SettingsPage::_selectLanguageButton)
-            .Field("selectLanguagePopUpTemplate", &SettingsPage::_selectLanguagePopUpTemplate)
-            .Field("returnButton", &SettingsPage::_returnButton);
-    }
+    static void Describe(engine::TypeDescription<SettingsPage>& d);
 
   private:
     engine::Ref<engine::Button> _selectLanguageButton;

@@ -1,10 +1,18 @@
 #include "app/start_loading_page.h"
 
 #include "ads/ads_controller.h"
+#include "app/loading_bar.h"
+#include "app/page_opener.h"
 #include "common/injected.h"
+#include "engine/container.h"
 #include "engine/engine.h"
+#include "engine/type_registry.h"
 
 namespace app {
+
+void StartLoadingPage::Describe(engine::TypeDescription<StartLoadingPage>& d) {
+    d.Field("loadingBar", &StartLoadingPage::_loadingBar);
+}
 
 void StartLoadingPage::Inject(engine::Container& container) {
     _pageOpener = &container.Resolve<PageOpener>();

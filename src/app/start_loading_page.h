@@ -1,13 +1,17 @@
 #pragma once
 
-#include "app/loading_bar.h"
-#include "app/page_opener.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/task.h"
-#include "engine/type_registry.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
+
+class LoadingBar;
+class PageOpener;
 
 // The start-up page: hides the banner, waits half a second, then runs its loading bar and
 // moves on to the start menu when the bar completes.
@@ -18,9 +22,7 @@ class StartLoadingPage : public engine::Component {
     // The bar's completion callback.
     void OpenStartMenuPage();
 
-    static void Describe(engine::TypeDescription<StartLoadingPage>& d) {
-        d.Field("loadingBar", &StartLoadingPage::_loadingBar);
-    }
+    static void Describe(engine::TypeDescription<StartLoadingPage>& d);
 
   private:
     engine::Task<void> StartLoadingRoutine();

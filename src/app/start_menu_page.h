@@ -1,12 +1,16 @@
 #pragma once
 
-#include "app/page_opener.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
+
+namespace engine {
+class Button;
+class Container;
+}  // namespace engine
 
 namespace app {
+
+class PageOpener;
 
 class StartMenuPage : public engine::Component {
   public:
@@ -14,9 +18,7 @@ class StartMenuPage : public engine::Component {
     void OnCreate() override;
     void OpenAddonsPage();
 
-    static void Describe(engine::TypeDescription<StartMenuPage>& d) {
-        d.Field("openAddonsButton", &StartMenuPage::_openAddonsButton);
-    }
+    static void Describe(engine::TypeDescription<StartMenuPage>& d);
 
   private:
     engine::Ref<engine::Button> _openAddonsButton;

@@ -3,11 +3,22 @@
 #include <filesystem>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/errors.h"
 #include "engine/log.h"
+#include "engine/type_registry.h"
 #include "loading/file_loader.h"
 
 namespace app {
+
+void AddonData::Describe(engine::TypeDescription<AddonData>& d) {
+    d.Field("Key", &AddonData::Key)
+        .Field("Versions", &AddonData::Versions)
+        .Field("Icon", &AddonData::Icon)
+        .Field("Screenshots", &AddonData::Screenshots)
+        .Field("FileKey", &AddonData::FileKey);
+}
 
 std::string FileKeyProblem(const std::string& fileKey) {
     try {

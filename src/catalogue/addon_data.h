@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/data_asset.h"
+#include "engine/describe.h"
 #include "engine/render.h"
-#include "engine/type_registry.h"
 
 namespace app {
 
@@ -17,13 +18,7 @@ struct AddonData {
     std::vector<std::shared_ptr<engine::Sprite>> Screenshots;
     std::string FileKey;
 
-    static void Describe(engine::TypeDescription<AddonData>& d) {
-        d.Field("Key", &AddonData::Key)
-            .Field("Versions", &AddonData::Versions)
-            .Field("Icon", &AddonData::Icon)
-            .Field("Screenshots", &AddonData::Screenshots)
-            .Field("FileKey", &AddonData::FileKey);
-    }
+    static void Describe(engine::TypeDescription<AddonData>& d);
 };
 
 // The whole catalogue in display order. An entry that cannot be used is left out, with one

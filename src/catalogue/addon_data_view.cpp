@@ -1,13 +1,25 @@
 #include "catalogue/addon_data_view.h"
 
 #include "catalogue/installed_addon.h"
+#include "engine/type_registry.h"
 
 #include "catalogue/catalogue_helpers.h"
 #include "common/injected.h"
 #include "common/wiring.h"
+#include "engine/container.h"
 #include "engine/errors.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
+
+void AddonDataView::Describe(engine::TypeDescription<AddonDataView>& d) {
+    d.Field("addonIcon", &AddonDataView::_addonIcon)
+        .Field("addonNameText", &AddonDataView::_addonNameText)
+        .Field("openAddonInfoButton", &AddonDataView::_openAddonInfoButton)
+        .Field("installedBadge", &AddonDataView::_installedBadge);
+}
 
 void AddonDataView::Inject(engine::Container& container) {
     _localization = &container.Resolve<platform::Localization>();

@@ -5,15 +5,16 @@
 #include <string>
 
 #include "catalogue/addon_data.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_fwd.h"
 #include "platform/files/file_system.h"
 #include "platform/localization.h"
 #include "platform/paths.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 
@@ -25,12 +26,7 @@ class AddonDataView : public engine::Component {
     void Initalize(std::shared_ptr<const AddonData> addonData, std::function<void()> onClick);
     void SetLocalizedAddonName(const std::string& addonKey);
 
-    static void Describe(engine::TypeDescription<AddonDataView>& d) {
-        d.Field("addonIcon", &AddonDataView::_addonIcon)
-            .Field("addonNameText", &AddonDataView::_addonNameText)
-            .Field("openAddonInfoButton", &AddonDataView::_openAddonInfoButton)
-            .Field("installedBadge", &AddonDataView::_installedBadge);
-    }
+    static void Describe(engine::TypeDescription<AddonDataView>& d);
 
   private:
     engine::Ref<engine::Image> _addonIcon;

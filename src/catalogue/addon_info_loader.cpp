@@ -2,14 +2,27 @@
 
 #include "catalogue/installed_addon.h"
 #include "common/wiring.h"
+#include "engine/type_registry.h"
 
 #include "catalogue/catalogue_helpers.h"
 #include "catalogue/screenshot.h"
 #include "common/injected.h"
 #include "common/wiring.h"
+#include "engine/container.h"
 #include "engine/errors.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
+
+void AddonInfoLoader::Describe(engine::TypeDescription<AddonInfoLoader>& d) {
+    d.Field("addonIcon", &AddonInfoLoader::_addonIcon)
+        .Field("nameText", &AddonInfoLoader::_nameText)
+        .Field("decriptionText", &AddonInfoLoader::_decriptionText)
+        .Field("screenshotsParent", &AddonInfoLoader::_screenshotsParent)
+        .Field("screenshotTemplate", &AddonInfoLoader::_screenshotTemplate)
+        .Field("installedNote", &AddonInfoLoader::_installedNote);
+}
 
 void AddonInfoLoader::Inject(engine::Container& container) {
     _localization = &container.Resolve<platform::Localization>();

@@ -4,15 +4,17 @@
 #include <string>
 
 #include "catalogue/addon_data.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/template_ref.h"
-#include "engine/type_registry.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_fwd.h"
 #include "platform/files/file_system.h"
 #include "platform/localization.h"
 #include "platform/paths.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 
@@ -33,14 +35,7 @@ class AddonInfoLoader : public engine::Component {
     void SetLocalizedAddonDescription(const std::string& addonKey);
     void SetScreenshotsContentHeight(const AddonData& currentAddon);
 
-    static void Describe(engine::TypeDescription<AddonInfoLoader>& d) {
-        d.Field("addonIcon", &AddonInfoLoader::_addonIcon)
-            .Field("nameText", &AddonInfoLoader::_nameText)
-            .Field("decriptionText", &AddonInfoLoader::_decriptionText)
-            .Field("screenshotsParent", &AddonInfoLoader::_screenshotsParent)
-            .Field("screenshotTemplate", &AddonInfoLoader::_screenshotTemplate)
-            .Field("installedNote", &AddonInfoLoader::_installedNote);
-    }
+    static void Describe(engine::TypeDescription<AddonInfoLoader>& d);
 
   private:
     engine::Ref<engine::Image> _addonIcon;

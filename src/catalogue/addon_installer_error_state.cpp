@@ -1,11 +1,24 @@
 #include "catalogue/addon_installer_error_state.h"
 
+#include "app/loading_bar.h"
+#include "app/page_opener.h"
 #include "catalogue/catalogue_helpers.h"
 #include "common/injected.h"
 #include "common/wiring.h"
+#include "engine/container.h"
+#include "engine/type_registry.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/rect_transform.h"
 #include "settings/localized_text.h"
 
 namespace app {
+
+void AddonInstallerErrorState::Describe(engine::TypeDescription<AddonInstallerErrorState>& d) {
+    d.Field("errorText", &AddonInstallerErrorState::_errorText)
+        .Field("noConnectionButton", &AddonInstallerErrorState::_noConnectionButton)
+        .Field("retryButton", &AddonInstallerErrorState::_retryButton)
+        .Field("loadingBar", &AddonInstallerErrorState::_loadingBar);
+}
 
 void AddonInstallerErrorState::Inject(engine::Container& container) {
     _pageOpener = &container.Resolve<PageOpener>();

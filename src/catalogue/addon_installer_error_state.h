@@ -1,15 +1,18 @@
 #pragma once
 
-#include "app/loading_bar.h"
-#include "app/page_opener.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
-#include "engine/ui/rect_transform.h"
 #include "loading/load_result.h"
 
+namespace engine {
+class Button;
+class Container;
+}  // namespace engine
+
 namespace app {
+
+class LoadingBar;
+class PageOpener;
 
 // The installer page's error look: the bar's error state, what went wrong in the user's
 // words, and a retry that opens a fresh installer page. Without network it also offers the
@@ -24,12 +27,7 @@ class AddonInstallerErrorState : public engine::Component {
     // The message (an entry of the table "AddonPages") for a copy's result.
     static const char* FailureMessageKey(LoadResult result);
 
-    static void Describe(engine::TypeDescription<AddonInstallerErrorState>& d) {
-        d.Field("errorText", &AddonInstallerErrorState::_errorText)
-            .Field("noConnectionButton", &AddonInstallerErrorState::_noConnectionButton)
-            .Field("retryButton", &AddonInstallerErrorState::_retryButton)
-            .Field("loadingBar", &AddonInstallerErrorState::_loadingBar);
-    }
+    static void Describe(engine::TypeDescription<AddonInstallerErrorState>& d);
 
   private:
     void ShowLook(bool offerConnectionHelp);

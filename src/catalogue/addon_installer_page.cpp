@@ -1,14 +1,27 @@
 #include "catalogue/addon_installer_page.h"
 
+#include "app/loading_bar.h"
 #include "catalogue/addon_data.h"
 #include "catalogue/catalogue_helpers.h"
 #include "common/injected.h"
+#include "engine/container.h"
 #include "engine/errors.h"
 #include "engine/log.h"
+#include "engine/type_registry.h"
+#include "engine/ui/controls.h"
 #include "loading/load_result.h"
 #include "platform/files/file_system.h"
 
 namespace app {
+
+void AddonInstallerPage::Describe(engine::TypeDescription<AddonInstallerPage>& d) {
+    d.Field("loadingBar", &AddonInstallerPage::_loadingBar)
+        .Field("openAddonButton", &AddonInstallerPage::_openAddonButton)
+        .Field("downloadingText", &AddonInstallerPage::_downloadingText)
+        .Field("installedText", &AddonInstallerPage::_installedText)
+        .Field("errorState", &AddonInstallerPage::_errorState)
+        .Field("fileLocation", &AddonInstallerPage::_fileLocation);
+}
 
 using catalogue_detail::SetShown;
 

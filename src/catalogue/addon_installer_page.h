@@ -3,20 +3,23 @@
 #include <memory>
 #include <string>
 
-#include "app/loading_bar.h"
 #include "catalogue/addon_installer_error_state.h"
 #include "catalogue/installed_file_location.h"
 #include "catalogue/installer_file_loader.h"
 #include "engine/cancellation.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/task.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
 #include "loading/loading_services.h"
 #include "platform/reachability.h"
 
+namespace engine {
+class Container;
+}  // namespace engine
+
 namespace app {
+
+class LoadingBar;
 
 // Copies the chosen entry's file into the data directory, runs the bar, then shows the open
 // button on success, or the error look naming what failed. Without any network it shows its
@@ -37,14 +40,7 @@ class AddonInstallerPage : public engine::Component {
     // The installed look; nothing once the page is gone.
     void CompleteInstall();
 
-    static void Describe(engine::TypeDescription<AddonInstallerPage>& d) {
-        d.Field("loadingBar", &AddonInstallerPage::_loadingBar)
-            .Field("openAddonButton", &AddonInstallerPage::_openAddonButton)
-            .Field("downloadingText", &AddonInstallerPage::_downloadingText)
-            .Field("installedText", &AddonInstallerPage::_installedText)
-            .Field("errorState", &AddonInstallerPage::_errorState)
-            .Field("fileLocation", &AddonInstallerPage::_fileLocation);
-    }
+    static void Describe(engine::TypeDescription<AddonInstallerPage>& d);
 
   private:
     engine::Task<void> InstallRoutine();

@@ -1,12 +1,21 @@
 #include "catalogue/addon_list_loader.h"
 
 #include "engine/engine.h"
+#include "engine/type_registry.h"
 
 #include "catalogue/addon_data_view.h"
 #include "common/injected.h"
+#include "engine/container.h"
 #include "engine/errors.h"
 
 namespace app {
+
+void AddonListLoader::Describe(engine::TypeDescription<AddonListLoader>& d) {
+    d.Field("addonViewTemplate", &AddonListLoader::_addonViewTemplate)
+        .Field("addonsData", &AddonListLoader::_addonsData)
+        .Field("choosenAddonPopUp", &AddonListLoader::_choosenAddonPopUp)
+        .Field("popUpParent", &AddonListLoader::_popUpParent);
+}
 
 void AddonListLoader::Inject(engine::Container& container) {
     _diContainer = &container.Resolve<engine::Container>();

@@ -9,10 +9,13 @@
 
 #include "catalogue/addon_data.h"
 #include "catalogue/native_ad_spawner_on_addons_list.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/template_ref.h"
-#include "engine/type_registry.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 
@@ -39,12 +42,7 @@ class AddonListLoader : public engine::Component {
     static glm::vec2 SavedScrollPosition() { return s_scrollPosition; }
     static void ResetScrollPositionForTests() { s_scrollPosition = glm::vec2(0.0f); }
 
-    static void Describe(engine::TypeDescription<AddonListLoader>& d) {
-        d.Field("addonViewTemplate", &AddonListLoader::_addonViewTemplate)
-            .Field("addonsData", &AddonListLoader::_addonsData)
-            .Field("choosenAddonPopUp", &AddonListLoader::_choosenAddonPopUp)
-            .Field("popUpParent", &AddonListLoader::_popUpParent);
-    }
+    static void Describe(engine::TypeDescription<AddonListLoader>& d);
 
   private:
     engine::TemplateRef _addonViewTemplate;

@@ -4,9 +4,23 @@
 #include "catalogue/catalogue_helpers.h"
 #include "common/injected.h"
 #include "common/wiring.h"
+#include "engine/container.h"
 #include "engine/errors.h"
+#include "engine/type_registry.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
 
 namespace app {
+
+void AddonMoreInfoPage::Describe(engine::TypeDescription<AddonMoreInfoPage>& d) {
+    d.Field("addonIcon", &AddonMoreInfoPage::_addonIcon)
+        .Field("addonNameText", &AddonMoreInfoPage::_addonNameText)
+        .Field("supportedVersionsText", &AddonMoreInfoPage::_supportedVersionsText)
+        .Field("allVersionsText", &AddonMoreInfoPage::_allVersionsText)
+        .Field("installButton", &AddonMoreInfoPage::_installButton)
+        .Field("continueToInstallPopUpTemplate",
+               &AddonMoreInfoPage::_continueToInstallPopUpTemplate);
+}
 
 using catalogue_detail::RequireCurrentAddon;
 

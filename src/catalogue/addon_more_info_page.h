@@ -2,13 +2,15 @@
 
 #include <string>
 
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/template_ref.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
-#include "engine/ui/graphic.h"
+#include "engine/ui/ui_fwd.h"
 #include "platform/localization.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 
@@ -28,15 +30,7 @@ class AddonMoreInfoPage : public engine::Component {
     // One more pop-up per call, as the last child of the page.
     void ShowContinueToInstallPopUp();
 
-    static void Describe(engine::TypeDescription<AddonMoreInfoPage>& d) {
-        d.Field("addonIcon", &AddonMoreInfoPage::_addonIcon)
-            .Field("addonNameText", &AddonMoreInfoPage::_addonNameText)
-            .Field("supportedVersionsText", &AddonMoreInfoPage::_supportedVersionsText)
-            .Field("allVersionsText", &AddonMoreInfoPage::_allVersionsText)
-            .Field("installButton", &AddonMoreInfoPage::_installButton)
-            .Field("continueToInstallPopUpTemplate",
-                   &AddonMoreInfoPage::_continueToInstallPopUpTemplate);
-    }
+    static void Describe(engine::TypeDescription<AddonMoreInfoPage>& d);
 
   private:
     engine::Ref<engine::Image> _addonIcon;

@@ -2,8 +2,10 @@
 
 #include "catalogue/addon_data.h"
 #include "common/injected.h"
+#include "engine/container.h"
 #include "engine/errors.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
 

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "engine/container.h"
 #include "engine/scene.h"
-#include "engine/ui/rect_transform.h"
 #include "platform/localization.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 

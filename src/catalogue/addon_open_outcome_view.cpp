@@ -2,10 +2,21 @@
 
 #include "common/wiring.h"
 #include "engine/errors.h"
+#include "engine/type_registry.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "settings/localized_text.h"
 
 namespace app {
+
+void AddonOpenOutcomeView::Describe(engine::TypeDescription<AddonOpenOutcomeView>& d) {
+    d.Field("openButton", &AddonOpenOutcomeView::_openButton)
+        .Field("messageText", &AddonOpenOutcomeView::_messageText)
+        .Field("installAgainButton", &AddonOpenOutcomeView::_installAgainButton)
+        .Field("pendingColor", &AddonOpenOutcomeView::_pendingColor)
+        .Field("successColor", &AddonOpenOutcomeView::_successColor)
+        .Field("failureColor", &AddonOpenOutcomeView::_failureColor);
+}
 
 void AddonOpenOutcomeView::OnCreate() {
     if (!_openButton)

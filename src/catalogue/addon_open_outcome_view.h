@@ -4,10 +4,9 @@
 
 #include "catalogue/addon_opener.h"
 #include "catalogue/addon_opener_button.h"
+#include "engine/describe.h"
+#include "engine/render.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_types.h"
 
 namespace app {
 
@@ -21,14 +20,7 @@ class AddonOpenOutcomeView : public engine::Component {
     // The message (an entry of the table "AddonPages") for an outcome; none while opening.
     static const char* MessageKey(std::optional<AddonOpenResult> outcome);
 
-    static void Describe(engine::TypeDescription<AddonOpenOutcomeView>& d) {
-        d.Field("openButton", &AddonOpenOutcomeView::_openButton)
-            .Field("messageText", &AddonOpenOutcomeView::_messageText)
-            .Field("installAgainButton", &AddonOpenOutcomeView::_installAgainButton)
-            .Field("pendingColor", &AddonOpenOutcomeView::_pendingColor)
-            .Field("successColor", &AddonOpenOutcomeView::_successColor)
-            .Field("failureColor", &AddonOpenOutcomeView::_failureColor);
-    }
+    static void Describe(engine::TypeDescription<AddonOpenOutcomeView>& d);
 
   private:
     engine::Ref<AddonOpenerButton> _openButton;

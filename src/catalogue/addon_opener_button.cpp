@@ -6,6 +6,7 @@
 #include "common/wiring.h"
 #include "engine/errors.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
 

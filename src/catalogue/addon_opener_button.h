@@ -8,7 +8,6 @@
 #include "catalogue/addon_opener.h"
 #include "engine/scene.h"
 #include "engine/task.h"
-#include "engine/ui/rect_transform.h"
 
 namespace app {
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "catalogue/addon_data.h"
 #include "engine/assets.h"
 #include "engine/errors.h"

@@ -1,10 +1,21 @@
 #include "catalogue/choosen_addon_pop_up_view.h"
 
+#include "app/page_opener.h"
 #include "catalogue/catalogue_helpers.h"
 #include "common/injected.h"
 #include "common/wiring.h"
+#include "engine/container.h"
+#include "engine/type_registry.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
+
+void ChoosenAddonPopUpView::Describe(engine::TypeDescription<ChoosenAddonPopUpView>& d) {
+    d.Field("choosenAddonText", &ChoosenAddonPopUpView::_choosenAddonText)
+        .Field("confirmChoosenAddonButton", &ChoosenAddonPopUpView::_confirmChoosenAddonButton);
+}
 
 void ChoosenAddonPopUpView::Inject(engine::Container& container) {
     _pageOpener = &container.Resolve<PageOpener>();

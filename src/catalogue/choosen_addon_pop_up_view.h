@@ -1,15 +1,17 @@
 #pragma once
 
-#include "app/page_opener.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_fwd.h"
 #include "platform/localization.h"
 
+namespace engine {
+class Container;
+}  // namespace engine
+
 namespace app {
+
+class PageOpener;
 
 // "Do you want to open <name>?": confirming asks for ads and opens the info page.
 class ChoosenAddonPopUpView : public engine::Component {
@@ -25,10 +27,7 @@ class ChoosenAddonPopUpView : public engine::Component {
     void SetChoosenAddonText();
     void OpenAddonMoreInfoPage();
 
-    static void Describe(engine::TypeDescription<ChoosenAddonPopUpView>& d) {
-        d.Field("choosenAddonText", &ChoosenAddonPopUpView::_choosenAddonText)
-            .Field("confirmChoosenAddonButton", &ChoosenAddonPopUpView::_confirmChoosenAddonButton);
-    }
+    static void Describe(engine::TypeDescription<ChoosenAddonPopUpView>& d);
 
   private:
     engine::Ref<engine::Text> _choosenAddonText;

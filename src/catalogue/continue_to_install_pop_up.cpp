@@ -1,10 +1,21 @@
 #include "catalogue/continue_to_install_pop_up.h"
 
+#include "app/page_opener.h"
 #include "catalogue/catalogue_helpers.h"
 #include "common/injected.h"
 #include "common/wiring.h"
+#include "engine/container.h"
+#include "engine/type_registry.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
+
+void ContinueToInstallPopUp::Describe(engine::TypeDescription<ContinueToInstallPopUp>& d) {
+    d.Field("continueToInstallText", &ContinueToInstallPopUp::_continueToInstallText)
+        .Field("confirmChoosenAddonButton", &ContinueToInstallPopUp::_confirmChoosenAddonButton);
+}
 
 using catalogue_detail::RequireCurrentAddon;
 

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "app/page_opener.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_fwd.h"
 #include "platform/localization.h"
 
+namespace engine {
+class Container;
+}  // namespace engine
+
 namespace app {
+
+class PageOpener;
 
 // "Do you want to install <name>?": confirming asks for ads and opens the pre-install page.
 class ContinueToInstallPopUp : public engine::Component {
@@ -25,11 +27,7 @@ class ContinueToInstallPopUp : public engine::Component {
     void SetContinueToInstallText();
     void OpenPreInstallPage();
 
-    static void Describe(engine::TypeDescription<ContinueToInstallPopUp>& d) {
-        d.Field("continueToInstallText", &ContinueToInstallPopUp::_continueToInstallText)
-            .Field("confirmChoosenAddonButton",
-                   &ContinueToInstallPopUp::_confirmChoosenAddonButton);
-    }
+    static void Describe(engine::TypeDescription<ContinueToInstallPopUp>& d);
 
   private:
     engine::Ref<engine::Text> _continueToInstallText;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "catalogue/addon_data.h"
 #include "catalogue/catalogue_check.h"
 #include "engine/assets.h"

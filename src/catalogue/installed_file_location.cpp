@@ -1,11 +1,23 @@
 #include "catalogue/installed_file_location.h"
 
 #include "common/wiring.h"
+#include "engine/container.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/type_registry.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "settings/localized_text.h"
 
 namespace app {
+
+void InstalledFileLocation::Describe(engine::TypeDescription<InstalledFileLocation>& d) {
+    d.Field("pathText", &InstalledFileLocation::_pathText)
+        .Field("showInFolderButton", &InstalledFileLocation::_showInFolderButton)
+        .Field("copyPathButton", &InstalledFileLocation::_copyPathButton)
+        .Field("statusText", &InstalledFileLocation::_statusText);
+}
 
 void InstalledFileLocation::Inject(engine::Container& container) {
     _opener = container.TryResolve<platform::ContentOpener>();

@@ -3,14 +3,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/task.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_fwd.h"
 #include "platform/content_opener.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 
@@ -26,12 +27,7 @@ class InstalledFileLocation : public engine::Component {
     void ShowInFolder();
     void CopyPath();
 
-    static void Describe(engine::TypeDescription<InstalledFileLocation>& d) {
-        d.Field("pathText", &InstalledFileLocation::_pathText)
-            .Field("showInFolderButton", &InstalledFileLocation::_showInFolderButton)
-            .Field("copyPathButton", &InstalledFileLocation::_copyPathButton)
-            .Field("statusText", &InstalledFileLocation::_statusText);
-    }
+    static void Describe(engine::TypeDescription<InstalledFileLocation>& d);
 
   private:
     engine::Task<void> ShowInFolderRoutine(std::string path);

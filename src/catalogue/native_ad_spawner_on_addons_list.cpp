@@ -1,8 +1,14 @@
 #include "catalogue/native_ad_spawner_on_addons_list.h"
 
 #include "engine/container.h"
+#include "engine/type_registry.h"
 
 namespace app {
+
+void NativeAdSpawnerOnAddonsList::Describe(
+    engine::TypeDescription<NativeAdSpawnerOnAddonsList>& d) {
+    d.Field("nativeAdTemplate", &NativeAdSpawnerOnAddonsList::_nativeAdTemplate);
+}
 
 void NativeAdSpawnerOnAddonsList::SetAdPositionsInList(int addonsCount) {
     for (std::int32_t p = 1; p <= addonsCount; p += AD_INTERVAL) {

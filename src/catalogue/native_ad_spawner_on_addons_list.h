@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/template_ref.h"
-#include "engine/type_registry.h"
 
 namespace app {
 
@@ -27,9 +27,7 @@ class NativeAdSpawnerOnAddonsList : public engine::Component {
         _nativeAdTemplate = std::move(adTemplate);
     }
 
-    static void Describe(engine::TypeDescription<NativeAdSpawnerOnAddonsList>& d) {
-        d.Field("nativeAdTemplate", &NativeAdSpawnerOnAddonsList::_nativeAdTemplate);
-    }
+    static void Describe(engine::TypeDescription<NativeAdSpawnerOnAddonsList>& d);
 
   private:
     engine::TemplateRef _nativeAdTemplate;

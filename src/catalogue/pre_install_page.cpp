@@ -1,11 +1,23 @@
 #include "catalogue/pre_install_page.h"
 
+#include "app/page_opener.h"
 #include "catalogue/addon_data.h"
 #include "catalogue/catalogue_helpers.h"
 #include "common/injected.h"
 #include "common/wiring.h"
+#include "engine/container.h"
+#include "engine/type_registry.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
+
+void PreInstallPage::Describe(engine::TypeDescription<PreInstallPage>& d) {
+    d.Field("addonIcon", &PreInstallPage::_addonIcon)
+        .Field("addonNameTexts", &PreInstallPage::_addonNameTexts)
+        .Field("installButton", &PreInstallPage::_installButton);
+}
 
 using catalogue_detail::RequireCurrentAddon;
 

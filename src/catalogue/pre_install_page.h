@@ -3,16 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "app/page_opener.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_fwd.h"
 #include "platform/localization.h"
 
+namespace engine {
+class Container;
+}  // namespace engine
+
 namespace app {
+
+class PageOpener;
 
 // The last look at the entry before the install: its icon, its name in every authored label.
 class PreInstallPage : public engine::Component {
@@ -26,11 +28,7 @@ class PreInstallPage : public engine::Component {
     void SetLocalizedAddonName(const std::string& addonKey);
     void OpenInstallPage();
 
-    static void Describe(engine::TypeDescription<PreInstallPage>& d) {
-        d.Field("addonIcon", &PreInstallPage::_addonIcon)
-            .Field("addonNameTexts", &PreInstallPage::_addonNameTexts)
-            .Field("installButton", &PreInstallPage::_installButton);
-    }
+    static void Describe(engine::TypeDescription<PreInstallPage>& d);
 
   private:
     engine::Ref<engine::Image> _addonIcon;

@@ -19,6 +19,7 @@
 #include "catalogue/responsive_screenshots_layout_padding.h"
 #include "catalogue/screenshot.h"
 #include "catalogue/scroll_view_swipe_controller.h"
+#include "engine/type_registry.h"
 
 namespace app {
 

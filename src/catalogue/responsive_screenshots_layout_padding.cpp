@@ -1,6 +1,16 @@
 #include "catalogue/responsive_screenshots_layout_padding.h"
 
+#include "engine/type_registry.h"
+#include "engine/ui/rect_transform.h"
+
 namespace app {
+
+void ResponsiveScreenshotsLayoutPadding::Describe(
+    engine::TypeDescription<ResponsiveScreenshotsLayoutPadding>& d) {
+    d.Field("screenshotWidth", &ResponsiveScreenshotsLayoutPadding::_screenshotWidth)
+        .Field("screenshotsLayoutGroup",
+               &ResponsiveScreenshotsLayoutPadding::_screenshotsLayoutGroup);
+}
 
 void ResponsiveScreenshotsLayoutPadding::OnCreate() {
     _screenshotsViewZone =

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/rect_transform.h"
+
+namespace engine {
+class RectTransform;
+}  // namespace engine
 
 namespace app {
 
@@ -14,11 +17,7 @@ class ResponsiveScreenshotsLayoutPadding : public engine::Component {
     void OnFirstFrame() override;
     void SetPadding(int padding);
 
-    static void Describe(engine::TypeDescription<ResponsiveScreenshotsLayoutPadding>& d) {
-        d.Field("screenshotWidth", &ResponsiveScreenshotsLayoutPadding::_screenshotWidth)
-            .Field("screenshotsLayoutGroup",
-                   &ResponsiveScreenshotsLayoutPadding::_screenshotsLayoutGroup);
-    }
+    static void Describe(engine::TypeDescription<ResponsiveScreenshotsLayoutPadding>& d);
 
   private:
     float _screenshotWidth = 977.01f;

@@ -3,8 +3,15 @@
 #include <algorithm>
 
 #include "engine/errors.h"
+#include "engine/type_registry.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
+
+void Screenshot::Describe(engine::TypeDescription<Screenshot>& d) {
+    d.Field("screenshotImage", &Screenshot::_screenshotImage);
+}
 
 void Screenshot::Initialize(std::shared_ptr<engine::Sprite> screenshot) {
     if (!screenshot) throw engine::NullReferenceError("Screenshot: no image");

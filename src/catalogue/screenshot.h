@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "engine/describe.h"
 #include "engine/render.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
+
+namespace engine {
+class Image;
+}  // namespace engine
 
 namespace app {
 
@@ -20,9 +22,7 @@ class Screenshot : public engine::Component {
     void Initialize(std::shared_ptr<engine::Sprite> screenshot);
     void SetScreenshotResolution(float spriteWidth);
 
-    static void Describe(engine::TypeDescription<Screenshot>& d) {
-        d.Field("screenshotImage", &Screenshot::_screenshotImage);
-    }
+    static void Describe(engine::TypeDescription<Screenshot>& d);
 
   private:
     engine::Ref<engine::Image> _screenshotImage;

@@ -3,10 +3,25 @@
 #include <cmath>
 
 #include "common/wiring.h"
+#include "engine/type_registry.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_tweens.h"
 
 namespace app {
+
+void ScrollViewSwipeController::Describe(engine::TypeDescription<ScrollViewSwipeController>& d) {
+    d.Field("pageStep", &ScrollViewSwipeController::_pageStep)
+        .Field("contentRect", &ScrollViewSwipeController::_contentRect)
+        .Field("moveTime", &ScrollViewSwipeController::_moveTime)
+        .Field("easeType", &ScrollViewSwipeController::_easeType)
+        .Field("nextButton", &ScrollViewSwipeController::_nextButton)
+        .Field("previousButton", &ScrollViewSwipeController::_previousButton)
+        .Field("pageDots", &ScrollViewSwipeController::_pageDots)
+        .Field("emptyState", &ScrollViewSwipeController::_emptyState);
+}
 
 void ScrollViewSwipeController::OnCreate() {
     Wire(_nextButton, "ScrollViewSwipeController.nextButton", [this] { Next(); });

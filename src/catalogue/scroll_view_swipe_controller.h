@@ -2,17 +2,14 @@
 
 #include <string>
 
-#include "engine/ui/graphic.h"
-
 #include <cstdint>
 #include <glm/glm.hpp>
 
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/tween.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
 #include "engine/ui/events.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_fwd.h"
 
 namespace app {
 
@@ -41,16 +38,7 @@ class ScrollViewSwipeController : public engine::Component,
     glm::vec3 TargetPosition() const { return _targetPosition; }
     float DragThreshold() const { return _dragThreshould; }
 
-    static void Describe(engine::TypeDescription<ScrollViewSwipeController>& d) {
-        d.Field("pageStep", &ScrollViewSwipeController::_pageStep)
-            .Field("contentRect", &ScrollViewSwipeController::_contentRect)
-            .Field("moveTime", &ScrollViewSwipeController::_moveTime)
-            .Field("easeType", &ScrollViewSwipeController::_easeType)
-            .Field("nextButton", &ScrollViewSwipeController::_nextButton)
-            .Field("previousButton", &ScrollViewSwipeController::_previousButton)
-            .Field("pageDots", &ScrollViewSwipeController::_pageDots)
-            .Field("emptyState", &ScrollViewSwipeController::_emptyState);
-    }
+    static void Describe(engine::TypeDescription<ScrollViewSwipeController>& d);
 
   private:
     void ShowPosition();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/errors.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
 

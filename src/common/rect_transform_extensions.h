@@ -6,7 +6,10 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene.h"
-#include "engine/ui/rect_transform.h"
+
+namespace engine {
+class RectTransform;
+}  // namespace engine
 
 namespace app {
 

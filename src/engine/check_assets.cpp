@@ -6,6 +6,8 @@
 #include <map>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets.h"
 #include "engine/media_check.h"
 #include "engine/template.h"

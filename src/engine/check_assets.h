@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/type_registry.h"
+#include "engine/describe.h"
 
 namespace engine {
 

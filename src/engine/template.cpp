@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 namespace fs = std::filesystem;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets.h"
 #include "engine/template.h"
 #include "engine/tween.h"
@@ -53,6 +55,20 @@ std::string DescribeJson(const json& value) {
             return "an unreadable value";
     }
 }
+
+namespace detail {
+
+bool IsNull(const json& value) {
+    return value.is_null();
+}
+std::size_t ArraySize(const json& value) {
+    return value.size();
+}
+const json& ArrayItem(const json& value, std::size_t index) {
+    return value[index];
+}
+
+}  // namespace detail
 
 // ---- FieldTable ----
 

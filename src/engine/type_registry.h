@@ -2,9 +2,10 @@
 
 // Types that authored JSON can create and fill: components, data assets, enums, records.
 //
-// A type lists its fields in a static member:
+// A type lists its fields in a static member, declared in its header (which includes only
+// engine/describe.h) and defined in its .cpp (which includes this file):
 //
-//   static void Describe(engine::TypeDescription<MyButton>& d) {
+//   void MyButton::Describe(engine::TypeDescription<MyButton>& d) {
 //       d.Field("pageToOpen", &MyButton::_pageToOpen)
 //        .Field("label", &MyButton::_label);
 //   }
@@ -38,8 +39,10 @@
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include "engine/data_asset.h"
+#include "engine/describe.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/template_ref.h"
@@ -48,24 +51,7 @@
 namespace engine {
 
 class AssetLibrary;
-class TypeRegistry;
 struct ComponentType;
-
-// Base of authored records loaded from a JSON file {"type": "Name", ...fields}. One shared
-// instance per file.
-class DataAsset {
-  public:
-    virtual ~DataAsset() = default;
-    // The asset path it was loaded from, e.g. "data/ads/general.json".
-    const std::string& AssetPath() const { return assetPath_; }
-    // Called once its fields are filled; throw to reject the data (reported as a
-    // TemplateError naming the file).
-    virtual void OnLoaded() {}
-
-  private:
-    friend class AssetLibrary;
-    std::string assetPath_;
-};
 
 // The instance being built, for fields that point at its objects.
 struct ApplyContext {
@@ -202,6 +188,12 @@ Setter<M> Constant(M value) {
 
 template <class M>
 Setter<M> CompileValue(const nlohmann::json& value, ParseContext& context);
+
+// The few reads CompileValue makes itself, out of line so that describing a type needs only
+// the JSON library's forward declarations.
+bool IsNull(const nlohmann::json& value);
+std::size_t ArraySize(const nlohmann::json& value);
+const nlohmann::json& ArrayItem(const nlohmann::json& value, std::size_t index);
 
 }  // namespace detail
 
@@ -468,10 +460,11 @@ Setter<M> CompileValue(const nlohmann::json& value, ParseContext& context) {
         using E = typename M::value_type;
         context.ExpectArray(value, "a list");
         std::vector<Setter<E>> items;
-        items.reserve(value.size());
-        for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::size_t size = ArraySize(value);
+        items.reserve(size);
+        for (std::size_t i = 0; i < size; ++i) {
             ParseContext::Scope scope(context, i);
-            items.push_back(CompileValue<E>(value[i], context));
+            items.push_back(CompileValue<E>(ArrayItem(value, i), context));
         }
         return [items = std::move(items)](M& m, const ApplyContext& a) {
             m.clear();
@@ -480,7 +473,7 @@ Setter<M> CompileValue(const nlohmann::json& value, ParseContext& context) {
         };
     } else if constexpr (!std::is_void_v<typename RefTarget<M>::Type>) {
         using T = typename RefTarget<M>::Type;
-        if (value.is_null()) return Constant(M());
+        if (IsNull(value)) return Constant(M());
         if constexpr (std::is_same_v<T, SceneObject>) {
             const std::uint32_t index = context.ParseObjectRef(value);
             return [index](M& m, const ApplyContext& a) { m = M(a.objects[a.base + index]); };
@@ -494,11 +487,11 @@ Setter<M> CompileValue(const nlohmann::json& value, ParseContext& context) {
             };
         }
     } else if constexpr (std::is_same_v<M, TemplateRef>) {
-        if (value.is_null()) return Constant(TemplateRef());
+        if (IsNull(value)) return Constant(TemplateRef());
         return Constant(context.ParseTemplateRef(value));
     } else if constexpr (IsSharedPtr<M>) {
         using A = std::remove_cv_t<typename M::element_type>;
-        if (value.is_null()) return Constant(M());
+        if (IsNull(value)) return Constant(M());
         if constexpr (std::is_same_v<A, Texture2D>) {
             return Constant(M(context.ParseTexture(value)));
         } else if constexpr (std::is_same_v<A, Sprite>) {

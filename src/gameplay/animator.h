@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/scene.h"
-#include "engine/type_registry.h"
 
 namespace app {
 

@@ -1,6 +1,7 @@
 #include "gameplay/bonus_pickup.h"
 
 #include "engine/log.h"
+#include "engine/type_registry.h"
 
 namespace app {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "engine/describe.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
 
 namespace app {
 

@@ -6,6 +6,7 @@
 
 #include "common/wiring.h"
 #include "engine/engine.h"
+#include "engine/type_registry.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
 #include "gameplay/light.h"
 
 namespace app {

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/engine.h"
+#include "engine/type_registry.h"
 
 namespace app {
 

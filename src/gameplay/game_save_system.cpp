@@ -2,6 +2,7 @@
 
 #include "common/injected.h"
 #include "common/wiring.h"
+#include "engine/container.h"
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "gameplay/shop_system.h"

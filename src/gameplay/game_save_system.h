@@ -1,9 +1,11 @@
 #pragma once
 
-#include "engine/container.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
 #include "platform/files/settings_store.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 

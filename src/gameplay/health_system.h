@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
 
 namespace app {
 

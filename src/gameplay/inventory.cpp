@@ -5,6 +5,7 @@
 #include "common/wiring.h"
 #include "engine/errors.h"
 #include "engine/log.h"
+#include "engine/type_registry.h"
 
 namespace app {
 

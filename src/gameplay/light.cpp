@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/type_registry.h"
+
 namespace app {
 
 void Light::Describe(engine::TypeDescription<Light>& d) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/describe.h"
 #include "engine/render.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
 
 namespace app {
 

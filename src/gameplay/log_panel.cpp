@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/type_registry.h"
 #include "engine/ui/graphic.h"
 
 namespace app {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
 
 namespace app {
 

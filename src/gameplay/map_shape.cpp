@@ -1,5 +1,7 @@
 #include "gameplay/map_shape.h"
 
+#include "engine/type_registry.h"
+
 namespace app {
 
 void MapShape::Describe(engine::TypeDescription<MapShape>& d) {

@@ -4,9 +4,9 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/describe.h"
 #include "engine/render.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
 
 namespace app {
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/scene.h"
-#include "engine/type_registry.h"
 #include "gameplay/animator.h"
 
 namespace app {

@@ -2,6 +2,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/type_registry.h"
+
 namespace app {
 
 void MiningAreaRestriction::Describe(engine::TypeDescription<MiningAreaRestriction>& d) {

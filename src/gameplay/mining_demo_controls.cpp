@@ -4,7 +4,28 @@
 #include <utility>
 
 #include "common/wiring.h"
+#include "engine/type_registry.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/input.h"
+#include "gameplay/achievement_system.h"
+#include "gameplay/energy_system.h"
+#include "gameplay/game_save_system.h"
+#include "gameplay/health_system.h"
+#include "gameplay/inventory.h"
+#include "gameplay/level_progression.h"
+#include "gameplay/miner.h"
+#include "gameplay/mining_animation.h"
+#include "gameplay/mining_area_restriction.h"
+#include "gameplay/mining_efficiency_boost.h"
+#include "gameplay/npc_interaction.h"
+#include "gameplay/ore_seller.h"
+#include "gameplay/random_event_system.h"
+#include "gameplay/resource_manager.h"
+#include "gameplay/shop_system.h"
+#include "gameplay/sound_manager.h"
+#include "gameplay/tool_durability.h"
+#include "gameplay/upgrade_system.h"
+#include "gameplay/weather_system.h"
 
 namespace app {
 

@@ -3,30 +3,34 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/graphic.h"
-#include "gameplay/achievement_system.h"
-#include "gameplay/energy_system.h"
-#include "gameplay/game_save_system.h"
-#include "gameplay/health_system.h"
-#include "gameplay/inventory.h"
-#include "gameplay/level_progression.h"
-#include "gameplay/miner.h"
-#include "gameplay/mining_animation.h"
-#include "gameplay/mining_area_restriction.h"
-#include "gameplay/mining_efficiency_boost.h"
-#include "gameplay/npc_interaction.h"
-#include "gameplay/ore_seller.h"
-#include "gameplay/random_event_system.h"
-#include "gameplay/resource_manager.h"
-#include "gameplay/shop_system.h"
-#include "gameplay/sound_manager.h"
-#include "gameplay/tool_durability.h"
-#include "gameplay/upgrade_system.h"
-#include "gameplay/weather_system.h"
+
+namespace engine {
+class Text;
+}  // namespace engine
 
 namespace app {
+
+class AchievementSystem;
+class EnergySystem;
+class GameSaveSystem;
+class HealthSystem;
+class Inventory;
+class LevelProgression;
+class Miner;
+class MiningAnimation;
+class MiningAreaRestriction;
+class MiningEfficiencyBoost;
+class NPCInteraction;
+class OreSeller;
+class RandomEventSystem;
+class ResourceManager;
+class ShopSystem;
+class SoundManager;
+class ToolDurability;
+class UpgradeSystem;
+class WeatherSystem;
 
 // The demonstration scene's keys for what the behaviours do not start themselves, and its
 // status line. Space swings the pick (animation, energy, tool wear, sound, experience; the

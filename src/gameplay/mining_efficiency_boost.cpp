@@ -1,6 +1,7 @@
 #include "gameplay/mining_efficiency_boost.h"
 
 #include "engine/engine.h"
+#include "engine/type_registry.h"
 #include "gameplay/saturating.h"
 
 namespace app {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/task.h"
-#include "engine/type_registry.h"
 #include "gameplay/miner.h"
 
 namespace app {

@@ -3,6 +3,7 @@
 #include "common/wiring.h"
 #include "engine/errors.h"
 #include "engine/log.h"
+#include "engine/type_registry.h"
 #include "gameplay/health_system.h"
 
 namespace app {

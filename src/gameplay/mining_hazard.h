@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/describe.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
 
 namespace app {
 

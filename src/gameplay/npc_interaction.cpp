@@ -1,6 +1,7 @@
 #include "gameplay/npc_interaction.h"
 
 #include "engine/log.h"
+#include "engine/type_registry.h"
 
 namespace app {
 

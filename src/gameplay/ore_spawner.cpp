@@ -1,6 +1,8 @@
 #include "gameplay/ore_spawner.h"
 
 #include "common/wiring.h"
+#include "engine/container.h"
+#include "engine/type_registry.h"
 
 namespace app {
 

@@ -1,6 +1,7 @@
 #include "gameplay/player_movement.h"
 
 #include "engine/engine.h"
+#include "engine/type_registry.h"
 #include "engine/ui/input.h"
 
 namespace app {

@@ -1,7 +1,9 @@
 #include "gameplay/random_event_system.h"
 
 #include "common/wiring.h"
+#include "engine/container.h"
 #include "engine/log.h"
+#include "engine/type_registry.h"
 
 namespace app {
 

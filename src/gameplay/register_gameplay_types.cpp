@@ -1,5 +1,6 @@
 #include "gameplay/register_gameplay_types.h"
 
+#include "engine/type_registry.h"
 #include "gameplay/achievement_system.h"
 #include "gameplay/animator.h"
 #include "gameplay/bonus_pickup.h"

@@ -1,6 +1,7 @@
 #include "gameplay/resource_manager.h"
 
 #include "engine/log.h"
+#include "engine/type_registry.h"
 #include "gameplay/saturating.h"
 
 namespace app {

@@ -1,6 +1,7 @@
 #include "gameplay/sound_manager.h"
 
 #include "common/wiring.h"
+#include "engine/type_registry.h"
 
 namespace app {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
 
 namespace app {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/type_registry.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "gameplay/animator.h"
 #include "gameplay/light.h"

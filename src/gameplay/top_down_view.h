@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/describe.h"
 #include "engine/render.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/graphic.h"
+#include "engine/ui/ui_fwd.h"
 
 namespace app {
 

@@ -2,6 +2,7 @@
 
 #include "common/wiring.h"
 #include "engine/log.h"
+#include "engine/type_registry.h"
 #include "gameplay/saturating.h"
 
 namespace app {

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "common/random_source.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
-#include "engine/ui/rect_transform.h"
+
+namespace engine {
+class Button;
+}  // namespace engine
 
 namespace app {
 
@@ -13,9 +15,7 @@ class AppExitPopUp : public engine::Component {
     void OnCreate() override;
     void ApplicationExit();
 
-    static void Describe(engine::TypeDescription<AppExitPopUp>& d) {
-        d.Field("exitButton", &AppExitPopUp::_exitButton);
-    }
+    static void Describe(engine::TypeDescription<AppExitPopUp>& d);
 
   private:
     engine::Ref<engine::Button> _exitButton;

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
 #include "settings/store_settings.h"
 
 namespace app {
@@ -14,9 +14,7 @@ class AppReviewInstaller : public engine::InstallerComponent {
   public:
     void InstallBindings(engine::Container& container) override;
 
-    static void Describe(engine::TypeDescription<AppReviewInstaller>& d) {
-        d.Field("storeSettings", &AppReviewInstaller::_storeSettings);
-    }
+    static void Describe(engine::TypeDescription<AppReviewInstaller>& d);
 
   private:
     std::shared_ptr<StoreSettings> _storeSettings;

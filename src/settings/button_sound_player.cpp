@@ -3,10 +3,16 @@
 #include <string>
 
 #include "app/application_start_point.h"
+#include "engine/container.h"
 #include "engine/errors.h"
+#include "engine/type_registry.h"
 #include "engine/ui/rect_transform.h"
 
 namespace app {
+
+void ButtonSoundPlayer::Describe(engine::TypeDescription<ButtonSoundPlayer>& d) {
+    d.Field("sounds", &ButtonSoundPlayer::_sounds);
+}
 
 void ButtonSoundPlayer::Inject(engine::Container& container) {
     if (auto* random = container.TryResolve<RandomSource>()) _random = random;

@@ -5,9 +5,12 @@
 
 #include "common/random_source.h"
 #include "engine/audio.h"
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 
@@ -26,9 +29,7 @@ class ButtonSoundPlayer : public engine::Component {
     // The clip of the last Play (also when sound was off), for inspection.
     const std::shared_ptr<engine::AudioClip>& LastPicked() const { return _lastPicked; }
 
-    static void Describe(engine::TypeDescription<ButtonSoundPlayer>& d) {
-        d.Field("sounds", &ButtonSoundPlayer::_sounds);
-    }
+    static void Describe(engine::TypeDescription<ButtonSoundPlayer>& d);
 
   private:
     std::vector<std::shared_ptr<engine::AudioClip>> _sounds;

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/controls.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_fwd.h"
 
 namespace app {
 
@@ -14,9 +13,7 @@ class HidePopUpButton : public engine::Component {
     void OnCreate() override;
     void HidePopUp();
 
-    static void Describe(engine::TypeDescription<HidePopUpButton>& d) {
-        d.Field("hideButton", &HidePopUpButton::_hideButton);
-    }
+    static void Describe(engine::TypeDescription<HidePopUpButton>& d);
 
   private:
     engine::Ref<engine::Button> _hideButton;

@@ -2,8 +2,15 @@
 
 #include "common/injected.h"
 #include "common/wiring.h"
+#include "engine/container.h"
+#include "engine/type_registry.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
+
+void LocaleMark::Describe(engine::TypeDescription<LocaleMark>& d) {
+    d.Field("localeCode", &LocaleMark::_localeCode).Field("mark", &LocaleMark::_mark);
+}
 
 void LocaleMark::Inject(engine::Container& container) {
     _localization = &container.Resolve<platform::Localization>();

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/rect_transform.h"
 #include "platform/localization.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 
@@ -20,9 +22,7 @@ class LocaleMark : public engine::Component {
     void OnDestroy() override;
     void Refresh();
 
-    static void Describe(engine::TypeDescription<LocaleMark>& d) {
-        d.Field("localeCode", &LocaleMark::_localeCode).Field("mark", &LocaleMark::_mark);
-    }
+    static void Describe(engine::TypeDescription<LocaleMark>& d);
 
   private:
     std::string _localeCode;

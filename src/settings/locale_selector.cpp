@@ -3,9 +3,17 @@
 #include <string>
 
 #include "common/injected.h"
+#include "engine/container.h"
 #include "engine/errors.h"
+#include "engine/type_registry.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
+
+void LocaleSelector::Describe(engine::TypeDescription<LocaleSelector>& d) {
+    d.Field("languageButtons", &LocaleSelector::_languageButtons);
+}
 
 void LocaleSelector::Inject(engine::Container& container) {
     _localization = &container.Resolve<platform::Localization>();

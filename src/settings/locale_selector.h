@@ -2,13 +2,15 @@
 
 #include <vector>
 
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/task.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
-#include "engine/ui/rect_transform.h"
 #include "platform/localization.h"
+
+namespace engine {
+class Button;
+class Container;
+}  // namespace engine
 
 namespace app {
 
@@ -25,9 +27,7 @@ class LocaleSelector : public engine::Component {
     engine::Task<void> SetLocaleRoutine(int localeId);
     bool CanChange() const { return _canChange; }
 
-    static void Describe(engine::TypeDescription<LocaleSelector>& d) {
-        d.Field("languageButtons", &LocaleSelector::_languageButtons);
-    }
+    static void Describe(engine::TypeDescription<LocaleSelector>& d);
 
   private:
     std::vector<engine::Ref<engine::Button>> _languageButtons;

@@ -1,10 +1,16 @@
 #include "settings/localized_text.h"
 
 #include "common/injected.h"
+#include "engine/container.h"
 #include "engine/engine.h"
+#include "engine/type_registry.h"
 #include "engine/ui/graphic.h"
 
 namespace app {
+
+void LocalizedText::Describe(engine::TypeDescription<LocalizedText>& d) {
+    d.Field("table", &LocalizedText::_table).Field("key", &LocalizedText::_key);
+}
 
 void LocalizedText::Inject(engine::Container& container) {
     _localization = &container.Resolve<platform::Localization>();

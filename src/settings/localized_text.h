@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/task.h"
-#include "engine/type_registry.h"
 #include "platform/localization.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 
@@ -24,9 +27,7 @@ class LocalizedText : public engine::Component {
     const std::string& Table() const { return _table; }
     const std::string& Key() const { return _key; }
 
-    static void Describe(engine::TypeDescription<LocalizedText>& d) {
-        d.Field("table", &LocalizedText::_table).Field("key", &LocalizedText::_key);
-    }
+    static void Describe(engine::TypeDescription<LocalizedText>& d);
 
   private:
     engine::Task<void> RefreshWhenReady();

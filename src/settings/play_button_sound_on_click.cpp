@@ -2,6 +2,7 @@
 
 #include "common/injected.h"
 #include "common/wiring.h"
+#include "engine/container.h"
 
 namespace app {
 

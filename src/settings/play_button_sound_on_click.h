@@ -1,8 +1,11 @@
 #pragma once
 
-#include "engine/container.h"
 #include "engine/scene.h"
 #include "settings/button_sound_player.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 

@@ -1,5 +1,6 @@
 #include "settings/register_settings_types.h"
 
+#include "engine/type_registry.h"
 #include "settings/app_exit_pop_up.h"
 #include "settings/app_review_installer.h"
 #include "settings/button_sound_player.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/type_registry.h"
+#include "engine/describe.h"
 
 namespace app {
 

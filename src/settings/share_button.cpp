@@ -5,6 +5,7 @@
 
 #include "common/injected.h"
 #include "common/wiring.h"
+#include "engine/container.h"
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "settings/app_review.h"

@@ -2,10 +2,13 @@
 
 #include <string>
 
-#include "engine/container.h"
 #include "engine/scene.h"
 #include "platform/java/java_bridge.h"
 #include "platform/links.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 

@@ -1,9 +1,16 @@
 #include "settings/show_exit_app_pop_up.h"
 
 #include "common/injected.h"
+#include "engine/container.h"
+#include "engine/type_registry.h"
 #include "engine/ui/input.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
+
+void ShowExitAppPopUp::Describe(engine::TypeDescription<ShowExitAppPopUp>& d) {
+    d.Field("exitAppPopUpTemplate", &ShowExitAppPopUp::_exitAppPopUpTemplate);
+}
 
 void ShowExitAppPopUp::Inject(engine::Container& container) {
     _diContainer = &container.Resolve<engine::Container>();

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/template_ref.h"
-#include "engine/type_registry.h"
-#include "engine/ui/rect_transform.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 
@@ -18,9 +20,7 @@ class ShowExitAppPopUp : public engine::Component {
 
     engine::SceneObject* ExitAppPopUp() const { return _exitAppPopUp.Get(); }
 
-    static void Describe(engine::TypeDescription<ShowExitAppPopUp>& d) {
-        d.Field("exitAppPopUpTemplate", &ShowExitAppPopUp::_exitAppPopUpTemplate);
-    }
+    static void Describe(engine::TypeDescription<ShowExitAppPopUp>& d);
 
   private:
     engine::TemplateRef _exitAppPopUpTemplate;

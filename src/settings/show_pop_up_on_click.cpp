@@ -2,8 +2,18 @@
 
 #include "common/injected.h"
 #include "common/wiring.h"
+#include "engine/container.h"
+#include "engine/type_registry.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
+
+void ShowPopUpOnClick::Describe(engine::TypeDescription<ShowPopUpOnClick>& d) {
+    d.Field("button", &ShowPopUpOnClick::_button)
+        .Field("popUpTemplate", &ShowPopUpOnClick::_popUpTemplate)
+        .Field("parent", &ShowPopUpOnClick::_parent);
+}
 
 void ShowPopUpOnClick::Inject(engine::Container& container) {
     _diContainer = &container;

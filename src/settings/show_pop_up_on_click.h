@@ -1,11 +1,13 @@
 #pragma once
 
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/template_ref.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
-#include "engine/ui/rect_transform.h"
+
+namespace engine {
+class Button;
+class Container;
+}  // namespace engine
 
 namespace app {
 
@@ -19,11 +21,7 @@ class ShowPopUpOnClick : public engine::Component {
 
     engine::SceneObject* PopUp() const { return _popUp.Get(); }
 
-    static void Describe(engine::TypeDescription<ShowPopUpOnClick>& d) {
-        d.Field("button", &ShowPopUpOnClick::_button)
-            .Field("popUpTemplate", &ShowPopUpOnClick::_popUpTemplate)
-            .Field("parent", &ShowPopUpOnClick::_parent);
-    }
+    static void Describe(engine::TypeDescription<ShowPopUpOnClick>& d);
 
   private:
     engine::Ref<engine::Button> _button;

@@ -1,6 +1,7 @@
 #include "settings/show_pop_up_on_start.h"
 
 #include "ads/ads_controller.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/ui_tweens.h"
 #include "settings/pop_up_group.h"
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "engine/scene.h"
-#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
+
+namespace engine {
+class CanvasGroup;
+}  // namespace engine
 
 namespace app {
 

@@ -2,10 +2,24 @@
 
 #include "app/application_start_point.h"
 #include "common/injected.h"
+#include "engine/container.h"
 #include "engine/tween.h"
+#include "engine/type_registry.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_tweens.h"
 
 namespace app {
+
+void SoundVolumeControllerButton::Describe(
+    engine::TypeDescription<SoundVolumeControllerButton>& d) {
+    d.Field("soundSlider", &SoundVolumeControllerButton::_soundSlider)
+        .Field("backgroundImage", &SoundVolumeControllerButton::_backgroundImage)
+        .Field("offColor", &SoundVolumeControllerButton::_offColor)
+        .Field("onColor", &SoundVolumeControllerButton::_onColor)
+        .Field("soundVolumeButton", &SoundVolumeControllerButton::_soundVolumeButton);
+}
 
 void SoundVolumeControllerButton::Inject(engine::Container& container) {
     _settings = &container.Resolve<platform::SettingsStore>();

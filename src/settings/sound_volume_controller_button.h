@@ -1,13 +1,14 @@
 #pragma once
 
-#include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/render.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/controls.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_fwd.h"
 #include "platform/files/settings_store.h"
+
+namespace engine {
+class Container;
+}  // namespace engine
 
 namespace app {
 
@@ -28,13 +29,7 @@ class SoundVolumeControllerButton : public engine::Component {
 
     bool IsSoundEnabled() const { return _isSoundEnabled; }
 
-    static void Describe(engine::TypeDescription<SoundVolumeControllerButton>& d) {
-        d.Field("soundSlider", &SoundVolumeControllerButton::_soundSlider)
-            .Field("backgroundImage", &SoundVolumeControllerButton::_backgroundImage)
-            .Field("offColor", &SoundVolumeControllerButton::_offColor)
-            .Field("onColor", &SoundVolumeControllerButton::_onColor)
-            .Field("soundVolumeButton", &SoundVolumeControllerButton::_soundVolumeButton);
-    }
+    static void Describe(engine::TypeDescription<SoundVolumeControllerButton>& d);
 
   private:
     void Show(engine::Color color, float value, bool doInstantly);

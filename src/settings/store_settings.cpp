@@ -3,8 +3,15 @@
 #include <cctype>
 
 #include "engine/errors.h"
+#include "engine/type_registry.h"
 
 namespace app {
+
+void StoreSettings::Describe(engine::TypeDescription<StoreSettings>& d) {
+    d.Field("StoreHost", &StoreSettings::StoreHost)
+        .Field("ApplicationIdentifier", &StoreSettings::ApplicationIdentifier)
+        .Field("DeveloperAccountId", &StoreSettings::DeveloperAccountId);
+}
 
 namespace {
 

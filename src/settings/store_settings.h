@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/scene.h"
-#include "engine/type_registry.h"
+#include "engine/data_asset.h"
+#include "engine/describe.h"
 
 namespace app {
 
@@ -17,11 +17,7 @@ struct StoreSettings : engine::DataAsset {
     // Rejects an empty value or a host that is not a bare host name.
     void OnLoaded() override;
 
-    static void Describe(engine::TypeDescription<StoreSettings>& d) {
-        d.Field("StoreHost", &StoreSettings::StoreHost)
-            .Field("ApplicationIdentifier", &StoreSettings::ApplicationIdentifier)
-            .Field("DeveloperAccountId", &StoreSettings::DeveloperAccountId);
-    }
+    static void Describe(engine::TypeDescription<StoreSettings>& d);
 };
 
 }  // namespace app

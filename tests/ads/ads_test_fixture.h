@@ -8,6 +8,7 @@
 #include "engine/container.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/ui/canvas_group.h"
 #include "fake_ads.h"
 #include "process_wide_holders.h"
 

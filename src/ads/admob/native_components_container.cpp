@@ -10,6 +10,9 @@
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/type_registry.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
 namespace app {

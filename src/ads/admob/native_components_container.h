@@ -6,10 +6,9 @@
 
 #include "ads/admob/native_ad_box_collider_disabler.h"
 #include "ads/admob/native_ad_loading_option.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
-#include "engine/type_registry.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/graphic.h"
+#include "engine/ui/ui_fwd.h"
 #include "platform/ads/native_ad.h"
 
 namespace app {
