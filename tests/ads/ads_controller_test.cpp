@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ads_test_fixture.h"
+#include "engine/physics.h"
 
 using namespace app;
 using namespace app::testing;
@@ -136,12 +137,19 @@ TEST_F(AdsControllerTest, OverlayBlocksExactlyWhileShowingAndKeepsItsAlpha) {
     auto& c = Create();
     EXPECT_FALSE(OverlayBlocks())
         << "an authored group blocks by default; the controller clears it";
+    // The overlay's covering box keeps the native ads under it from taking taps.
+    auto& box = overlay->Object().AddComponent<engine::BoxCollider>();
     overlay->SetAlpha(0.4f);
-    admobInter.loaded = true;
-    c.ShowInterAd({});
-    EXPECT_TRUE(OverlayBlocks());
-    admobInter.Finish(AdsResult::Watched);
-    EXPECT_FALSE(OverlayBlocks());
+    for (int show = 0; show < 2; ++show) {
+        admobInter.loaded = true;
+        c.ShowInterAd({});
+        EXPECT_TRUE(OverlayBlocks());
+        EXPECT_TRUE(box.Enabled());
+        admobInter.Finish(AdsResult::Watched);
+        EXPECT_FALSE(OverlayBlocks());
+        EXPECT_FALSE(box.Enabled());
+        Step(settings->AdCoolDown + 1);  // past the cool-down
+    }
     EXPECT_FLOAT_EQ(overlay->Alpha(), 0.4f);
 }
 
