@@ -351,9 +351,10 @@ TEST_F(AdsControllerTest, BannerWishBeforeConsentIsAppliedToTheFirstLoadedBanner
     c.ShowBanner();
     EXPECT_TRUE(secondBanner.visible);
     admobBanner.Load();
-    EXPECT_EQ(admobBanner.calls, std::vector<std::string>{"Show"});
+    EXPECT_EQ(admobBanner.calls, std::vector<std::string>{"Hide"})
+        << "a later banner does not show over the first";
     c.HideBanner();
-    EXPECT_TRUE(admobBanner.visible) << "only the first loaded banner follows later wishes";
+    EXPECT_FALSE(admobBanner.visible);
     EXPECT_FALSE(secondBanner.visible);
 }
 
