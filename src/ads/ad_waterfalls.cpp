@@ -78,7 +78,9 @@ void BannerAdWaterfall::OnLoadedBanner(IBannerAd& banner) {
         }
     }
     if (!_firstLoadedBanner) _firstLoadedBanner = &banner;
-    if (_isShow) {
+    // Only the first loaded banner ever shows; one loading later, or while the app wants no
+    // banner, is hidden, so a banner never shows that the app did not ask for.
+    if (_isShow && &banner == _firstLoadedBanner) {
         banner.Show();
     } else {
         banner.Hide();
@@ -92,7 +94,10 @@ void BannerAdWaterfall::Show() {
 
 void BannerAdWaterfall::Hide() {
     _isShow = false;
-    if (_firstLoadedBanner) _firstLoadedBanner->Hide();
+    // Every loaded banner, in case a source shows itself.
+    for (const auto& entry : _bannerAds) {
+        if (!entry.subscribed) entry.banner->Hide();
+    }
 }
 
 }  // namespace app

@@ -55,8 +55,9 @@ class AppOpenAdWaterfall : public FullScreenAdWaterfall<IAppOpenAd> {
     std::shared_ptr<bool> _isAppOpenClosed;
 };
 
-// The banner that reports loaded first is the one Show and Hide act on; the wanted state is
-// remembered before any banner has loaded.
+// The banner that reports loaded first is the one Show shows; Hide hides every loaded one,
+// and a banner that loads later stays hidden, so at most one banner shows, and only while
+// shown is wanted. The wanted state is remembered before any banner has loaded.
 class BannerAdWaterfall {
   public:
     BannerAdWaterfall();

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/type_registry.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/physics.h"
 
 namespace app {
 
@@ -164,7 +165,12 @@ void AdsController::AdsShowEnd(AdsResult result) {
 }
 
 void AdsController::SetOverlayBlocking(bool blocking) {
-    if (auto* overlay = _blockingImage.Get()) overlay->SetBlocksRaycasts(blocking);
+    auto* overlay = _blockingImage.Get();
+    if (!overlay) return;
+    overlay->SetBlocksRaycasts(blocking);
+    // Its covering box keeps the native ads' hit areas under it off while it blocks.
+    if (auto* box = overlay->Object().GetComponent<engine::BoxCollider>())
+        box->SetEnabled(blocking);
 }
 
 }  // namespace app

@@ -1,11 +1,17 @@
 #include "ads/banner_area_fitter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/container.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
 namespace app {
+
+void BannerAreaFitter::Describe(engine::TypeDescription<BannerAreaFitter>& d) {
+    d.Field("margin", &BannerAreaFitter::_margin);
+}
 
 void BannerAreaFitter::Inject(engine::Container& container) {
     // Pages work without ads: no banner space bound means no banner.
@@ -20,12 +26,22 @@ void BannerAreaFitter::OnFirstFrame() {
     OnFrame();
 }
 
+float BannerAreaFitter::RoomBelow() const {
+    const auto* rect = Object().GetComponent<engine::RectTransform>();
+    const engine::Canvas* canvas = engine::Canvas::RootCanvasOf(Object());
+    if (!rect || !canvas || canvas->ScaleFactor() <= 0.0f) return 0.0f;
+    rect->SyncHierarchy();
+    // World units of a root canvas's tree are screen pixels from the bottom left.
+    const float bottomPixels = rect->GetWorldCorners()[0].y;
+    return bottomPixels / canvas->ScaleFactor() - _applied;
+}
+
 void BannerAreaFitter::OnFrame() {
     if (!_started || !_bannerSpace) return;
     const float covered = _bannerSpace->CoveredBottom();
-    // Authored room below the rectangle counts against the banner's height.
-    const float inset = std::max(0.0f, covered - _baseBottom);
-    if (inset != _applied) Apply(inset);
+    const float inset = covered > 0.0f ? std::max(0.0f, covered + _margin - RoomBelow()) : 0.0f;
+    // Float noise in the measure must not move the page every frame.
+    if (std::abs(inset - _applied) > 0.01f) Apply(inset);
 }
 
 void BannerAreaFitter::Apply(float inset) {

@@ -3,26 +3,40 @@
 #include "engine/scene.h"
 #include "platform/ads/banner_space.h"
 
+#include "engine/describe.h"
+
 namespace engine {
 class Container;
 }  // namespace engine
 
 namespace app {
 
-// Keeps its rectangle's bottom edge above the ad banner while one shows, so the last row of
-// a list can scroll into view above it. Acts only when the covered height changes.
+// Keeps its rectangle's bottom edge at least `margin` units above the ad banner while one
+// shows, so that no control of a page lies under the banner or close to it, and the last row
+// of a list can scroll into view above it. Room the rectangle already has below it (its own
+// offset, the safe area) counts against the banner's height. Acts only when that changes.
 class BannerAreaFitter : public engine::Component {
   public:
+    // 8 dp on the 1080-wide reference canvas.
+    static constexpr float kDefaultMargin = 24.0f;
+
     void Inject(engine::Container& container) override;
     void OnFirstFrame() override;
     void OnFrame() override;
 
     float AppliedInset() const { return _applied; }
+    float Margin() const { return _margin; }
+
+    static void Describe(engine::TypeDescription<BannerAreaFitter>& d);
 
   private:
-    void Apply(float covered);
+    // How far the rectangle's bottom edge lies above the screen's, without the inset, in
+    // units of its root canvas.
+    float RoomBelow() const;
+    void Apply(float inset);
 
     platform::BannerSpace* _bannerSpace = nullptr;
+    float _margin = kDefaultMargin;
     float _baseBottom = 0;
     float _applied = 0;
     bool _started = false;

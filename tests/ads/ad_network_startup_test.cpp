@@ -188,13 +188,32 @@ TEST_F(AdNetworkStartupTest, BannerFromEitherNetworkFollowsTheWantedState) {
     EXPECT_FALSE(secondary.bannerVisible);
     c.ShowBanner();
     EXPECT_TRUE(secondary.bannerVisible);
-    // The AdMob banner loading later gets one Hide/Show matching the wish, nothing after.
+    // The AdMob banner loading late, while the list wants one, does not show over it.
     auto view = primary.LastBanner();
     view->RaiseLoaded();
     Frame();
-    EXPECT_TRUE(view->visible);
+    EXPECT_FALSE(view->visible);
+    EXPECT_TRUE(secondary.bannerVisible);
+    // Back on the start menu: no banner at all.
     c.HideBanner();
-    EXPECT_TRUE(view->visible);
+    EXPECT_FALSE(view->visible);
+    EXPECT_FALSE(secondary.bannerVisible);
+    c.ShowBanner();
+    EXPECT_FALSE(view->visible);
+    EXPECT_TRUE(secondary.bannerVisible);
+}
+
+TEST_F(AdNetworkStartupTest, ABannerLoadingWhileNoneIsWantedStaysHidden) {
+    auto& c = Running();
+    c.HideBanner();
+    auto view = primary.LastBanner();
+    view->RaiseLoaded();
+    Frame();
+    secondary.BannerLoads();
+    EXPECT_FALSE(view->visible);
+    EXPECT_FALSE(secondary.bannerVisible);
+    c.ShowBanner();
+    EXPECT_TRUE(view->visible) << "the first loaded one";
     EXPECT_FALSE(secondary.bannerVisible);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ads_test_fixture.h"
+#include "engine/physics.h"
 
 using namespace app;
 using namespace app::testing;
@@ -137,12 +138,19 @@ TEST_F(AdsControllerTest, OverlayBlocksExactlyWhileShowingAndKeepsItsAlpha) {
     auto& c = Create();
     EXPECT_FALSE(OverlayBlocks())
         << "an authored group blocks by default; the controller clears it";
+    // The overlay's covering box keeps the native ads under it from taking taps.
+    auto& box = overlay->Object().AddComponent<engine::BoxCollider>();
     overlay->SetAlpha(0.4f);
-    admobInter.loaded = true;
-    c.ShowInterAd({});
-    EXPECT_TRUE(OverlayBlocks());
-    admobInter.Finish(AdsResult::Watched);
-    EXPECT_FALSE(OverlayBlocks());
+    for (int show = 0; show < 2; ++show) {
+        admobInter.loaded = true;
+        c.ShowInterAd({});
+        EXPECT_TRUE(OverlayBlocks());
+        EXPECT_TRUE(box.Enabled());
+        admobInter.Finish(AdsResult::Watched);
+        EXPECT_FALSE(OverlayBlocks());
+        EXPECT_FALSE(box.Enabled());
+        Step(settings->AdCoolDown + 1);  // past the cool-down
+    }
     EXPECT_FLOAT_EQ(overlay->Alpha(), 0.4f);
 }
 
@@ -346,9 +354,10 @@ TEST_F(AdsControllerTest, BannerWishBeforeConsentIsAppliedToTheFirstLoadedBanner
     c.ShowBanner();
     EXPECT_TRUE(secondBanner.visible);
     admobBanner.Load();
-    EXPECT_EQ(admobBanner.calls, std::vector<std::string>{"Show"});
+    EXPECT_EQ(admobBanner.calls, std::vector<std::string>{"Hide"})
+        << "a later banner does not show over the first";
     c.HideBanner();
-    EXPECT_TRUE(admobBanner.visible) << "only the first loaded banner follows later wishes";
+    EXPECT_FALSE(admobBanner.visible);
     EXPECT_FALSE(secondBanner.visible);
 }
 

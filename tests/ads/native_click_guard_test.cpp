@@ -2,10 +2,20 @@
 // they overlap, and the stand-in network counts impressions and clicks through those areas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/ui/ui.h"
 #include "native_ads_fixture.h"
 #include "platform/ads/desktop_native_ad.h"
 #include "platform/ads/native_ad_tracker.h"
+#include "platform/ads/desktop_ad_screen.h"
 
 namespace app::testing {
 namespace {
@@ -201,6 +211,114 @@ TEST_F(StandInTrackingTest, ATapOnAPopUpOverAnAdNeverReachesIt) {
     EXPECT_EQ(ad->Clicks(), 1) << "reachable again once the pop-up has gone";
     EXPECT_EQ(ad->LastClickedElement(), "image");
 }
+
+TEST_F(StandInTrackingTest, OnlyTheTopmostThingUnderATapTakesIt) {
+    auto ad = NewAd("ad-4");
+    auto& view = FilledView(ad);
+    // Drawn over the call to action but carrying no covering box: the hit area stays on, yet
+    // the tap lands on what is on top.
+    auto& over = NewPanel(*list, {40 + 380, 100 + 200}, {260, 120}, /*layer*/ 0);
+    over.AddComponent<engine::Image>();
+    Settle();
+    EXPECT_TRUE(On(view, "Cta"));
+    run->Tap(ScreenCenterOf(view, "Cta"));
+    EXPECT_EQ(ad->Clicks(), 0);
+    run->Tap(ScreenCenterOf(view, "Headline"));
+    EXPECT_EQ(ad->Clicks(), 1);
+    EXPECT_EQ(ad->LastClickedElement(), "headline");
+}
+
+// Every shipped layer that can come over the list, as the app draws it: the object that
+// covers the screen, with its layer, its drawing, its box and the box's fitter.
+struct CoveringLayer {
+    const char* name;
+    const char* file;  // under assets/templates
+    const char* path;  // the covering object inside it, "" for the root
+    int canvasOrder;   // the root canvas it is drawn on (0: the pages' own)
+};
+
+const CoveringLayer kCoveringLayers[] = {
+    {"InterstitialOrRewardedOrAppOpen", "ads/full_screen_ad.json", "",
+     platform::DesktopAdScreen::FullScreenOrder},
+    {"ConsentForm", "ads/consent_form.json", "", platform::DesktopAdScreen::ConsentOrder},
+    {"TouchBlocker", "scene.json", "AdBlocker", 0},
+    {"ExitPopUp", "popups/exit.json", "Dim", 0},
+    {"LanguagePopUp", "popups/language.json", "Dim", 0},
+    {"ConnectionHelpPopUp", "popups/connection_help.json", "Dim", 0},
+    {"ChoosenAddonPopUp", "catalogue/choosen_addon_popup.json", "Dim", 0},
+    {"ContinueToInstallPopUp", "catalogue/continue_to_install_popup.json", "Dim", 0},
+};
+
+class CoveringLayerTest : public StandInTrackingTest,
+                          public ::testing::WithParamInterface<CoveringLayer> {
+  protected:
+    // The covering object of the shipped template, with the parts that matter to a tap.
+    std::string CoverJson(const CoveringLayer& layer) {
+        std::ifstream in(std::string(ADDON_SOURCE_ASSETS) + "/templates/" + layer.file);
+        nlohmann::json o = nlohmann::json::parse(in, nullptr, true, true);
+        for (const std::string& name : Split(layer.path)) {
+            auto& children = o.at("children");
+            auto it = std::find_if(children.begin(), children.end(),
+                                   [&](const auto& c) { return c.at("name") == name; });
+            if (it == children.end()) throw std::runtime_error(name + " not found");
+            nlohmann::json child = *it;
+            o = std::move(child);
+        }
+        nlohmann::json kept = nlohmann::json::array();
+        for (const auto& c : o.value("components", nlohmann::json::array())) {
+            const std::string type = c.at("type");
+            if (type == "Image" || type == "CanvasGroup" || type == "BoxCollider" ||
+                type == "BoxColliderSizeFitterToTransformSize") {
+                kept.push_back(c);
+            }
+        }
+        o["components"] = kept;
+        o.erase("children");
+        return o.dump();
+    }
+    static std::vector<std::string> Split(const std::string& path) {
+        std::vector<std::string> out;
+        std::stringstream in(path);
+        for (std::string part; std::getline(in, part, '/');) {
+            if (!part.empty()) out.push_back(part);
+        }
+        return out;
+    }
+};
+
+TEST_P(CoveringLayerTest, ATapOnItOverANativeAdCountsNoClick) {
+    const CoveringLayer& layer = GetParam();
+    auto ad = NewAd("ad-covered");
+    auto& view = FilledView(ad);
+    const char* elements[] = {"Logo", "Headline", "Icon", "Cta", "Image", "Body", "Advertiser"};
+    run->Tap(ScreenCenterOf(view, "Cta"));
+    ASSERT_EQ(ad->Clicks(), 1) << "the ad itself takes a tap";
+
+    Write("templates/cover.json", CoverJson(layer));
+    engine::SceneObject* parent = list;
+    if (layer.canvasOrder != 0) parent = &NewCanvas("Covering", layer.canvasOrder);
+    auto& cover = Create("cover.json", parent);
+    if (auto* group = cover.GetComponent<engine::CanvasGroup>();
+        group && !group->BlocksRaycasts()) {
+        // The touch blocker as the ads controller leaves it while a full-screen ad shows.
+        group->SetBlocksRaycasts(true);
+        if (auto* box = cover.GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
+    }
+    Settle();
+    for (const char* e : elements) {
+        EXPECT_FALSE(On(view, e)) << layer.name << " leaves the hit area of " << e << " on";
+        run->Tap(ScreenCenterOf(view, e));
+    }
+    EXPECT_EQ(ad->Clicks(), 1) << layer.name;
+
+    Scene().Destroy(cover);
+    Settle();
+    run->Tap(ScreenCenterOf(view, "Image"));
+    EXPECT_EQ(ad->Clicks(), 2) << "reachable again once " << layer.name << " has gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CoveringLayerTest, ::testing::ValuesIn(kCoveringLayers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace app::testing

@@ -203,11 +203,20 @@ TEST(BannerAdWaterfallTest, LoadedBannersFollowTheWishAtTheirReport) {
     const std::vector<Case> cases = {
         {"loads before any hide: shown", {"A"}, {"Show"}, {}, "admob"},
         {"hidden before it loads: hidden at once", {"H", "A"}, {"Hide"}, {}, "admob"},
-        {"first by report, not by position", {"B", "A"}, {"Show"}, {"Show"}, "second"},
-        {"later banner gets one call, then nothing",
+        {"first by report, not by position: the later one stays hidden",
+         {"B", "A"},
+         {"Hide"},
+         {"Show"},
+         "second"},
+        {"the primary's banner late while one is wanted, then no banner wanted",
+         {"S", "B", "A", "H"},
+         {"Hide", "Hide"},
+         {"Show", "Hide"},
+         "second"},
+        {"later banner never shows",
          {"A", "H", "B", "S", "H"},
          {"Show", "Hide", "Show", "Hide"},
-         {"Hide"},
+         {"Hide", "Hide"},
          "admob"},
         {"each banner is handled once", {"A", "H", "A", "A"}, {"Show", "Hide"}, {}, "admob"},
     };
@@ -224,6 +233,8 @@ TEST(BannerAdWaterfallTest, LoadedBannersFollowTheWishAtTheirReport) {
         }
         EXPECT_EQ(admob.calls, c.admobCalls) << c.name;
         EXPECT_EQ(second.calls, c.secondCalls) << c.name;
+        // What shows in the end: the first loaded banner while one is wanted, else none.
+        EXPECT_EQ(admob.visible + second.visible, waterfall.IsShow() ? 1 : 0) << c.name;
         ASSERT_NE(waterfall.FirstLoadedBanner(), nullptr) << c.name;
         EXPECT_EQ(static_cast<FakeBannerAd*>(waterfall.FirstLoadedBanner())->name, c.first)
             << c.name;

@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "ads/banner_area_fitter.h"
 #include "app/page.h"
 #include "app/page_opener.h"
 #include "catalogue/addon_data.h"
+#include "catalogue/addon_installer_error_state.h"
+#include "catalogue/addon_installer_page.h"
+#include "catalogue/installed_file_location.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/container.h"
@@ -22,6 +26,7 @@
 #include "engine/tween.h"
 #include "engine/ui/ui.h"
 #include "platform/desktop/desktop_localization.h"
+#include "platform/ads/desktop_ad_screen.h"
 #include "register_all_types.h"
 #include "support/engine_fixture.h"
 #include "support/headless_renderer.h"
@@ -38,6 +43,7 @@ const std::string kRecorded = std::string(ADDON_SOURCE_DIR) + "/tests/catalogue/
 
 struct PhoneSize {
     int w, h;
+    const char* language = "en";
 };
 
 void PrintTo(const PhoneSize& c, std::ostream* os) {
@@ -59,8 +65,10 @@ class LayoutRectsTest : public ::testing::TestWithParam<PhoneSize> {
         if (!renderer) GTEST_SKIP() << "no offscreen renderer: " << whyNot;
         ui = std::make_unique<engine::UiSystem>(eng, renderer.get());
         engine::InstallTweens(eng);
+        const std::string language = size.language;
         localization = std::make_unique<platform::DesktopLocalization>(
-            kAssets + "/strings", fakes.settings, [] { return std::vector<std::string>{"en"}; });
+            kAssets + "/strings", fakes.settings,
+            [language] { return std::vector<std::string>{language}; });
         localization->Initialize().Forget();
         assets = std::make_unique<engine::AssetLibrary>(kAssets, registry);
         engine::RegisterAudioAssets(*assets);
@@ -76,6 +84,7 @@ class LayoutRectsTest : public ::testing::TestWithParam<PhoneSize> {
         container.Bind<platform::Analytics>(fakes.analytics);
         container.Bind<engine::AssetLibrary>(*assets);
         container.Bind<engine::TemplateLibrary>(*templates);
+        BindMore();
         catalogue = assets->LoadData<AddonDataList>("data/catalogue.json");
         CurrentAddonContainer::SetCurrentAddon(
             std::shared_ptr<const AddonData>(catalogue, &catalogue->Addons.at(0)));
@@ -89,6 +98,8 @@ class LayoutRectsTest : public ::testing::TestWithParam<PhoneSize> {
         eng.Shutdown();
         CurrentAddonContainer::ResetForTests();
     }
+    // More services, bound before the scene loads.
+    virtual void BindMore() {}
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -167,6 +178,107 @@ INSTANTIATE_TEST_SUITE_P(Phones, LayoutRectsTest,
                          [](const auto& info) {
                              return std::to_string(info.param.w) + "x" +
                                     std::to_string(info.param.h);
+                         });
+
+// The same pages with the test banner up, as after a pop-up closes (which asks for it again):
+// no touch target of any page, in any look of the installer, lies under the banner or comes
+// within 8 dp of it.
+class BannerRoomTest : public LayoutRectsTest {
+  protected:
+    void BindMore() override {
+        adScreen = std::make_unique<platform::DesktopAdScreen>(eng, container, *templates, *assets);
+        container.Bind<platform::BannerSpace>(*adScreen);
+        // The desktop's way of opening files: the installer then shows where the file lies.
+        container.Bind<platform::ContentOpener>(fakes.contentOpener);
+    }
+
+    // What a tap can reach on `o` and under it, each clipped to the scroll views around it:
+    // "path x y w h" for every target that comes too close to `banner` (screen pixels).
+    void TooClose(const engine::SceneObject& o, const engine::RectF& banner, float gap,
+                  std::vector<std::string>& out) {
+        if (!o.ActiveInHierarchy()) return;
+        const auto* rect = o.GetComponent<engine::RectTransform>();
+        if (!rect) return;
+        if (!o.GetComponents<engine::IPointerClickHandler>().empty()) {
+            engine::RectF r = rect->ScreenRect();
+            for (const auto* p = o.Parent(); p; p = p->Parent()) {
+                const auto* pr = p->GetComponent<engine::RectTransform>();
+                if (!pr) continue;
+                const auto& parts = pr->GetParts();
+                if ((parts.mask && parts.mask->Enabled()) || parts.clipsChildren) {
+                    r = r.Intersect(pr->ScreenRect());
+                }
+            }
+            const engine::RectF zone{banner.x - gap, banner.y - gap, banner.w + 2 * gap,
+                                     banner.h + 2 * gap};
+            const engine::RectF hit = r.Intersect(zone);
+            if (r.w > 0 && r.h > 0 && hit.w > 0 && hit.h > 0) {
+                char line[96];
+                std::snprintf(line, sizeof line, " %.1f %.1f %.1f %.1f", r.x, r.y, r.w, r.h);
+                out.push_back(o.Path() + line);
+            }
+        }
+        for (const auto& child : o.Children()) TooClose(*child, banner, gap, out);
+    }
+
+    void ExpectRoom(const std::string& look) {
+        const auto* strip = eng.GetScene().Find("AdBanners/TestBanner");
+        ASSERT_TRUE(strip && strip->ActiveInHierarchy()) << "the banner is up";
+        const engine::RectF banner = strip->GetComponent<engine::RectTransform>()->ScreenRect();
+        const auto* canvas = engine::Canvas::RootCanvasOf(*strip);
+        const float gap = BannerAreaFitter::kDefaultMargin * canvas->ScaleFactor();
+        std::vector<std::string> close;
+        TooClose(*opener->CurrentPageObject(), banner, gap, close);
+        for (const auto& c : close)
+            ADD_FAILURE() << look << ": " << c << " is within 8 dp of the banner";
+    }
+
+    std::unique_ptr<platform::DesktopAdScreen> adScreen;
+};
+
+TEST_P(BannerRoomTest, NoTouchTargetComesNearTheBanner) {
+    adScreen->ShowBanner("test", "Test network", "");
+    for (Page page : kPages) {
+        opener->Open(page);
+        Frames(15);
+        ASSERT_EQ(opener->CurrentPage(), page);
+        ExpectRoom(PageName(page));
+        if (page != Page::AddonInstaller) continue;
+        // The installer's other looks: done, with where the file lies, and failed.
+        auto* installer = opener->CurrentPageObject()->GetComponent<AddonInstallerPage>();
+        ASSERT_NE(installer, nullptr);
+        installer->CompleteInstall();
+        opener->CurrentPageObject()->GetComponentInChildren<InstalledFileLocation>(true)->Show(
+            "/data/addon-installer/addons/some addon.zip");
+        Frames(3);
+        ASSERT_NE(opener->CurrentPageObject()->Find("Safe/Location/Buttons/CopyPath"), nullptr);
+        ASSERT_TRUE(opener->CurrentPageObject()
+                        ->Find("Safe/Location/Buttons/CopyPath")
+                        ->ActiveInHierarchy());
+        ExpectRoom("AddonInstaller installed");
+        opener->Open(page);
+        Frames(15);
+        opener->CurrentPageObject()
+            ->GetComponentInChildren<AddonInstallerErrorState>(true)
+            ->ShowFailure(LoadResult::ConnectionError);
+        Frames(3);
+        ExpectRoom("AddonInstaller failed");
+    }
+    // Without the banner the pages take their whole height again.
+    adScreen->HideBanner("test");
+    Frames(3);
+    auto* fitter = opener->CurrentPageObject()->GetComponentInChildren<BannerAreaFitter>();
+    ASSERT_NE(fitter, nullptr);
+    EXPECT_EQ(fitter->AppliedInset(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, BannerRoomTest,
+                         ::testing::Values(PhoneSize{540, 960, "en"}, PhoneSize{540, 960, "ru"},
+                                           PhoneSize{1080, 2400, "en"},
+                                           PhoneSize{1080, 2400, "ru"}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" +
+                                    std::to_string(info.param.h) + "_" + info.param.language;
                          });
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "catalogue_fixture.h"
 #include "engine/physics.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/scroll_rect.h"
 #include "support/fakes/fake_native_ads.h"
 
 namespace app::testing {
@@ -22,7 +23,11 @@ constexpr const char* kContent = "Safe/List/Viewport/Content";
 
 class NativeAdPlacesTest : public CatalogueTest {
   protected:
-    NativeAdPlacesTest() : network(Eng().Dispatcher()), controller("native-id", network) {}
+    NativeAdPlacesTest() : network(Eng().Dispatcher()), controller("native-id", network) {
+        AddonListLoader::ResetScrollPositionForTests();
+    }
+    // The list remembers where it was scrolled to, across pages and fixtures.
+    ~NativeAdPlacesTest() override { AddonListLoader::ResetScrollPositionForTests(); }
 
     AddonListLoader& Loader() { return Get<AddonListLoader>(kContent); }
     std::vector<NativeComponentsContainer*> Views() {
@@ -54,7 +59,9 @@ TEST_F(NativeAdPlacesTest, EveryAdPlaceOfTheShippedListFillsLastPlaceFirst) {
     for (auto* v : views) {
         EXPECT_FALSE(v->IsFilled());
         EXPECT_EQ(v->Object().GetComponent<engine::CanvasGroup>()->Alpha(), 0.0f)
-            << "the shipped view waits transparent in its place";
+            << "the shipped view waits transparent";
+        EXPECT_EQ(v->Object().GetComponent<engine::RectTransform>()->SizeDelta().y, 0.0f)
+            << "and takes no room";
     }
     controller.LoadAd();
     for (int i = 0; i < 8 && answered < 4; ++i) {
@@ -69,6 +76,101 @@ TEST_F(NativeAdPlacesTest, EveryAdPlaceOfTheShippedListFillsLastPlaceFirst) {
     EXPECT_EQ(headline(views.front()), "Ad 4");
     EXPECT_EQ(views.front()->Object().GetComponent<engine::CanvasGroup>()->Alpha(), 1.0f);
     EXPECT_TRUE(errors.empty());
+}
+
+// The rows of the list, top to bottom, as screen rectangles (pixels from the top).
+std::vector<std::pair<engine::SceneObject*, engine::RectF>> Rows(engine::SceneObject& content) {
+    std::vector<std::pair<engine::SceneObject*, engine::RectF>> rows;
+    for (const auto& child : content.Children()) {
+        if (child->GetComponent<NativeComponentsContainer>()) continue;
+        rows.emplace_back(child.get(), child->GetComponent<engine::RectTransform>()->ScreenRect());
+    }
+    return rows;
+}
+
+TEST_F(NativeAdPlacesTest, AnAdPlaceWithoutAnAdTakesNoRoomAndOneInViewGrowsIntoPlace) {
+    Opener().Open(Page::Addons);
+    Loader().SetAddonsData(MakeCatalogue(10));
+    Frames(6);
+    auto rows = Rows(At(kContent));
+    ASSERT_EQ(rows.size(), 10u);
+    // Rows 2 and 3 have no place between them: every other pair is as close.
+    const float gap = rows[2].second.y - (rows[1].second.y + rows[1].second.h);
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        EXPECT_NEAR(rows[i + 1].second.y - (rows[i].second.y + rows[i].second.h), gap, 0.5f)
+            << "after row " << i + 1;
+    }
+    // The place after the first row is in view: its ad makes it grow, not jump.
+    auto* first = Views().front();
+    auto* rect = first->Object().GetComponent<engine::RectTransform>();
+    controller.LoadAd();
+    for (int i = 0; i < 8 && !first->IsFilled(); ++i) {
+        AnswerLoads();
+        Frames(1, 1.0 / 60);
+    }
+    ASSERT_TRUE(first->IsFilled());
+    Frames(1, 1.0 / 60);
+    EXPECT_GT(rect->SizeDelta().y, 0.0f);
+    EXPECT_LT(rect->SizeDelta().y, first->OpenHeight() * 0.5f);
+    Frames(30, 1.0 / 60);
+    EXPECT_EQ(rect->SizeDelta().y, first->OpenHeight());
+    rows = Rows(At(kContent));
+    EXPECT_NEAR(rows[1].second.y - (rows[0].second.y + rows[0].second.h),
+                2 * gap + first->OpenHeight() * (rows[0].second.h / 200.0f), 1.0f)
+        << "row 2 lies below the opened place";
+}
+
+TEST_F(NativeAdPlacesTest, AdsArrivingWhileScrolledToTheMiddleMoveNoRowUnderTheFinger) {
+    Opener().Open(Page::Addons);
+    Loader().SetAddonsData(MakeCatalogue(30));
+    Frames(6);
+    auto& scroll = Get<engine::ScrollRect>("Safe/List");
+    const float contentHeight = At(kContent).GetComponent<engine::RectTransform>()->RectSize().y;
+    const float viewHeight = scroll.Viewport()->RectSize().y;
+    scroll.SetContentPosition({0.0f, (contentHeight - viewHeight) / 2});
+    Frames(3);
+    // The finger on the first row shown whole, a little below the view's top.
+    const engine::RectF view = scroll.Viewport()->ScreenRect();
+    engine::SceneObject* held = nullptr;
+    engine::RectF was{};
+    for (const auto& [row, r] : Rows(At(kContent))) {
+        if (r.y >= view.y) {
+            held = row;
+            was = r;
+            break;
+        }
+    }
+    ASSERT_NE(held, nullptr);
+    glm::vec2 finger{was.x + was.w / 2, was.y + was.h / 2};
+    run->driver.Press(finger);
+    run->Step(1.0 / 60);
+    for (int i = 0; i < 3; ++i) {
+        finger.y += 15;
+        run->driver.MoveTo(finger);
+        run->Step(1.0 / 60);
+    }
+    ASSERT_TRUE(scroll.IsDragging());
+    const float before = held->GetComponent<engine::RectTransform>()->ScreenRect().y;
+    const float contentBefore = scroll.ContentPosition().y;
+
+    controller.LoadAd();
+    for (int i = 0; i < 30; ++i) {
+        AnswerLoads();
+        run->Step(1.0 / 60);
+    }
+    int filled = 0;
+    for (auto* v : Views()) filled += v->IsFilled();
+    ASSERT_GE(filled, 3);
+    EXPECT_NEAR(held->GetComponent<engine::RectTransform>()->ScreenRect().y, before, 0.5f)
+        << "the held row stays under the finger";
+    EXPECT_GT(scroll.ContentPosition().y, contentBefore) << "places above it took their room";
+    // The drag goes on from where the row is.
+    finger.y += 40;
+    run->driver.MoveTo(finger);
+    run->Step(1.0 / 60);
+    EXPECT_NEAR(held->GetComponent<engine::RectTransform>()->ScreenRect().y, before + 40, 0.5f);
+    run->driver.Release(finger);
+    run->Step(1.0 / 60);
 }
 
 TEST_F(NativeAdPlacesTest, ThePopUpOverTheListCarriesACoveringBox) {
@@ -97,6 +199,11 @@ TEST(CoveringBoxes, ThePopUpsOverTheListCarryThemOnTheShippedLayer) {
         {"templates/catalogue/choosen_addon_popup.json", "Dim"},
         {"templates/popups/exit.json", "Dim"},
         {"templates/ads/consent_form.json", ""},
+        {"templates/ads/full_screen_ad.json", ""},
+        {"templates/scene.json", "AdBlocker"},
+        {"templates/popups/language.json", "Dim"},
+        {"templates/popups/connection_help.json", "Dim"},
+        {"templates/catalogue/continue_to_install_popup.json", "Dim"},
     };
     for (const auto& [file, child] : covers) {
         const auto root = read(file);

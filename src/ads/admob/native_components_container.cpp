@@ -13,7 +13,10 @@
 #include "engine/type_registry.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/tween.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 
 namespace app {
 
@@ -58,6 +61,9 @@ void NativeComponentsContainer::Describe(engine::TypeDescription<NativeComponent
 
 void NativeComponentsContainer::OnCreate() {
     _canvasGroup = Object().GetComponent<engine::CanvasGroup>();
+    if (auto* rect = Object().GetComponent<engine::RectTransform>()) {
+        _openHeight = rect->SizeDelta().y;
+    }
     _ownGraphic = Object().GetComponent<engine::Graphic>();
     for (engine::SceneObject* element : GuardedElements()) {
         if (!element) continue;
@@ -115,8 +121,78 @@ void NativeComponentsContainer::SetLoadingState(bool isLoading) {
         case NativeAdLoadingOption::SetActive:
             Object().SetActive(!isLoading);
             return;
+        case NativeAdLoadingOption::Collapse:
+            SetCollapsed(isLoading);
+            return;
     }
     throw engine::ArgumentError(std::to_string(static_cast<std::int32_t>(_loadingOption)));
+}
+
+void NativeComponentsContainer::SetCollapsed(bool collapsed) {
+    auto* rect = Object().GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    if (auto* group = _canvasGroup.Get()) {
+        group->SetAlpha(collapsed ? 0.0f : 1.0f);
+        // Its parts reach outside a rectangle of no height: they must not take taps meant
+        // for the rows.
+        group->SetBlocksRaycasts(!collapsed);
+    }
+    auto* element = Object().GetComponent<engine::LayoutElement>();
+    if (!element) element = &Object().AddComponent<engine::LayoutElement>();
+    const auto height = [rect](float h) { rect->SetSizeDelta({rect->SizeDelta().x, h}); };
+    if (collapsed) {
+        element->SetIgnoreLayout(true);
+        height(0.0f);
+        return;
+    }
+    const Place place = WhereItOpens();
+    element->SetIgnoreLayout(false);
+    auto* scroll = Object().GetComponentInParent<engine::ScrollRect>();
+    switch (place) {
+        case Place::AboveTheShownRows: {
+            height(_openHeight);
+            const auto* line = Object().Parent()
+                                   ? Object().Parent()->GetComponent<engine::VerticalLayoutGroup>()
+                                   : nullptr;
+            const float spacing = line ? line->Spacing() : 0.0f;
+            if (scroll) scroll->ShiftContent({0.0f, _openHeight + spacing});
+            return;
+        }
+        case Place::InView: {
+            height(0.0f);
+            engine::TweenFloat(
+                *this, [rect] { return rect->SizeDelta().y; }, height, _openHeight, kOpenSeconds);
+            return;
+        }
+        case Place::BelowTheShownRows:
+            height(_openHeight);
+            return;
+    }
+}
+
+NativeComponentsContainer::Place NativeComponentsContainer::WhereItOpens() const {
+    const engine::SceneObject* parent = Object().Parent();
+    const auto* scroll = Object().GetComponentInParent<engine::ScrollRect>();
+    const engine::RectTransform* viewport = scroll ? scroll->Viewport() : nullptr;
+    const auto* content = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
+    if (!viewport || !content) return Place::BelowTheShownRows;
+    // Screen pixels, from the top: the view's top edge once it takes its place, just below
+    // the last row before it that takes part in the layout.
+    float top = content->ScreenRect().y;
+    for (const auto& sibling : parent->Children()) {
+        if (sibling.get() == &Object()) break;
+        if (!sibling->ActiveInHierarchy()) continue;
+        const auto* element = sibling->GetComponent<engine::LayoutElement>();
+        if (element && element->Enabled() && element->IgnoreLayout()) continue;
+        if (const auto* r = sibling->GetComponent<engine::RectTransform>()) {
+            const engine::RectF shown = r->ScreenRect();
+            top = shown.y + shown.h;
+        }
+    }
+    const engine::RectF view = viewport->ScreenRect();
+    if (top < view.y) return Place::AboveTheShownRows;
+    if (top < view.y + view.h) return Place::InView;
+    return Place::BelowTheShownRows;
 }
 
 void NativeComponentsContainer::SetFill(platform::NativeAd& nativeAd) {

@@ -52,9 +52,19 @@ class NativeComponentsContainer : public engine::Component {
     NativeAdLoadingOption LoadingOption() const { return _loadingOption; }
     void SetLoadingOption(NativeAdLoadingOption option) { _loadingOption = option; }
 
+    // Seconds a collapsed view in view takes to grow to its height.
+    static constexpr double kOpenSeconds = 0.3;
+    // Collapse: the height the view opens to (its authored one).
+    float OpenHeight() const { return _openHeight; }
+
     static void Describe(engine::TypeDescription<NativeComponentsContainer>& d);
 
   private:
+    // Where a collapsed view opens, seen from its scroll view.
+    enum class Place { AboveTheShownRows, InView, BelowTheShownRows };
+    void SetCollapsed(bool collapsed);
+    Place WhereItOpens() const;
+
     // The elements that get guards, in the order they get them; null where unset.
     std::array<engine::SceneObject*, 7> GuardedElements() const;
 
@@ -74,6 +84,7 @@ class NativeComponentsContainer : public engine::Component {
     // The view's own graphic tells whether it was drawn; without one it counts as in view.
     engine::Ref<engine::Graphic> _ownGraphic;
     bool _inView = false;
+    float _openHeight = 0;
 };
 
 }  // namespace app

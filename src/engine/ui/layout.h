@@ -136,6 +136,7 @@ class LayoutGroup : public Component {
 // free space. Across, a controlled child fills the inner size.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   public:
+    float Spacing() const { return spacing_; }
     void SetSpacing(float s) { SetLayoutValue(*this, spacing_, s); }
     void SetChildControlWidth(bool on) { SetLayoutValue(*this, controlWidth_, on); }
     void SetChildControlHeight(bool on) { SetLayoutValue(*this, controlHeight_, on); }

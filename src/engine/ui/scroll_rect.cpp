@@ -144,6 +144,14 @@ void ScrollRect::SetContentPosition(glm::vec2 p) {
     }
 }
 
+void ScrollRect::ShiftContent(glm::vec2 delta) {
+    RectTransform* c = Content();
+    if (!c) return;
+    c->SetAnchoredPosition(c->AnchoredPosition() + delta);
+    prevPosition_ += delta;
+    contentStart_ += delta;
+}
+
 void ScrollRect::SetContentAnchored(glm::vec2 p) {
     RectTransform* c = Content();
     if (!c) return;

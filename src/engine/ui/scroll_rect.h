@@ -53,6 +53,9 @@ class ScrollRect : public Component, public IDragHandler, public IScrollHandler 
     // content's local position).
     glm::vec2 ContentPosition() const;
     void SetContentPosition(glm::vec2 p);
+    // Moves the content by `delta` without it counting as motion, a drag in progress
+    // included: content that grew above what is shown keeps the shown part in place.
+    void ShiftContent(glm::vec2 delta);
     // 0 = left / bottom edge shown, 1 = right / top edge shown.
     float HorizontalNormalizedPosition() const;
     float VerticalNormalizedPosition() const;

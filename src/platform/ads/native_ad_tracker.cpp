@@ -65,17 +65,20 @@ void NativeAdTracker::ProcessInput() {
 DesktopNativeAd* NativeAdTracker::Tap(engine::UiSystem& ui, glm::vec2 p) {
     auto* world = engine::PhysicsWorld::For(engine::Engine::Current().GetScene());
     if (!world || ads_.empty()) return nullptr;
-    // Interface boxes live in screen pixels with the origin at the bottom left.
-    const auto colliders = world->OverlapPoint({p.x, ui.GetScreen().Size().y - p.y, 0.0f});
-    if (colliders.empty()) return nullptr;
+    // Only what is on top takes the tap: an ad, a pop-up or the touch blocker drawn over an
+    // element hides it even where the element's own hit area is still on.
     const auto drawn = ui.RaycastAll(p);
-    for (engine::Collider* c : colliders) {
-        if (std::find(drawn.begin(), drawn.end(), &c->Object()) == drawn.end()) continue;
+    if (drawn.empty()) return nullptr;
+    // Interface boxes live in screen pixels with the origin at the bottom left.
+    const auto on = world->OverlapPoint({p.x, ui.GetScreen().Size().y - p.y, 0.0f});
+    for (const engine::SceneObject* o = drawn.front(); o; o = o->Parent()) {
         for (const auto& ad : ads_) {
-            if (const std::string* element = ad->ElementOn(c->Object())) {
-                Click(*ad, *element);
-                return ad.get();
-            }
+            const std::string* element = ad->ElementOn(*o);
+            if (!element) continue;
+            const auto* box = o->GetComponent<engine::BoxCollider>();
+            if (!box || std::find(on.begin(), on.end(), box) == on.end()) return nullptr;
+            Click(*ad, *element);
+            return ad.get();
         }
     }
     return nullptr;

@@ -16,9 +16,9 @@ class DesktopNativeAd;
 
 // What the primary network's stand-in sees of its native ads on screen, on the main thread:
 // an ad's impression when one of its registered objects is first drawn, and a click when a
-// tap lands on the switched-on box collider of a registered object (the network finds touched
-// objects through their colliders, not through the interface's hit test). Both go to the log
-// and to analytics.
+// tap lands on the switched-on box collider of a registered object that is the topmost thing
+// drawn there (covering layers also switch those colliders off). Both go to the log and to
+// analytics.
 class NativeAdTracker : public std::enable_shared_from_this<NativeAdTracker> {
   public:
     // `analytics` may be null. Call Install to hook it into a frame loop.
@@ -30,9 +30,10 @@ class NativeAdTracker : public std::enable_shared_from_this<NativeAdTracker> {
     // Called by an ad on its first registration.
     void Track(std::shared_ptr<DesktopNativeAd> ad);
 
-    // A tap at a screen point (pixels, top-left origin): the click of the first tracked ad
-    // whose registered object's switched-on collider contains it, where that object is drawn
-    // (a part scrolled out of its list's view takes no taps). Returns that ad, or null.
+    // A tap at a screen point (pixels, top-left origin): a click when the topmost thing drawn
+    // there is (or lies in) a registered object whose switched-on collider contains the point;
+    // anything drawn over it, and a part scrolled out of its list's view, takes the tap.
+    // Returns the clicked ad, or null.
     DesktopNativeAd* Tap(engine::UiSystem& ui, glm::vec2 screenPixels);
     // Impressions of the ads whose registered objects were drawn in `frame`.
     void CountImpressions(std::int64_t frame);
