@@ -18,20 +18,20 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics.h"
-#include "engine/ui/script.h"
 #include "engine/sdl/sdl_events.h"
 #include "engine/sdl/sdl_renderer.h"
 #include "engine/template.h"
 #include "engine/tween.h"
 #include "engine/type_registry.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/script.h"
 #include "engine/ui/ui_driver.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "loading/stale_temp_files.h"
 #include "platform/ads/ad_scenario.h"
-#include "platform/desktop/desktop.h"
 #include "platform/ads/desktop_ads.h"
+#include "platform/desktop/desktop.h"
 #include "platform/web/desktop_reachability.h"
 #include "process_wide_holders.h"
 #include "register_all_types.h"
@@ -118,12 +118,15 @@ int CheckAssets(const Options& o) {
 engine::Task<void> InitializeLocalization(platform::Localization* loc, std::string code) {
     auto init = loc->Initialize();
     co_await init;
-    if (code.empty()) co_return;
-    if (auto found = loc->FindLocale(code)) {
-        loc->SetSelectedLocale(*found);
-        co_return;
+    if (!code.empty()) {
+        if (auto found = loc->FindLocale(code)) {
+            loc->SetSelectedLocale(*found);
+        } else {
+            engine::Log::Error("--locale " + code + " is not among the shipped languages");
+        }
     }
-    engine::Log::Error("--locale " + code + " is not among the shipped languages");
+    // Once chosen: the line names the language the app runs in.
+    engine::Log::Info("Locale " + loc->SelectedLocale().code);
 }
 
 // One run's engine side, in the order it is built and torn down in reverse.

@@ -72,6 +72,28 @@ TEST_F(AdmobBannerTest, FailureReplacesTheViewAfterTheDelayAndASuccessResetsIt) 
     EXPECT_EQ(c.BannerAd().RetryDelayer().RetryAttempt(), 1);
 }
 
+TEST_F(AdmobBannerTest, AReportOfAReplacedViewIsIgnoredEvenAtTheSameAddress) {
+    sdk.reuseDestroyedBannerViews = true;
+    auto& c = Started();
+    auto first = View();
+    first->RaiseLoaded();
+    Frame();
+    ASSERT_FALSE(c.BannerAd().IsLoading());
+    // The old view's failure is on its way to the main thread when the unit replaces it.
+    first->RaiseFailed(2, "Network error.");
+    c.BannerAd().LoadAd();
+    ASSERT_EQ(View().get(), first.get()) << "the new view has the old one's address";
+    ASSERT_TRUE(c.BannerAd().IsLoading());
+    Frame();
+    EXPECT_TRUE(c.BannerAd().IsLoading()) << "the new view has not answered yet";
+    EXPECT_FALSE(log->Contains(engine::LogLevel::Info,
+                               "Admob banner ad LoadAdError message is Network error."));
+    // Its own answer still counts.
+    View()->RaiseLoaded();
+    Frame();
+    EXPECT_FALSE(c.BannerAd().IsLoading());
+}
+
 TEST_F(AdmobBannerTest, NoFillKeepsTheViewAndStopsTheUnit) {
     auto& c = Started();
     auto view = View();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "admob_fixture.h"
 
@@ -226,7 +228,60 @@ TEST_F(AdmobFullScreenTest, RewardEarnedReportsWatchedAndClosingLaterReportsNoth
     EXPECT_EQ(sdk.LoadsOf(FullScreenAdKind::Rewarded), 2);
 }
 
-TEST_F(AdmobFullScreenTest, RewardedClosedWithoutRewardReportsNotWatched) {
+// Some networks report the close before the reward: the unit waits a moment for it.
+struct RewardOrderCase {
+    const char* name;
+    const char* steps;  // R: reward earned, C: closed, F: a frame, on the SDK's thread
+    std::vector<AdsResult> results;
+};
+
+std::ostream& operator<<(std::ostream& os, const RewardOrderCase& c) {
+    return os << c.name << " (" << c.steps << ")";
+}
+
+class RewardOrderTest : public AdmobTest, public ::testing::WithParamInterface<RewardOrderCase> {};
+
+TEST_P(RewardOrderTest, ARewardSoonAfterTheCloseStillCounts) {
+    const auto& c = GetParam();
+    auto& controller = Started();
+    auto& unit = controller.RewardAd();
+    auto ad = sdk.Fill(FullScreenAdKind::Rewarded);
+    Frame();
+    Results r;
+    unit.ShowAd(r.Callback());
+    for (const char* step = c.steps; *step; ++step) {
+        switch (*step) {
+            case 'R':
+                fakes::OnWorkerThread([&] { ad->EarnReward(); });
+                break;
+            case 'C':
+                fakes::OnWorkerThread([&] { ad->Close(); });
+                break;
+            case 'F':
+                Frame();
+                break;
+            default:
+                break;
+        }
+    }
+    EXPECT_EQ(r.got, c.results);
+    EXPECT_TRUE(ad->destroyed);
+    EXPECT_EQ(sdk.PendingLoads(FullScreenAdKind::Rewarded), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, RewardOrderTest,
+    ::testing::Values(RewardOrderCase{"RewardThenClose", "RFCFFF", {AdsResult::Watched}},
+                      RewardOrderCase{"CloseThenRewardAtOnce", "CRFFF", {AdsResult::Watched}},
+                      RewardOrderCase{"CloseThenRewardAFrameLater", "CFRFFF", {AdsResult::Watched}},
+                      RewardOrderCase{"CloseAlone", "CFFFF", {AdsResult::NotWatched}},
+                      RewardOrderCase{
+                          "RewardLongAfterTheClose", "CFFFFRF", {AdsResult::NotWatched}}),
+    [](const ::testing::TestParamInfo<RewardOrderCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(AdmobFullScreenTest, RewardedClosedWithoutRewardReportsNotWatchedAfterAMoment) {
     auto& c = Started();
     auto& unit = c.RewardAd();
     auto ad = sdk.Fill(FullScreenAdKind::Rewarded);
@@ -236,6 +291,8 @@ TEST_F(AdmobFullScreenTest, RewardedClosedWithoutRewardReportsNotWatched) {
     fakes::OnWorkerThread([&] { ad->Close(); });
     EXPECT_TRUE(r.got.empty());
     Frame();
+    EXPECT_TRUE(r.got.empty()) << "a reward may still be on its way";
+    for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(r.got, std::vector<AdsResult>{AdsResult::NotWatched});
     EXPECT_TRUE(ad->destroyed);
     EXPECT_EQ(sdk.PendingLoads(FullScreenAdKind::Rewarded), 1);

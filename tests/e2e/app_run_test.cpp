@@ -263,6 +263,15 @@ TEST_F(AppRun, LocaleTagsAsPeopleTypeThemSelectTheShippedTables) {
             << r.output;
         EXPECT_NE(ReadText(dataDir / "settings.json").find(R"("SelectedLocale": "ru")"),
                   std::string::npos);
+        // The start's log line names the language the app runs in, not the system's.
+        std::vector<std::string> localeLines;
+        std::istringstream lines(r.output);
+        for (std::string line; std::getline(lines, line);) {
+            if (const auto at = line.find("[info] Locale "); at != std::string::npos) {
+                localeLines.push_back(line.substr(at + 7));
+            }
+        }
+        EXPECT_EQ(localeLines, std::vector<std::string>{"Locale ru"}) << r.output;
     }
     auto r = RunApp("--headless --frames 5 --locale xx --data-dir " + dataDir.string());
     EXPECT_NE(r.output.find("--locale xx is not among the shipped languages"), std::string::npos)
@@ -302,6 +311,12 @@ int EventCount(const fs::path& dataDir, const std::string& event) {
     std::string line;
     while (std::getline(in, line)) n += line.find("\"" + event + "\"") != std::string::npos;
     return n;
+}
+
+TEST_F(AppRun, TheConsentFormIsModalAndTheStartWaitsForIt) {
+    RunScript(dataDir, KeptShots("consent-modal"), "ads_consent_modal",
+              {"01-form-still-up", "02-start-menu"}, "--consent-region eea");
+    EXPECT_NE(ReadAll(dataDir / "ad_consent.json").find("\"consent\""), std::string::npos);
 }
 
 TEST_F(AppRun, NativeAdsFillTheListTakeTapsAsClicksAndNotUnderAPopUp) {

@@ -54,35 +54,37 @@ void BannerAd::LoadAd() {
     auto& sdk = _admobController.Sdk();
     _bannerAd =
         sdk.CreateBannerView(_adId, platform::AdSize::Banner(), platform::AdPosition::Bottom);
-    const platform::BannerView* view = _bannerAd.get();
+    const std::uint64_t generation = ++_viewGeneration;
     auto weak = _self.Weak();
     // The view's events may come on the SDK's thread; both run on the main thread.
-    _bannerAd->SetOnBannerAdLoaded([weak, view, &sdk] {
-        sdk.PostToMainThread([weak, view] {
-            if (BannerAd* unit = SelfHandle<BannerAd>::Get(weak)) unit->OnLoaded(view);
+    _bannerAd->SetOnBannerAdLoaded([weak, generation, &sdk] {
+        sdk.PostToMainThread([weak, generation] {
+            if (BannerAd* unit = SelfHandle<BannerAd>::Get(weak)) unit->OnLoaded(generation);
         });
     });
-    _bannerAd->SetOnBannerAdLoadFailed([weak, view, &sdk](const platform::LoadAdError& error) {
-        sdk.PostToMainThread([weak, view, error] {
-            if (BannerAd* unit = SelfHandle<BannerAd>::Get(weak)) unit->OnFailedToLoad(view, error);
+    _bannerAd->SetOnBannerAdLoadFailed(
+        [weak, generation, &sdk](const platform::LoadAdError& error) {
+            sdk.PostToMainThread([weak, generation, error] {
+                if (BannerAd* unit = SelfHandle<BannerAd>::Get(weak)) {
+                    unit->OnFailedToLoad(generation, error);
+                }
+            });
         });
-    });
     _bannerAd->LoadAd(platform::AdRequest{});
 }
 
-void BannerAd::OnLoaded(const platform::BannerView* view) {
+void BannerAd::OnLoaded(std::uint64_t generation) {
     // A report of a view this unit has already replaced says nothing about the current one.
-    if (view != _bannerAd.get()) return;
+    if (!IsCurrentView(generation)) return;
     _isLoading = false;
     _retryDelayer.Reset();
     OnLoadedEvent.Raise(*this);
     // A later loaded report of the same view raises nothing.
-    if (_bannerAd && _bannerAd.get() == view) _bannerAd->SetOnBannerAdLoaded({});
+    if (IsCurrentView(generation)) _bannerAd->SetOnBannerAdLoaded({});
 }
 
-void BannerAd::OnFailedToLoad(const platform::BannerView* view,
-                              const platform::LoadAdError& error) {
-    if (view != _bannerAd.get()) return;
+void BannerAd::OnFailedToLoad(std::uint64_t generation, const platform::LoadAdError& error) {
+    if (!IsCurrentView(generation)) return;
     _isLoading = false;
     engine::Log::Info("Admob banner ad LoadAdError message is " + error.GetMessage());
     if (error.GetCode() == platform::LoadAdError::NoFillCode) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,14 +38,19 @@ class BannerAd final : public IBannerAd {
     const RequestRetryDelayer& RetryDelayer() const { return _retryDelayer; }
 
   private:
-    // Main thread, for the view that raised them.
-    void OnLoaded(const platform::BannerView* view);
-    void OnFailedToLoad(const platform::BannerView* view, const platform::LoadAdError& error);
+    // Main thread, for the view of `generation` that raised them.
+    void OnLoaded(std::uint64_t generation);
+    void OnFailedToLoad(std::uint64_t generation, const platform::LoadAdError& error);
+    bool IsCurrentView(std::uint64_t generation) const {
+        return _bannerAd && generation == _viewGeneration;
+    }
 
     RequestRetryDelayer _retryDelayer{3};
     std::string _adId;
     AdmobController& _admobController;
     std::shared_ptr<platform::BannerView> _bannerAd;
+    // Counts the views made: a new view may reuse a destroyed one's address.
+    std::uint64_t _viewGeneration = 0;
     bool _isLoading = false;
     bool _isRecieveNoFill = false;
     AdEvent<IBannerAd&> OnLoadedEvent;

@@ -26,7 +26,7 @@ void RewardAd::OnLoaded(std::shared_ptr<platform::FullScreenAd> ad) {
     _ad->SetOnAdFullScreenContentClosed([handle, &sdk = Sdk()] {
         sdk.PostToMainThread([handle] {
             if (auto* unit = static_cast<RewardAd*>(SelfHandle<Self>::Get(handle))) {
-                unit->OnClosedWithoutReward(unit->_showReported);
+                unit->OnClosedWithoutReward(unit->_showReported, kRewardGracePasses);
             }
         });
     });
@@ -55,8 +55,18 @@ void RewardAd::HandleUserEarnedReward(const std::shared_ptr<bool>& reported) {
     LoadAd();
 }
 
-void RewardAd::OnClosedWithoutReward(const std::shared_ptr<bool>& reported) {
+void RewardAd::OnClosedWithoutReward(const std::shared_ptr<bool>& reported, int passesLeft) {
     if (!reported || *reported) return;
+    if (passesLeft > 0) {
+        // The reward posted from the SDK's thread just after the close lands in between.
+        auto handle = Weak();
+        Sdk().PostToMainThread([handle, reported, passesLeft] {
+            if (auto* unit = static_cast<RewardAd*>(SelfHandle<Self>::Get(handle))) {
+                unit->OnClosedWithoutReward(reported, passesLeft - 1);
+            }
+        });
+        return;
+    }
     *reported = true;
     OnAdResult(AdsResult::NotWatched);
     LoadAd();

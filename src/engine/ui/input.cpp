@@ -92,7 +92,17 @@ void Input::Scroll(glm::vec2 p, glm::vec2 notches) {
 }
 
 void Input::KeyDown(Key key) {
+    if (keysBlocked_) return;
     if (key != Key::Unknown && key < Key::Count) pendingKeys_.push_back({key, true});
+}
+
+void Input::SetKeysBlocked(bool blocked) {
+    keysBlocked_ = blocked;
+    if (!blocked) return;
+    std::erase_if(pendingKeys_, [](const KeyEvent& e) { return e.down; });
+    for (std::size_t i = 0; i < kKeyCount; ++i) {
+        if (held_[i]) pendingKeys_.push_back({static_cast<Key>(i), false});
+    }
 }
 
 void Input::KeyUp(Key key) {

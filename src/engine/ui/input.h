@@ -136,6 +136,10 @@ class Input {
     void RequestQuit() { quitRequested_ = true; }
     // Releases held keys and the pointer (focus lost); pending events are dropped.
     void ReleaseAll();
+    // While a modal system surface is up (a consent dialog), key presses reach nobody and
+    // held keys are let go; releases still arrive.
+    void SetKeysBlocked(bool blocked);
+    bool KeysBlocked() const { return keysBlocked_; }
 
     // ---- frame ----
     // Applies the queued events; called by the interface system at Phase::Input.
@@ -190,6 +194,7 @@ class Input {
     bool pointerWentDown_ = false;
     bool pointerWentUp_ = false;
     bool quitRequested_ = false;
+    bool keysBlocked_ = false;
     Input* previous_ = nullptr;
 };
 

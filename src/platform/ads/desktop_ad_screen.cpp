@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input.h"
 #include "engine/ui/rect_transform.h"
 
 namespace platform {
@@ -145,12 +146,24 @@ float DesktopAdScreen::CoveredBottom() const {
 }
 
 void DesktopAdScreen::ShowConsentForm(std::function<void(bool consented)> onChoice) {
-    if (auto* old = consentForm_.Get()) engine_.GetScene().Destroy(*old);
+    if (auto* old = consentForm_.Get()) {
+        engine_.GetScene().Destroy(*old);
+    } else {
+        // The phone's form is a system dialog over a paused app: game time stands still and
+        // keys reach nobody until the user chooses.
+        timeScaleUnderForm_ = engine_.TimeScale();
+        engine_.SetTimeScale(0);
+        if (auto* input = engine::Input::TryCurrent()) input->SetKeysBlocked(true);
+    }
     auto& form = Create("ads/consent_form.json", ConsentOrder);
     consentForm_ = engine::Ref<engine::SceneObject>(&form);
     auto choose = [this, onChoice = std::make_shared<std::function<void(bool)>>(
                              std::move(onChoice))](bool consented) {
-        if (auto* f = consentForm_.Get()) engine_.GetScene().Destroy(*f);
+        if (auto* f = consentForm_.Get()) {
+            engine_.GetScene().Destroy(*f);
+            engine_.SetTimeScale(timeScaleUnderForm_);
+            if (auto* input = engine::Input::TryCurrent()) input->SetKeysBlocked(false);
+        }
         consentForm_ = {};
         if (auto fn = std::exchange(*onChoice, nullptr)) fn(consented);
     };

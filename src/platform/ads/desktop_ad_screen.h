@@ -69,6 +69,7 @@ class DesktopAdScreen : public AdDisplay, public BannerSpace {
     engine::Ref<engine::SceneObject> banner_;
     std::map<std::string, bool> bannerOwners_;  // owner -> visible
     engine::Ref<engine::SceneObject> consentForm_;
+    double timeScaleUnderForm_ = 1;
 };
 
 }  // namespace platform

@@ -33,12 +33,14 @@ int DesktopAppStateNotifier::Watch(void* self, SDL_Event* raw) {
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                // Focus alone is not leaving: a desktop user clicks into another window
+                // and back without leaving the app.
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_HIDDEN:
                     state = AppState::Background;
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_SHOWN:
                     state = AppState::Foreground;
                     break;
                 default:

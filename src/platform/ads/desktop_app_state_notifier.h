@@ -11,9 +11,9 @@ union SDL_Event;
 
 namespace platform {
 
-// The app's passage to the foreground and the background, from the window's focus and
-// minimise events and the system's app-lifecycle events; reported on the main thread, once
-// per change. Scripts drive it with Set.
+// The app's passage to the foreground and the background, from the window being hidden or
+// minimised and shown or restored and the system's app-lifecycle events; reported on the main
+// thread, once per change. Scripts drive it with Set.
 class DesktopAppStateNotifier : public AppStateNotifier {
   public:
     explicit DesktopAppStateNotifier(MainThreadPoster postToMain);

@@ -210,7 +210,6 @@ void DesktopLocalization::Load() {
         if (locales_[i].code == start) selected_ = i;
     }
     initialized_ = true;
-    engine::Log::Info("Locale " + locales_[selected_].code);
 }
 
 std::string DesktopLocalization::PickStartLocale() const {

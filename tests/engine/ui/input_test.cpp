@@ -162,3 +162,22 @@ TEST(ScreenTest, SafeAreaIsWholeScreenUnlessSetAndStaysInside) {
 }
 
 }  // namespace
+
+TEST(InputTest, BlockedKeysReachNobodyAndHeldOnesAreLetGo) {
+    Input input;
+    input.KeyDown(Key::Space);
+    input.BeginFrame();
+    ASSERT_TRUE(input.GetKey(Key::Space));
+    input.KeyDown(Key::Escape);  // queued before the block
+    input.SetKeysBlocked(true);
+    input.KeyDown(Key::Enter);
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetKeyDown(Key::Escape));
+    EXPECT_FALSE(input.GetKeyDown(Key::Enter));
+    EXPECT_FALSE(input.GetKey(Key::Space));
+    EXPECT_TRUE(input.GetKeyUp(Key::Space)) << "a held key ends with a release";
+    input.SetKeysBlocked(false);
+    input.KeyDown(Key::Escape);
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKeyDown(Key::Escape));
+}

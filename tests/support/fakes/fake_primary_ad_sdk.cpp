@@ -168,8 +168,15 @@ int FakePrimaryAdSdk::LoadsOf(platform::FullScreenAdKind kind) const {
 
 std::shared_ptr<platform::BannerView> FakePrimaryAdSdk::CreateBannerView(
     const std::string& adUnitId, platform::AdSize size, platform::AdPosition position) {
-    auto view = std::make_shared<FakeBannerViewAd>(adUnitId);
     std::lock_guard lock(mutex_);
+    std::shared_ptr<FakeBannerViewAd> view;
+    if (reuseDestroyedBannerViews && !banners_.empty() && banners_.back()->destroyed) {
+        view = banners_.back();
+        view->destroyed = false;
+        view->visible = false;
+    } else {
+        view = std::make_shared<FakeBannerViewAd>(adUnitId);
+    }
     banners_.push_back(view);
     calls_.push_back("banner " + adUnitId + " " + std::to_string(size.width) + "x" +
                      std::to_string(size.height) +

@@ -111,6 +111,9 @@ class FakePrimaryAdSdk : public platform::PrimaryAdSdk {
     std::vector<std::shared_ptr<class FakeNativeAdLoader>> NativeLoaders() const;
     // "load <kind> <id>", "banner <id>", "native <id>", "initialize", in call order.
     std::vector<std::string> Calls() const;
+    // A new banner view reuses the last destroyed one's object, as an allocator may reuse
+    // its address.
+    bool reuseDestroyedBannerViews = false;
 
   private:
     LoadRequest TakeOldest(platform::FullScreenAdKind kind);
