@@ -1,6 +1,7 @@
 // Command line, composition of the engine, platform services and app, and the frame loop.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -30,7 +31,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "loading/stale_temp_files.h"
-#include "platform/ad_scenario.h"
+#include "platform/ad_data.h"
 #include "platform/desktop.h"
 #include "platform/desktop_ads.h"
 #include "platform/desktop_reachability.h"
@@ -99,9 +100,12 @@ int CheckAssets(const Options& o) {
     engine::TypeRegistry registry;
     app::RegisterAllTypes(registry);
     auto errors = engine::ValidateAssets(o.assets, registry);
+    // The shipped ad data is checked above; with a scenario, the start's own reading of all
+    // of it, so the check refuses whatever the start would.
     if (!o.adScenario.empty()) {
         for (auto& e : platform::ValidateAdData(o.assets, o.adScenario)) {
-            if (e.rfind(o.adScenario, 0) == 0) errors.push_back(std::move(e));
+            if (std::find(errors.begin(), errors.end(), e) == errors.end())
+                errors.push_back(std::move(e));
         }
     }
     for (const auto& e : errors) std::cerr << e << "\n";

@@ -5,7 +5,7 @@
 #include "ads/banner_area_fitter.h"
 #include "ads/privacy_choices_button.h"
 #include "engine/assets.h"
-#include "platform/ad_scenario.h"
+#include "platform/ad_data.h"
 
 namespace app {
 

@@ -11,8 +11,11 @@ AppRunResult RunShippedApp(const std::string& args) {
     return RunAppWithAssets(ADDON_SOURCE_ASSETS, args);
 }
 
-AppRunResult RunAppWithAssets(const std::string& assets, const std::string& args) {
-    const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
+AppRunResult RunAppWithAssets(const std::string& assets, const std::string& args,
+                              int timeoutSeconds) {
+    const std::string limit =
+        timeoutSeconds > 0 ? "timeout -k 10 " + std::to_string(timeoutSeconds) + " " : "";
+    const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + limit +
                             ADDON_APP_BINARY + " --assets " + assets + " " + args + " 2>&1";
     AppRunResult r;
     FILE* pipe = popen(cmd.c_str(), "r");
