@@ -9,6 +9,7 @@
 #include "catalogue/installer_file_loader.h"
 #include "engine/cancellation.h"
 #include "engine/container.h"
+#include "engine/empty_path_field.h"
 #include "engine/scene.h"
 #include "engine/task.h"
 #include "engine/type_registry.h"
@@ -43,7 +44,8 @@ class AddonInstallerPage : public engine::Component {
             .Field("downloadingText", &AddonInstallerPage::_downloadingText)
             .Field("installedText", &AddonInstallerPage::_installedText)
             .Field("errorState", &AddonInstallerPage::_errorState)
-            .Field("fileLocation", &AddonInstallerPage::_fileLocation);
+            // Optional: "" leaves it out; the other parts must name a child.
+            .Custom("fileLocation", engine::EmptyPathMeansNone(&AddonInstallerPage::_fileLocation));
     }
 
   private:
