@@ -1,6 +1,7 @@
 // Command line, composition of the engine, platform services and app, and the frame loop.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -34,6 +35,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/web/desktop_reachability.h"
 #include "process_wide_holders.h"
+#include "platform/ads/ad_data.h"
 #include "register_all_types.h"
 
 namespace {
@@ -100,9 +102,12 @@ int CheckAssets(const Options& o) {
     engine::TypeRegistry registry;
     app::RegisterAllTypes(registry);
     auto errors = engine::ValidateAssets(o.assets, registry);
+    // The shipped ad data is checked above; with a scenario, the start's own reading of all
+    // of it, so the check refuses whatever the start would.
     if (!o.adScenario.empty()) {
         for (auto& e : platform::ValidateAdData(o.assets, o.adScenario)) {
-            if (e.rfind(o.adScenario, 0) == 0) errors.push_back(std::move(e));
+            if (std::find(errors.begin(), errors.end(), e) == errors.end())
+                errors.push_back(std::move(e));
         }
     }
     for (const auto& e : errors) std::cerr << e << "\n";

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/container.h"
+#include "engine/type_registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 

@@ -6,6 +6,7 @@
 #include "ads/privacy_choices_button.h"
 #include "engine/assets.h"
 #include "platform/ads/ad_scenario.h"
+#include "platform/ads/ad_data.h"
 
 namespace app {
 

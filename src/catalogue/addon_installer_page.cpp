@@ -5,6 +5,7 @@
 #include "catalogue/catalogue_helpers.h"
 #include "common/injected.h"
 #include "engine/container.h"
+#include "engine/empty_path_field.h"
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "engine/type_registry.h"
@@ -20,7 +21,8 @@ void AddonInstallerPage::Describe(engine::TypeDescription<AddonInstallerPage>& d
         .Field("downloadingText", &AddonInstallerPage::_downloadingText)
         .Field("installedText", &AddonInstallerPage::_installedText)
         .Field("errorState", &AddonInstallerPage::_errorState)
-        .Field("fileLocation", &AddonInstallerPage::_fileLocation);
+        // Optional: "" leaves it out; the other parts must name a child.
+        .Custom("fileLocation", engine::EmptyPathMeansNone(&AddonInstallerPage::_fileLocation));
 }
 
 using catalogue_detail::SetShown;

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/file_read.h"
 #include "engine/json_read.h"
 
 namespace engine {
@@ -62,16 +61,16 @@ bool AssetLibrary::Exists(const std::string& assetPath) const {
 }
 
 void AssetLibrary::RequireFile(const std::string& path) const {
-    if (!Exists(path)) throw TemplateError(path + ": missing file");
+    if (!Exists(path)) throw TemplateError(Shortened(path) + ": missing file");
 }
 
 std::string AssetLibrary::ReadText(const std::string& assetPath) const {
     RequireFile(assetPath);
-    std::ifstream in(FullPath(assetPath), std::ios::binary);
-    if (!in) throw TemplateError(assetPath + ": cannot be read");
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    try {
+        return ReadRegularFile(FullPath(assetPath), kMaxAuthoredFileBytes);
+    } catch (const FileReadError& e) {
+        throw TemplateError(Shortened(assetPath) + ": " + e.Problem());
+    }
 }
 
 nlohmann::json AssetLibrary::ReadJson(const std::string& assetPath) const {

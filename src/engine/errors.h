@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -41,5 +43,9 @@ ENGINE_DEFINE_ERROR(TemplateError, Error)
 // "Type: message" for any exception, ours or the standard library's.
 std::string DescribeError(const std::exception& e);
 std::string DescribeError(std::exception_ptr e);
+
+// `text` cut to about `maxBytes` at a character boundary, saying how much was left out, so an
+// error about a huge value stays one readable line.
+std::string Shortened(std::string_view text, std::size_t maxBytes = 160);
 
 }  // namespace engine

@@ -9,6 +9,14 @@ namespace {
 
 using nlohmann::json;
 
+// Drops the library's "[json.exception.parse_error.101] " prefix; a huge token stays short.
+std::string WithoutPrefix(std::string what) {
+    if (auto close = what.find("] "); what.rfind("[json.", 0) == 0 && close != std::string::npos) {
+        what = what.substr(close + 2);
+    }
+    return Shortened(what, 200);
+}
+
 // Builds the document through the library's own builder, checking depth and keys on the way.
 class CheckingBuilder {
   public:
@@ -44,6 +52,8 @@ class CheckingBuilder {
     }
     bool parse_error(std::size_t position, const std::string& token,
                      const nlohmann::detail::exception& e) {
+        // A number that does not fit is a bad value at a known place, not broken JSON.
+        if (e.id == kNumberOverflow) throw JsonReadError(Pointer(true), WithoutPrefix(e.what()));
         return dom_.parse_error(position, token, e);
     }
 
@@ -72,12 +82,18 @@ class CheckingBuilder {
         return true;
     }
 
-    // The pointer of the value being read (an array's last counted element).
-    std::string Pointer() const {
+    static constexpr int kNumberOverflow = 406;
+
+    // The pointer of the value being read (an array's last counted element), or with
+    // `upcoming` of the one about to be read, not yet counted.
+    std::string Pointer(bool upcoming = false) const {
         json::json_pointer pointer;
-        for (const Frame& frame : frames_) {
+        for (std::size_t i = 0; i < frames_.size(); ++i) {
+            const Frame& frame = frames_[i];
             if (frame.isObject) {
                 pointer /= frame.key;
+            } else if (upcoming && i + 1 == frames_.size()) {
+                pointer /= frame.next;
             } else if (frame.next > 0) {
                 pointer /= frame.next - 1;
             }
@@ -99,13 +115,7 @@ json ReadJsonText(std::string_view text, const JsonReadOptions& options) {
         json::sax_parse(text, &builder, json::input_format_t::json, /*strict=*/true,
                         options.allowComments);
     } catch (const json::exception& e) {
-        // Drop the library's "[json.exception.parse_error.101] " prefix.
-        std::string what = e.what();
-        if (auto close = what.find("] ");
-            what.rfind("[json.", 0) == 0 && close != std::string::npos) {
-            what = what.substr(close + 2);
-        }
-        throw JsonReadError("", what);
+        throw JsonReadError("", WithoutPrefix(e.what()));
     }
     return root;
 }

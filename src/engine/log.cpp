@@ -56,6 +56,15 @@ std::string DescribeError(std::exception_ptr e) {
     }
 }
 
+std::string Shortened(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    std::size_t cut = maxBytes;
+    // Back to the first byte of a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size() - cut) +
+           " more bytes)";
+}
+
 void RecordingLogSink::Write(LogLevel level, const std::string& message) {
     std::lock_guard lock(mutex_);
     lines_.push_back({level, message});

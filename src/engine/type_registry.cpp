@@ -95,8 +95,9 @@ const TypeRegistry& ParseContext::Registry() const {
 }
 
 void ParseContext::Fail(const std::string& problem) const {
-    if (pointer_.empty()) throw TemplateError(file_ + ": " + problem);
-    throw TemplateError(file_ + ": " + pointer_ + ": " + problem);
+    // A huge authored value quoted in the problem must not make a huge line.
+    if (pointer_.empty()) throw TemplateError(file_ + ": " + Shortened(problem, 400));
+    throw TemplateError(file_ + ": " + Shortened(pointer_) + ": " + Shortened(problem, 400));
 }
 
 ParseContext::Scope::Scope(ParseContext& context, std::string_view key)
@@ -203,6 +204,10 @@ std::int64_t ParseContext::ParseEnum(const json& value, std::type_index type) {
 std::uint32_t ParseContext::ParseObjectRef(const json& value) {
     if (!objects_) Fail("object references are allowed only in templates");
     const std::string path = ParseString(value);
+    // "" reads as a slip, not as the root: hiding "the text" would hide the whole template.
+    if (path.empty()) {
+        Fail("an empty object path (\".\" is this template's root, null is none)");
+    }
     const std::int32_t index = objects_->FindObject(path);
     if (index < 0) Fail("no object at path '" + path + "' in this template");
     return static_cast<std::uint32_t>(index);

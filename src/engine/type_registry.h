@@ -15,7 +15,7 @@
 //   bool; integers; float/double; std::string; glm::vec2/vec3/vec4 as [x, y, ...];
 //   Color as "#RRGGBB" or "#RRGGBBAA"; enums by name (RegisterEnum); std::vector of any
 //   kind as a JSON array; Ref<SceneObject> / Ref<SomeComponent> as a path inside the same
-//   template ("Panel/Ok"; "" or "." is the template root); std::shared_ptr<Texture2D>,
+//   template ("Panel/Ok"; "." is the template root, "" is refused); std::shared_ptr<Texture2D>,
 //   std::shared_ptr<Sprite> (an image path, or {"image", "border", "pivot",
 //   "pixelsPerUnit", "rect"}), std::shared_ptr<Font> as asset paths; TemplateRef as a
 //   path in the templates folder; std::shared_ptr<SomeDataAsset> as a data asset path;

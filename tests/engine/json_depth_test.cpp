@@ -147,7 +147,8 @@ TEST(AuthoredJsonTest, NumbersOutOfRangeForTheirFieldAreRefused) {
          "18446744073709551615 is out of range"},
         {R"("small": 65536)", "data/d.json: /small: the number 65536 is out of range"},
         {R"("small": 65535)", ""},
-        {R"("size": 1e400)", "data/d.json: invalid JSON"},
+        // Too large for any number: refused where it stands.
+        {R"("size": 1e400)", "data/d.json: /size: number overflow parsing '1e400'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fields);

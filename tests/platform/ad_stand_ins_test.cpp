@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -14,6 +16,13 @@
 
 #include "engine/dispatcher.h"
 #include "engine/errors.h"
+#include "platform/ads/ad_scenario.h"
+#include "platform/ads/desktop_consent_information.h"
+#include "platform/ads/desktop_primary_ad_sdk.h"
+#include "platform/ads/desktop_secondary_ad_sdk.h"
+#include "platform/ads/sdk_worker.h"
+#include "engine/log.h"
+#include "platform/ads/ad_data.h"
 #include "platform/ads/ad_scenario.h"
 #include "platform/ads/desktop_consent_information.h"
 #include "platform/ads/desktop_primary_ad_sdk.h"
@@ -310,6 +319,43 @@ TEST_F(StandInTest, ConsentFormIsRequiredByRegionAndTheStoredChoiceIsNotAskedAga
     }
     EXPECT_EQ(eea.StoredChoice(), "refuse");
     fs::remove(file);
+}
+
+// A FIFO or a device in place of the choice file is never waited on: the form is asked again.
+TEST_F(StandInTest, AConsentFileThatIsNotAPlainFileCountsAsNoChoice) {
+    Use(nlohmann::json::parse(R"({"consent": {"latencyMs": 0}})"));
+    const fs::path dir = fs::temp_directory_path() /
+                         ("consent-odd-" + std::to_string(::getpid()) + "-" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a FIFO"},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "is a character device"},
+        {"too large",
+         [](const fs::path& p) {
+             std::ofstream(p) << R"({"choice": "consent", "pad": ")" << std::string(100000, 'x')
+                              << "\"}";
+         },
+         "is larger than 64 KiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path file = dir / "ad_consent.json";
+        c.make(file);
+        DesktopConsentInformation eea(context, "eea", file.string());
+        engine::ScopedLogSink log;
+        EXPECT_EQ(eea.StoredChoice(), "");
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, file.string()));
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, c.reason));
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(StandInTest, ConsentErrorsComeFromTheScenario) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "engine/log.h"
 #include "platform/files/desktop_settings_store.h"
@@ -101,6 +104,44 @@ TEST(SettingsStoreTest, AnUnusableFileIsKeptAsideAndDefaultsApply) {
         EXPECT_FALSE(std::filesystem::exists(dir / "settings.json"));
         EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "settings.json.corrupt-2"));
 
+        store.SetInt("VolumeValue", 0);
+        EXPECT_EQ(DesktopSettingsStore(dir.Path()).GetInt("VolumeValue", 1), 0);
+    }
+}
+
+// What is not a regular file, or is larger than any settings file, is never read: a FIFO would
+// block the start for ever, /dev/zero would fill the memory.
+TEST(SettingsStoreTest, WhatIsNotAPlainSettingsFileIsKeptAsideAndDefaultsApply) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "is a FIFO, not a regular file"},
+        {"link to /dev/zero",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "is a character device, not a regular file"},
+        {"folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+         "is a folder, not a regular file"},
+        {"too large",
+         [](const std::string& p) {
+             WriteFile(p, "{\"Pad\": \"" + std::string(2u << 20, 'x') + "\"}");
+         },
+         "is larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        c.make(dir / "settings.json");
+        engine::ScopedLogSink log;
+        DesktopSettingsStore store(dir.Path());
+        EXPECT_EQ(store.GetInt("VolumeValue", 1), 1);
+        EXPECT_TRUE(std::filesystem::exists(
+            std::filesystem::symlink_status(dir / "settings.json.corrupt-1")));
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, c.reason));
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, dir / "settings.json"));
         store.SetInt("VolumeValue", 0);
         EXPECT_EQ(DesktopSettingsStore(dir.Path()).GetInt("VolumeValue", 1), 0);
     }

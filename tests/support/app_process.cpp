@@ -6,8 +6,11 @@ AppRunResult RunShippedApp(const std::string& args) {
     return RunAppWithAssets(ADDON_SOURCE_ASSETS, args);
 }
 
-AppRunResult RunAppWithAssets(const std::string& assets, const std::string& args) {
-    return RunCommand(std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
+AppRunResult RunAppWithAssets(const std::string& assets, const std::string& args,
+                              int timeoutSeconds) {
+    const std::string limit =
+        timeoutSeconds > 0 ? "timeout -k 10 " + std::to_string(timeoutSeconds) + " " : "";
+    return RunCommand(std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + limit +
                       ADDON_APP_BINARY + " --assets " + assets + " " + args);
 }
 

@@ -11,7 +11,9 @@ using AppRunResult = CommandResult;
 // Runs the shipped app in its own process, headless drivers, with the shipped assets and
 // `args` (already quoted where needed).
 AppRunResult RunShippedApp(const std::string& args);
-// The same over another asset folder.
-AppRunResult RunAppWithAssets(const std::string& assets, const std::string& args);
+// The same over another asset folder. With `timeoutSeconds`, a run that has not ended by then
+// is killed (exit code 124), so a hang fails its test instead of the suite.
+AppRunResult RunAppWithAssets(const std::string& assets, const std::string& args,
+                              int timeoutSeconds = 0);
 
 }  // namespace testing_support

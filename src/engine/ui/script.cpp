@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/errors.h"
+#include "engine/file_read.h"
 #include "engine/log.h"
 #include "engine/ui/input.h"
 #include "engine/ui/ui_driver.h"
@@ -35,11 +36,13 @@ ScriptRunner::ScriptRunner(Engine& engine, UiDriver& driver, std::string screens
       screenshot_(std::move(screenshot)) {}
 
 void ScriptRunner::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw FileNotFoundError("Could not read the script " + path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    LoadText(ss.str(), path);
+    std::string text;
+    try {
+        text = ReadRegularFile(path, kMaxScriptFileBytes);
+    } catch (const FileReadError& e) {
+        throw FileNotFoundError("Could not read the script " + std::string(e.what()));
+    }
+    LoadText(text, path);
 }
 
 void ScriptRunner::LoadText(const std::string& text, const std::string& name) {

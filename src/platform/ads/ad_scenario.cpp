@@ -1,12 +1,13 @@
 #include "platform/ads/ad_scenario.h"
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/errors.h"
+#include "engine/file_read.h"
+#include "platform/ads/ad_data_file.h"
 
 namespace platform {
 
@@ -16,7 +17,8 @@ using nlohmann::json;
 
 [[noreturn]] void Fail(const std::string& file, const std::string& pointer,
                        const std::string& problem) {
-    throw engine::TemplateError(file + ": " + pointer + ": " + problem);
+    throw engine::TemplateError(engine::Shortened(file) + ": " + engine::Shortened(pointer) + ": " +
+                                engine::Shortened(problem));
 }
 
 void OnlyKeys(const json& j, const std::string& file, const std::string& at,
@@ -124,16 +126,6 @@ AdNetworkBehaviour ParseNetwork(const json& j, const std::string& file, const st
     return n;
 }
 
-json ReadJson(const std::string& path, const std::string& name) {
-    std::ifstream in(path);
-    if (!in) Fail(name, "/", "cannot be read");
-    try {
-        return json::parse(in, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-        Fail(name, "/", std::string("not valid JSON: ") + e.what());
-    }
-}
-
 }  // namespace
 
 const AdUnitBehaviour& AdNetworkBehaviour::Unit(const std::string& name) const {
@@ -180,10 +172,10 @@ AdScenario AdScenario::Parse(const json& j, const std::string& file) {
 
 AdScenario AdScenario::Load(const std::string& defaultsPath, const std::string& defaultsName,
                             const std::string& scenarioPath) {
-    json merged = ReadJson(defaultsPath, defaultsName);
+    json merged = ReadAdDataJson(defaultsPath, defaultsName, engine::kMaxAdDataFileBytes);
     Parse(merged, defaultsName);
     if (!scenarioPath.empty()) {
-        const json over = ReadJson(scenarioPath, scenarioPath);
+        const json over = ReadAdDataJson(scenarioPath, scenarioPath, engine::kMaxScenarioFileBytes);
         Parse(over, scenarioPath);  // its own errors name its own file
         merged.merge_patch(over);
         return Parse(merged, scenarioPath);
@@ -193,12 +185,13 @@ AdScenario AdScenario::Load(const std::string& defaultsPath, const std::string& 
 
 AdInventory AdInventory::Load(const std::string& assetsRoot, const std::string& file) {
     namespace fs = std::filesystem;
-    const json j = ReadJson((fs::path(assetsRoot) / file).string(), file);
+    const json j =
+        ReadAdDataJson((fs::path(assetsRoot) / file).string(), file, engine::kMaxAdDataFileBytes);
     OnlyKeys(j, file, "", {"fullScreen", "bannerPicture"});
     AdInventory inv;
     auto picture = [&](const json& p, const std::string& at) {
         auto path = Text(p, file, at);
-        if (!fs::is_regular_file(fs::path(assetsRoot) / path)) Fail(file, at, "no file " + path);
+        if (!IsAdPicture(assetsRoot, path)) Fail(file, at, "no file " + path);
         return path;
     };
     if (!j.contains("fullScreen") || !j["fullScreen"].is_array() || j["fullScreen"].empty()) {
@@ -213,24 +206,6 @@ AdInventory AdInventory::Load(const std::string& assetsRoot, const std::string& 
     if (!j.contains("bannerPicture")) Fail(file, "/bannerPicture", "missing");
     inv.bannerPicture = picture(j["bannerPicture"], "/bannerPicture");
     return inv;
-}
-
-std::vector<std::string> ValidateAdData(const std::string& assetsRoot,
-                                        const std::string& scenarioPath) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> errors;
-    try {
-        AdScenario::Load((fs::path(assetsRoot) / "ads/behaviour.json").string(),
-                         "ads/behaviour.json", scenarioPath);
-    } catch (const std::exception& e) {
-        errors.push_back(e.what());
-    }
-    try {
-        AdInventory::Load(assetsRoot, "ads/inventory.json");
-    } catch (const std::exception& e) {
-        errors.push_back(e.what());
-    }
-    return errors;
 }
 
 AdOutcome AdOutcomeSequence::Next(const std::string& unit) {

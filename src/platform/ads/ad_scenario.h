@@ -86,11 +86,6 @@ struct AdInventory {
     static AdInventory Load(const std::string& assetsRoot, const std::string& file);
 };
 
-// Problems of the shipped ad data under `assetsRoot` (and of `scenarioPath` when given),
-// one line each; empty when all is well.
-std::vector<std::string> ValidateAdData(const std::string& assetsRoot,
-                                        const std::string& scenarioPath = {});
-
 // Hands out each unit's outcomes in order, the last one repeating. Thread-safe.
 class AdOutcomeSequence {
   public:

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/ads/ad_data.h"
 #include "platform/localization.h"
 
 namespace platform {
@@ -10,10 +11,11 @@ DesktopAds::DesktopAds(const DesktopAdsOptions& options, engine::Engine& engine,
                        engine::Container& container, engine::TemplateLibrary& templates,
                        engine::AssetLibrary& assets, const Reachability* reachability) {
     namespace fs = std::filesystem;
-    scenario_ = AdScenario::Load((fs::path(options.assetsDir) / "ads/behaviour.json").string(),
-                                 "ads/behaviour.json", options.scenarioFile);
-    inventory_ = AdInventory::Load(options.assetsDir, "ads/inventory.json");
-    nativeInventory_ = NativeAdInventory::LoadShipped(options.assetsDir);
+    // The same reading as the asset check's, so the check refuses what would stop this.
+    AdData data = AdData::Load(options.assetsDir, options.scenarioFile);
+    scenario_ = std::move(data.scenario);
+    inventory_ = std::move(data.inventory);
+    nativeInventory_ = std::move(data.native);
     nativeTracker_ = std::make_shared<NativeAdTracker>(options.analytics);
     NativeAdTracker::Install(nativeTracker_, engine);
     screen_ = std::make_unique<DesktopAdScreen>(engine, container, templates, assets);

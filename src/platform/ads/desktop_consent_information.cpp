@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/file_read.h"
+#include "engine/json_read.h"
 #include "engine/log.h"
 
 namespace platform {
@@ -33,16 +35,19 @@ bool DesktopConsentInformation::FormRequired() const {
 
 std::string DesktopConsentInformation::StoredChoice() const {
     std::lock_guard lock(mutex_);
-    std::ifstream in(choiceFile_);
-    if (!in) return {};
+    std::string problem = "is unreadable";
     try {
-        const auto j = nlohmann::json::parse(in);
-        const auto choice = j.value("choice", "");
+        const auto j = engine::ReadJsonText(
+            engine::ReadRegularFile(choiceFile_, engine::kMaxConsentFileBytes));
+        const auto choice = j.is_object() ? j.value("choice", "") : std::string();
         if (choice == "consent" || choice == "refuse") return choice;
+    } catch (const engine::FileReadError& e) {
+        if (e.GetReason() == engine::FileReadError::Reason::Missing) return {};
+        problem = e.Problem();
     } catch (const std::exception&) {
         // An unreadable choice counts as none: the form is asked again.
     }
-    engine::Log::Error("consent choice file " + choiceFile_ + " is unreadable; asking again");
+    engine::Log::Error("consent choice file " + choiceFile_ + " " + problem + "; asking again");
     return {};
 }
 

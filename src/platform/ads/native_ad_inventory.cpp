@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/errors.h"
+#include "engine/file_read.h"
+#include "platform/ads/ad_data_file.h"
 
 namespace platform {
 
@@ -17,7 +18,9 @@ using nlohmann::json;
 
 [[noreturn]] void Fail(const std::string& file, const std::string& pointer,
                        const std::string& problem) {
-    throw engine::TemplateError(file + ": " + (pointer.empty() ? "/" : pointer) + ": " + problem);
+    throw engine::TemplateError(engine::Shortened(file) + ": " +
+                                engine::Shortened(pointer.empty() ? "/" : pointer) + ": " +
+                                engine::Shortened(problem));
 }
 
 void OnlyKeys(const json& j, const std::string& file, const std::string& at,
@@ -51,7 +54,7 @@ std::string Picture(const json& j, const std::string& root, const std::string& f
                     const std::string& at) {
     if (!j.is_string() || j.get<std::string>().empty()) Fail(file, at, "expected a picture path");
     auto path = j.get<std::string>();
-    if (!fs::is_regular_file(fs::path(root) / path)) Fail(file, at, "no file " + path);
+    if (!IsAdPicture(root, path)) Fail(file, at, "no file " + path);
     return path;
 }
 
@@ -84,14 +87,8 @@ const NativeCreativeTexts& NativeCreative::TextsFor(const std::string& language)
 
 NativeAdInventory NativeAdInventory::Load(const std::string& assetsRoot, const std::string& file,
                                           const std::vector<std::string>& languages) {
-    std::ifstream in(fs::path(assetsRoot) / file);
-    if (!in) Fail(file, "", "cannot read the file");
-    json j;
-    try {
-        j = json::parse(in);
-    } catch (const json::parse_error& e) {
-        Fail(file, "", std::string("not JSON: ") + e.what());
-    }
+    const json j =
+        ReadAdDataJson((fs::path(assetsRoot) / file).string(), file, engine::kMaxAdDataFileBytes);
     OnlyKeys(j, file, "", {"adChoicesLogo", "creatives"});
     std::string logo;
     if (j.contains("adChoicesLogo"))

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "engine/errors.h"
+#include "engine/file_read.h"
 #include "engine/json_read.h"
 #include "engine/log.h"
 
@@ -120,13 +121,15 @@ bool ParseNumber(const std::string& text, double& out) {
 }  // namespace
 
 StringTables LoadStringTables(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Bad(path, "", "cannot be read");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+    std::string text;
+    try {
+        text = engine::ReadRegularFile(path, engine::kMaxAuthoredFileBytes);
+    } catch (const engine::FileReadError& e) {
+        Bad(path, "", e.Problem());
+    }
     nlohmann::json root;
     try {
-        root = engine::ReadJsonText(buffer.str(), {.refuseDuplicateKeys = true});
+        root = engine::ReadJsonText(text, {.refuseDuplicateKeys = true});
     } catch (const engine::JsonReadError& e) {
         if (!e.Pointer().empty()) Bad(path, e.Pointer(), e.what());
         Bad(path, "", std::string("not valid JSON: ") + e.what());

@@ -7,11 +7,10 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "engine/errors.h"
+#include "engine/file_read.h"
 #include "engine/json_read.h"
 #include "engine/log.h"
 #include "platform/files/desktop_file_system.h"
@@ -65,19 +64,23 @@ void DesktopSettingsStore::DeleteStaleTempFiles() {
 
 void DesktopSettingsStore::Load() {
     DeleteStaleTempFiles();
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
-        struct stat st {};
-        if (::stat(path_.c_str(), &st) == 0) MoveAside("it cannot be read");
-        return;  // first start: no file yet
+    std::string text;
+    try {
+        text = engine::ReadRegularFile(path_, engine::kMaxSettingsFileBytes);
+    } catch (const engine::FileReadError& e) {
+        if (e.GetReason() == engine::FileReadError::Reason::Missing) {
+            // First start: no file yet (or a link to nothing, which is kept aside).
+            struct stat st {};
+            if (::lstat(path_.c_str(), &st) == 0) MoveAside("it " + e.Problem());
+            return;
+        }
+        MoveAside("it " + e.Problem());
+        return;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    in.close();
     nlohmann::json parsed;
     try {
         // Unknown keys are written back at every save: a file too deep to write is corrupt.
-        parsed = engine::ReadJsonText(buffer.str());
+        parsed = engine::ReadJsonText(text);
     } catch (const engine::JsonReadError& e) {
         MoveAside(e.Pointer().empty() ? "it is not valid JSON"
                                       : std::string("it is ") + e.what() + " at " + e.Pointer());

@@ -1,0 +1,33 @@
+#include "platform/ads/ad_data_file.h"
+
+#include <filesystem>
+
+#include "engine/errors.h"
+#include "engine/file_read.h"
+#include "engine/json_read.h"
+
+namespace platform {
+
+nlohmann::json ReadAdDataJson(const std::string& path, const std::string& name,
+                              std::size_t maxBytes) {
+    std::string problem;
+    std::string pointer = "/";
+    try {
+        return engine::ReadJsonText(engine::ReadRegularFile(path, maxBytes),
+                                    engine::JsonReadOptions{.allowComments = true});
+    } catch (const engine::FileReadError& e) {
+        problem = e.Problem();
+    } catch (const engine::JsonReadError& e) {
+        if (!e.Pointer().empty()) pointer = e.Pointer();
+        problem = e.Pointer().empty() ? std::string("not valid JSON: ") + e.what() : e.what();
+    }
+    throw engine::TemplateError(engine::Shortened(name) + ": " + engine::Shortened(pointer) + ": " +
+                                engine::Shortened(problem));
+}
+
+bool IsAdPicture(const std::string& assetsRoot, const std::string& picture) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(assetsRoot) / picture, ec);
+}
+
+}  // namespace platform
