@@ -46,7 +46,10 @@ JavaVM* CreateVm(const DesktopJavaVmOptions& options) {
     if (!create) throw engine::NotSupportedError(library + " has no JNI_CreateJavaVM");
 
     // -Xrs: the app keeps its own handling of interrupt and terminate signals.
-    std::vector<std::string> texts{"-Djava.class.path=" + options.classpath, "-Xrs"};
+    // -XX:-UsePerfData: no performance-data file, whose set-up changes the process's working
+    // directory for a moment while the app's main thread may be opening files.
+    std::vector<std::string> texts{"-Djava.class.path=" + options.classpath, "-Xrs",
+                                   "-XX:-UsePerfData"};
     texts.insert(texts.end(), options.jvmOptions.begin(), options.jvmOptions.end());
     std::vector<JavaVMOption> vmOptions;
     for (auto& text : texts) vmOptions.push_back({text.data(), nullptr});

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "jni_sanitizer_options.h"
 
@@ -14,12 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunApp(const std::string& args, int& exitCode) {
+// Runs the app in `workDir` (with `args` and no --assets of its own: the shipped folder).
+std::string RunAppIn(const fs::path& workDir, const std::string& args, int& exitCode) {
     // The sanitizers' options for a process with a Java VM (no effect on a plain build).
-    const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
-                            "ASAN_OPTIONS=" + kJvmAsanOptions + " LSAN_OPTIONS=" + kJvmLsanOptions +
-                            " TSAN_OPTIONS=" + kJvmTsanOptions + " " + ADDON_APP_BINARY +
-                            " --assets " + ADDON_SOURCE_ASSETS + " " + args + " 2>&1";
+    const std::string cmd =
+        "cd '" + workDir.string() + "' && " + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+        "ASAN_OPTIONS=" + kJvmAsanOptions + " LSAN_OPTIONS=" + kJvmLsanOptions +
+        " TSAN_OPTIONS=" + kJvmTsanOptions + " " + ADDON_APP_BINARY + " " + args + " 2>&1";
     std::string output;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return output;
@@ -29,6 +32,36 @@ std::string RunApp(const std::string& args, int& exitCode) {
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return output;
 }
+
+std::string RunApp(const std::string& args, int& exitCode) {
+    return RunAppIn(fs::current_path(), std::string("--assets ") + ADDON_SOURCE_ASSETS + " " + args,
+                    exitCode);
+}
+
+// A folder of the test's own, which is also the app's working directory: whatever the VM
+// leaves there (a crash report) stays out of the tree and is seen.
+class WorkDir {
+  public:
+    explicit WorkDir(const std::string& name)
+        : path_(fs::temp_directory_path() /
+                ("addon-jni-" + name + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~WorkDir() { fs::remove_all(path_); }
+    const fs::path& Path() const { return path_; }
+    std::vector<std::string> CrashReports() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(path_)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("hs_err", 0) == 0) found.push_back(name);
+        }
+        return found;
+    }
+
+  private:
+    fs::path path_;
+};
 
 TEST(JniAppRun, TheInstallRoadOpensTheAddonThroughJava) {
     const fs::path dataDir =
@@ -50,6 +83,40 @@ TEST(JniAppRun, TheInstallRoadOpensTheAddonThroughJava) {
     EXPECT_EQ(output.find("[error]"), std::string::npos) << output;
     EXPECT_EQ(output.find("[exception]"), std::string::npos) << output;
     fs::remove_all(dataDir);
+}
+
+// The VM starts beside the app's own start; quitting before it is up, with every path given
+// relative to the working directory, must end cleanly every time.
+TEST(JniAppRun, QuittingAtOnceWithRelativePathsEndsCleanlyEveryTime) {
+    WorkDir dir("quit");
+    std::ofstream(dir.Path() / "quit.txt") << "quit\n";
+    const std::string assets = fs::relative(ADDON_SOURCE_ASSETS, dir.Path()).string();
+    const std::string classes = fs::relative(ADDON_JAVA_CLASSES, dir.Path()).string();
+    for (int run = 0; run < 20; ++run) {
+        int exitCode = -1;
+        const std::string output =
+            RunAppIn(dir.Path(),
+                     "--headless --locale en --assets " + assets + " --java-classpath " + classes +
+                         " --data-dir data" + std::to_string(run) + " --script quit.txt",
+                     exitCode);
+        ASSERT_EQ(exitCode, 0) << "run " << run << "\n" << output;
+        ASSERT_NE(output.find("addon-installer exited cleanly"), std::string::npos) << output;
+        ASSERT_EQ(output.find("[error]"), std::string::npos) << "run " << run << "\n" << output;
+    }
+    EXPECT_TRUE(dir.CrashReports().empty()) << dir.CrashReports().front();
+}
+
+TEST(JniAppRun, AClasspathThatDoesNotExistIsRefused) {
+    WorkDir dir("classpath");
+    int exitCode = -1;
+    const std::string output =
+        RunApp("--headless --frames 2 --data-dir " + (dir.Path() / "data").string() +
+                   " --java-classpath " + (dir.Path() / "no-such-classes").string(),
+               exitCode);
+    EXPECT_NE(exitCode, 0) << output;
+    EXPECT_NE(output.find("--java-classpath"), std::string::npos) << output;
+    EXPECT_NE(output.find("no-such-classes"), std::string::npos) << output;
+    EXPECT_EQ(output.find("addon-installer starting"), std::string::npos) << output;
 }
 
 }  // namespace
