@@ -34,6 +34,17 @@ SurfacePtr DecodeImage(const std::string& path) {
     return surface;
 }
 
+std::string ImageDecodeProblem(const std::string& path) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (pixels) {
+        stbi_image_free(pixels);
+        return {};
+    }
+    const char* why = stbi_failure_reason();
+    return why && *why ? why : "unknown reason";
+}
+
 bool ImageFileSize(const std::string& path, int& w, int& h) {
     int channels = 0;
     return stbi_info(path.c_str(), &w, &h, &channels) == 1;
