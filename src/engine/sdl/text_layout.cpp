@@ -152,6 +152,32 @@ std::vector<TextLine> LayoutText(const TextMeasurer& measure, std::string_view t
     return out;
 }
 
+bool ClipLines(const TextMeasurer& measure, std::vector<TextLine>& lines, int lineSkip,
+               int maxWidth, int maxHeight) {
+    bool clipped = false;
+    std::size_t keep = lines.size();
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (static_cast<long long>(i) * lineSkip + lines[i].height > maxHeight) {
+            keep = i;
+            break;
+        }
+    }
+    if (keep < lines.size()) {
+        lines.resize(keep);
+        clipped = true;
+    }
+    for (auto& line : lines) {
+        if (line.width <= maxWidth) continue;
+        const auto count = static_cast<std::size_t>(std::max(1, measure.Fit(line.text, maxWidth)));
+        line.text.resize(Utf8Prefix(line.text, count));
+        const glm::ivec2 size = measure.Size(line.text);
+        line.width = size.x;
+        line.height = size.y;
+        clipped = true;
+    }
+    return clipped;
+}
+
 glm::vec2 LayoutSize(TTF_Font* font, const std::vector<TextLine>& lines) {
     if (lines.empty()) return {0, 0};
     const int skip = TTF_FontLineSkip(font);

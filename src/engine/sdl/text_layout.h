@@ -43,6 +43,12 @@ class TtfMeasurer final : public TextMeasurer {
 std::vector<TextLine> LayoutText(const TextMeasurer& measure, std::string_view text, int wrap);
 std::vector<TextLine> LayoutText(TTF_Font* font, std::string_view text, int wrap);
 
+// For a raster that fits one texture: drops the lines that end below `maxHeight` (keeping
+// the first) and cuts lines wider than `maxWidth` between characters. True when it changed
+// anything.
+bool ClipLines(const TextMeasurer& measure, std::vector<TextLine>& lines, int lineSkip,
+               int maxWidth, int maxHeight);
+
 // Widest line by the distance from the first line's top to the last line's bottom.
 glm::vec2 LayoutSize(TTF_Font* font, const std::vector<TextLine>& lines);
 
