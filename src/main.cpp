@@ -98,6 +98,43 @@ std::pair<std::string, std::string> SceneInAssets(const std::string& assetsRoot,
                                 assetsRoot);
 }
 
+fs::path Absolute(const std::string& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    return ec ? fs::path(path) : absolute.lexically_normal();
+}
+
+// Every path of the command line made absolute against the working directory as it is at the
+// start: a Java VM may change the working directory while it starts.
+void MakePathsAbsolute(Options& o) {
+    for (std::string* path : {&o.assets, &o.dataDir, &o.script, &o.screenshotDir, &o.adScenario}) {
+        if (!path->empty()) *path = Absolute(*path).string();
+    }
+    // A scene is also looked for inside the asset folder; only one found from here moves.
+    std::error_code ec;
+    if (!o.scene.empty() && fs::exists(o.scene, ec)) o.scene = Absolute(o.scene).string();
+    // A program named with a folder; a bare name is looked up on PATH.
+    if (o.openCommand.find('/') != std::string::npos) {
+        o.openCommand = Absolute(o.openCommand).string();
+    }
+    std::string classpath;
+    std::size_t start = 0;
+    while (start <= o.javaClasspath.size() && !o.javaClasspath.empty()) {
+        std::size_t end = o.javaClasspath.find(':', start);
+        if (end == std::string::npos) end = o.javaClasspath.size();
+        const std::string entry = o.javaClasspath.substr(start, end - start);
+        if (!entry.empty()) {
+            if (!fs::exists(entry, ec)) {
+                throw engine::ArgumentError("--java-classpath: " + entry +
+                                            " does not exist (a folder of classes or a jar)");
+            }
+            classpath += (classpath.empty() ? "" : ":") + Absolute(entry).string();
+        }
+        start = end + 1;
+    }
+    o.javaClasspath = classpath;
+}
+
 int CheckAssets(const Options& o) {
     engine::TypeRegistry registry;
     app::RegisterAllTypes(registry);
@@ -156,6 +193,13 @@ struct Composition {
     std::unique_ptr<engine::ScriptRunner> script;
     // The ad SDK stand-ins; declared last, so their threads stop before what they draw with.
     std::optional<platform::DesktopAds> ads;
+
+    // Also when a start fails half-way (a script that cannot be read): the scene, with the
+    // ads controller that uses the stand-ins, ends before the members do.
+    ~Composition() {
+        eng.Shutdown();
+        app::AdsController::SetNetworksFactory({});
+    }
 };
 
 // The window (or the offscreen frame), the interface, the frame-loop systems and the assets.
@@ -356,6 +400,12 @@ int main(int argc, char** argv) {
                    "xdg-open)");
     CLI11_PARSE(cli, argc, argv);
 
+    try {
+        MakePathsAbsolute(o);
+    } catch (const std::exception& e) {
+        std::cerr << "addon-installer: " << e.what() << "\n";
+        return 2;
+    }
     if (o.checkAssets) return CheckAssets(o);
     try {
         return RunApp(o);

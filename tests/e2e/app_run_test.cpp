@@ -82,6 +82,17 @@ std::string ReadAll(const fs::path& p) {
     return ss.str();
 }
 
+// A start that fails after the ad networks are up (here: a script that cannot be read) ends
+// with the reason and an error exit, the scene torn down before the networks it uses.
+TEST_F(AppRun, AScriptThatCannotBeReadEndsWithTheReasonNotACrash) {
+    const fs::path missing = dataDir / "no-such-script.txt";
+    auto r = RunApp("--headless --seconds 20 --data-dir " + dataDir.string() + " --script " +
+                    missing.string());
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("addon-installer: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("no-such-script.txt"), std::string::npos) << r.output;
+}
+
 TEST_F(AppRun, ShellRoadFromStartToExitPopUp) {
     const fs::path shots = dataDir.string() + "-shots";
     fs::remove_all(shots);

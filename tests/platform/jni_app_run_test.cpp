@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "jni_sanitizer_options.h"
 #include "support/run_command.h"
@@ -21,6 +23,41 @@ testing_support::CommandResult RunApp(const std::string& args) {
                                        " --assets " + ADDON_SOURCE_ASSETS + " " + args);
 }
 
+// Runs the app in `workDir` (with `args` and no --assets of its own: the shipped folder).
+std::string RunAppIn(const fs::path& workDir, const std::string& args, int& exitCode) {
+    // The sanitizers' options for a process with a Java VM (no effect on a plain build).
+    auto r = testing_support::RunCommand(
+        "cd '" + workDir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+        "ASAN_OPTIONS=" + kJvmAsanOptions + " LSAN_OPTIONS=" + kJvmLsanOptions +
+        " TSAN_OPTIONS=" + kJvmTsanOptions + " " + ADDON_APP_BINARY + " " + args);
+    exitCode = r.exitCode;
+    return r.output;
+}
+
+std::string RunApp(const std::string& args, int& exitCode) {
+    return RunAppIn(fs::current_path(), std::string("--assets ") + ADDON_SOURCE_ASSETS + " " + args,
+                    exitCode);
+}
+
+// A folder of the test's own, which is also the app's working directory: whatever the VM
+// leaves there (a crash report) stays out of the tree and is seen.
+class WorkDir {
+  public:
+    explicit WorkDir(const std::string& name) : dir_("jni-" + name) {}
+    const fs::path& Path() const { return dir_.Root(); }
+    std::vector<std::string> CrashReports() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("hs_err", 0) == 0) found.push_back(name);
+        }
+        return found;
+    }
+
+  private:
+    testing_support::TempDir dir_;
+};
+
 TEST(JniAppRun, TheInstallRoadOpensTheAddonThroughJava) {
     testing_support::TempDir temp("jni-run");
     const fs::path dataDir = temp.Root() / "data";
@@ -37,6 +74,40 @@ TEST(JniAppRun, TheInstallRoadOpensTheAddonThroughJava) {
         << output;
     EXPECT_EQ(output.find("[error]"), std::string::npos) << output;
     EXPECT_EQ(output.find("[exception]"), std::string::npos) << output;
+}
+
+// The VM starts beside the app's own start; quitting before it is up, with every path given
+// relative to the working directory, must end cleanly every time.
+TEST(JniAppRun, QuittingAtOnceWithRelativePathsEndsCleanlyEveryTime) {
+    WorkDir dir("quit");
+    std::ofstream(dir.Path() / "quit.txt") << "quit\n";
+    const std::string assets = fs::relative(ADDON_SOURCE_ASSETS, dir.Path()).string();
+    const std::string classes = fs::relative(ADDON_JAVA_CLASSES, dir.Path()).string();
+    for (int run = 0; run < 20; ++run) {
+        int exitCode = -1;
+        const std::string output =
+            RunAppIn(dir.Path(),
+                     "--headless --locale en --assets " + assets + " --java-classpath " + classes +
+                         " --data-dir data" + std::to_string(run) + " --script quit.txt",
+                     exitCode);
+        ASSERT_EQ(exitCode, 0) << "run " << run << "\n" << output;
+        ASSERT_NE(output.find("addon-installer exited cleanly"), std::string::npos) << output;
+        ASSERT_EQ(output.find("[error]"), std::string::npos) << "run " << run << "\n" << output;
+    }
+    EXPECT_TRUE(dir.CrashReports().empty()) << dir.CrashReports().front();
+}
+
+TEST(JniAppRun, AClasspathThatDoesNotExistIsRefused) {
+    WorkDir dir("classpath");
+    int exitCode = -1;
+    const std::string output =
+        RunApp("--headless --frames 2 --data-dir " + (dir.Path() / "data").string() +
+                   " --java-classpath " + (dir.Path() / "no-such-classes").string(),
+               exitCode);
+    EXPECT_NE(exitCode, 0) << output;
+    EXPECT_NE(output.find("--java-classpath"), std::string::npos) << output;
+    EXPECT_NE(output.find("no-such-classes"), std::string::npos) << output;
+    EXPECT_EQ(output.find("addon-installer starting"), std::string::npos) << output;
 }
 
 }  // namespace

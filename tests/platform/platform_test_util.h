@@ -100,9 +100,9 @@ class ReadOnlyDir {
 
 namespace platform_test {
 
-// tests/platform/data, found from this header's own path.
+// tests/platform/data in the source tree (a compiler cache may leave __FILE__ relative).
 inline std::string DataDir() {
-    return (std::filesystem::path(__FILE__).parent_path() / "data").string();
+    return std::string(ADDON_SOURCE_DIR) + "/tests/platform/data";
 }
 
 }  // namespace platform_test

@@ -34,6 +34,18 @@ SurfacePtr DecodeImage(const std::string& path) {
     return surface;
 }
 
+std::string ImageDecodeProblem(const std::string& path) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (pixels) {
+        stbi_image_free(pixels);
+        return {};
+    }
+    const char* why = stbi_failure_reason();
+    return why && *why ? why : "unknown reason";
+}
+
+
 bool SavePng(SDL_Surface* surface, const std::string& path) {
     SurfacePtr rgba{SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)};
     if (!rgba) return false;

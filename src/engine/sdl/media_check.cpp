@@ -291,9 +291,11 @@ struct MediaCheck::Impl {
         return audioMissing.empty() ? detail::TryMixer() : nullptr;
     }
 
-    std::string Image(const std::string& path) {
-        if (sdl::DecodeImage(path)) return {};
-        return SdlError("cannot be decoded");
+    // Runs on the worker threads: decoded without SDL, whose surfaces share process-wide
+    // state (pixel formats) without a lock the thread sanitizer can see.
+    static std::string Image(const std::string& path) {
+        const std::string why = sdl::ImageDecodeProblem(path);
+        return why.empty() ? why : "cannot be decoded: " + why;
     }
 
     std::string Sound(const std::string& path) {
@@ -333,9 +335,9 @@ std::vector<std::string> MediaCheck::CheckAll(const std::vector<std::string>& fu
         const Kind kind = KindOf(fullPaths[i]);
         (kind == Kind::Png || kind == Kind::Jpeg ? images : others).push_back(i);
     }
-    // Image checks share no state (stb_image and SDL keep their errors per thread), so they
-    // run on a few threads while this one does the sounds and fonts, whose libraries are not
-    // to be shared.
+    // Image checks share no state (stb_image keeps its errors per thread; no SDL call is
+    // made), so they run on a few threads while this one does the sounds and fonts, whose
+    // libraries are not to be shared.
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t n; (n = next.fetch_add(1)) < images.size();)

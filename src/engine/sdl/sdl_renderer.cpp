@@ -325,8 +325,8 @@ void SdlRenderer::Impl::TextNow(const TextDraw& draw) {
     if (draw.valign == VAlign::Middle) y += (draw.dest.h - h) / 2;
     if (draw.valign == VAlign::Bottom) y += draw.dest.h - h;
     // Whole pixels at the texture's own size keep glyphs sharp.
-    const SDL_Rect d{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), entry->w,
-                     entry->h};
+    const SDL_Rect d{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
+                     entry->textureW, entry->textureH};
     SDL_Texture* tex = entry->texture.get();
     SDL_SetTextureColorMod(tex, ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b));
     SDL_SetTextureAlphaMod(tex, ToByte(draw.color.a));

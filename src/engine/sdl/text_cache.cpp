@@ -14,6 +14,9 @@ namespace {
 constexpr std::size_t kBudgetBytes = 64u << 20;
 constexpr std::int64_t kIdleFrames = 1800;
 constexpr std::size_t kMeasureCacheMax = 8192;
+// The largest texture side GPU renderers commonly take. A text larger than this (a key of a
+// million characters) keeps its beginning: draws are cut at the text's box anyway.
+constexpr int kMaxTextureSide = 16384;
 
 }  // namespace
 
@@ -48,12 +51,15 @@ const TextCache::Entry& TextCache::Get(SDL_Renderer* renderer, const std::string
     e.lastUsed = frame;
     if (TTF_Font* font = FontFor(fontPath, size)) {
         ++rasterizations_;
-        if (SurfacePtr s = Rasterize(font, text, wrap, align)) {
+        glm::ivec2 size{0, 0};
+        if (SurfacePtr s = Rasterize(font, text, wrap, align, size)) {
             e.texture = TextureFrom(renderer, s.get(), creations);
-            e.w = s->w;
-            e.h = s->h;
+            e.textureW = s->w;
+            e.textureH = s->h;
+            e.w = std::max(s->w, size.x);
+            e.h = std::max(s->h, size.y);
             if (e.texture) SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
-            e.bytes = static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * 4;
+            e.bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
             bytes_ += e.bytes;
         }
     }
@@ -76,9 +82,15 @@ glm::vec2 TextCache::Measure(const std::string& fontPath, int size, int wrap,
     return result;
 }
 
-SurfacePtr TextCache::Rasterize(TTF_Font* font, const std::string& text, int wrap, HAlign align) {
+SurfacePtr TextCache::Rasterize(TTF_Font* font, const std::string& text, int wrap, HAlign align,
+                                glm::ivec2& wholeSize) {
     const SDL_Color white{255, 255, 255, 255};
-    const auto lines = LayoutText(font, text, wrap);
+    auto lines = LayoutText(font, text, wrap);
+    const int skip = TTF_FontLineSkip(font);
+    wholeSize = LayoutSize(font, lines);
+    if (!ClipLines(TtfMeasurer(font), lines, skip, kMaxTextureSide, kMaxTextureSide)) {
+        wholeSize = {0, 0};  // the surface is the whole text
+    }
     if (lines.size() == 1) {
         if (lines[0].text.empty()) return nullptr;
         return SurfacePtr(TTF_RenderUTF8_Blended(font, lines[0].text.c_str(), white));
@@ -91,7 +103,6 @@ SurfacePtr TextCache::Rasterize(TTF_Font* font, const std::string& text, int wra
     // Transparent white underneath: blending white glyphs keeps the colour white, so the
     // colour modulation at draw time gives the exact tint.
     SDL_FillRect(out.get(), nullptr, 0x00FFFFFFu);
-    const int skip = TTF_FontLineSkip(font);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].text.empty()) continue;
         SurfacePtr line(TTF_RenderUTF8_Blended(font, lines[i].text.c_str(), white));

@@ -20,7 +20,10 @@ class TextCache {
   public:
     struct Entry {
         TexturePtr texture;  // null: nothing visible (only line breaks)
-        int w = 0, h = 0;
+        int w = 0, h = 0;    // the text's size, which places it
+        // The texture's size: less than the text's only for a text too large for one texture,
+        // which then holds its beginning.
+        int textureW = 0, textureH = 0;
         std::int64_t lastUsed = 0;
         std::size_t bytes = 0;
     };
@@ -81,7 +84,9 @@ class TextCache {
     };
 
     TTF_Font* FontFor(const std::string& path, int size);
-    static SurfacePtr Rasterize(TTF_Font* font, const std::string& text, int wrap, HAlign align);
+    // `size`: the whole text's size (larger than the surface when the text was cut).
+    static SurfacePtr Rasterize(TTF_Font* font, const std::string& text, int wrap, HAlign align,
+                                glm::ivec2& size);
 
     std::unordered_map<Key, Entry, KeyHash, KeyEq> texts_;
     std::unordered_map<Key, glm::vec2, KeyHash, KeyEq> measures_;

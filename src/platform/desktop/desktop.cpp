@@ -61,6 +61,8 @@ DesktopServices CreateDesktopServices(const DesktopOptions& options) {
     s.webRequests = std::make_unique<DesktopWebRequestFactory>(assets);
     s.reachability = std::make_unique<DesktopReachability>(options.offline);
     s.analytics = std::make_unique<DesktopAnalytics>(data);
+    // The VM's start thread sets the process's locale: read it into ICU before that.
+    DesktopLocalization::SettleDefaultLocale();
     s.javaBridge = CreateJavaBridge(options, data);
     s.links = std::make_unique<DesktopLinks>();
     s.contentOpener = options.openCommand.empty()

@@ -306,6 +306,10 @@ std::optional<std::string> DesktopLocalization::Format(const std::string& patter
     return ToUtf8(result);
 }
 
+void DesktopLocalization::SettleDefaultLocale() {
+    (void)icu::Locale::getDefault();
+}
+
 std::vector<std::string> DesktopLocalization::PreferredSystemLocales() {
     std::vector<std::string> out;
     SDL_Locale* list = SDL_GetPreferredLocales();

@@ -48,6 +48,9 @@ class DesktopLocalization : public Localization {
 
     // SDL's preferred locales.
     static std::vector<std::string> PreferredSystemLocales();
+    // Reads the process's locale settings into ICU's default locale now; ICU keeps it, so
+    // nothing reads them later while another thread (a starting Java VM) sets them.
+    static void SettleDefaultLocale();
     // The language's own name for `code`, e.g. "Русский" for "ru".
     static std::string NativeName(const std::string& code);
     // Formats an ICU message pattern with named arguments; nothing when it cannot be parsed

@@ -47,7 +47,8 @@ JavaVM* CreateVm(const DesktopJavaVmOptions& options) {
 
     // -Xrs: the app keeps its own handling of interrupt and terminate signals.
     // -XX:-UsePerfData: no hsperfdata_<user>/<pid> file in the temporary folder (a VM that is
-    // never destroyed leaves it behind), and no VM thread that changes the working directory.
+    // never destroyed leaves it behind), and no VM thread that changes the process's working
+    // directory while the app's main thread may be opening files.
     std::vector<std::string> texts{"-Djava.class.path=" + options.classpath, "-Xrs",
                                    "-XX:-UsePerfData"};
     texts.insert(texts.end(), options.jvmOptions.begin(), options.jvmOptions.end());
