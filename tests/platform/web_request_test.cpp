@@ -291,16 +291,23 @@ TEST_F(WebRequestTest, AbortMidLocalCopyRemovesOrTrimsTheSinkFile) {
     auto factory = Factory(options);
     for (bool removeOnAbort : {true, false}) {
         SCOPED_TRACE(removeOnAbort);
-        auto request = factory.CreateGet("big.bin");
-        request->SetFileSink(sink, removeOnAbort);
-        request->Send();
-        while (request->DownloadProgress() == 0.0f &&
-               request->State() == WebRequestState::InProgress) {
+        // The copy runs on its own thread: on a loaded machine this thread may be held up
+        // long enough for it to finish first, so a try that missed is made again.
+        std::unique_ptr<WebRequest> request;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            std::filesystem::remove(sink);
+            request = factory.CreateGet("big.bin");
+            request->SetFileSink(sink, removeOnAbort);
+            request->Send();
+            while (request->DownloadProgress() == 0.0f &&
+                   request->State() == WebRequestState::InProgress) {
+            }
+            request->Abort();
+            WaitDone(*request);
+            if (request->State() != WebRequestState::Success) break;
         }
-        request->Abort();
-        WaitDone(*request);
         ASSERT_EQ(request->State(), WebRequestState::ConnectionError)
-            << "the copy finished before the abort";
+            << "the copy finished before the abort in every try";
         EXPECT_EQ(request->Error(), "Request aborted");
         EXPECT_LT(request->DownloadProgress(), 1.0f);
         if (removeOnAbort) {
