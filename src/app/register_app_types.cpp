@@ -9,6 +9,7 @@
 #include "app/page.h"
 #include "app/page_animator.h"
 #include "app/page_animator_installer.h"
+#include "app/page_error_screen.h"
 #include "app/page_opener.h"
 #include "app/page_opener_installer.h"
 #include "app/page_provider.h"
@@ -43,6 +44,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ReturnButton>("ReturnButton");
     registry.RegisterComponent<AndroidBackButtonHandler>("AndroidBackButtonHandler");
     registry.RegisterComponent<LoadingBar>("LoadingBar");
+    registry.RegisterComponent<PageErrorScreen>("PageErrorScreen");
 }
 
 }  // namespace app

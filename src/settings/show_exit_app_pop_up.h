@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/page_opener.h"
 #include "engine/container.h"
 #include "engine/scene.h"
 #include "engine/template_ref.h"
@@ -25,6 +26,7 @@ class ShowExitAppPopUp : public engine::Component {
   private:
     engine::TemplateRef _exitAppPopUpTemplate;
     engine::Container* _diContainer = nullptr;
+    PageOpener* _pageOpener = nullptr;  // none in a scene without pages
     // Reads as none again once the pop-up has been destroyed.
     engine::Ref<engine::SceneObject> _exitAppPopUp;
 };

@@ -7,6 +7,7 @@
 #include "ads/ads_controller.h"
 #include "app/application_start_point.h"
 #include "app/page.h"
+#include "app/page_error_screen.h"
 #include "app/page_opener.h"
 #include "catalogue/addon_data.h"
 #include "engine/assets.h"
@@ -182,6 +183,15 @@ TEST_P(PageFitTest, EveryShellPageFits) {
                       Page::StartLoading}) {
         Show(page);
         Check(Current(), PageName(page));
+    }
+    // The error screen over a page, with the longest problem a template error gives.
+    const std::string problem =
+        "templates/pages/start_menu.json: " + std::string(160, 'p') + ": " + std::string(400, 'w');
+    for (const bool stay : {true, false}) {
+        auto& error = PopUp("pages/page_error.json");
+        error.GetComponent<PageErrorScreen>()->Show(problem, stay);
+        Frames(2);
+        Check(error, stay ? "PageError (close)" : "PageError (quit)");
     }
     Show(Page::Settings);
     auto& languages = PopUp("popups/language.json");
