@@ -15,6 +15,7 @@
 #include "app/page_provider.h"
 #include "app/page_provider_installer.h"
 #include "app/politics_page.h"
+#include "app/read_only_storage_note.h"
 #include "app/return_button.h"
 #include "app/settings_page.h"
 #include "app/start_loading_page.h"
@@ -45,6 +46,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<AndroidBackButtonHandler>("AndroidBackButtonHandler");
     registry.RegisterComponent<LoadingBar>("LoadingBar");
     registry.RegisterComponent<PageErrorScreen>("PageErrorScreen");
+    registry.RegisterComponent<ReadOnlyStorageNote>("ReadOnlyStorageNote");
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "platform/desktop_paths.h"
 #include "platform/desktop_reachability.h"
 #include "platform/desktop_settings_store.h"
+#include "platform/desktop_storage_status.h"
 #include "platform/desktop_web_request.h"
 #if ADDON_HAVE_JNI
 #include "platform/jni_desktop_device.h"
@@ -54,6 +55,7 @@ DesktopServices CreateDesktopServices(const DesktopOptions& options) {
     const std::string assets = paths->AssetsDir();
     const std::string data = paths->DataDir();
     s.lock = std::make_unique<DataDirectoryLock>(data);
+    s.storage = std::make_unique<DesktopStorageStatus>(s.lock->ReadOnly());
     if (options.openLog) options.openLog(data);
     s.paths = std::move(paths);
     s.fileSystem = std::make_unique<DesktopFileSystem>();

@@ -32,6 +32,7 @@
 #include "support/fakes/fake_paths.h"
 #include "support/fakes/fake_reachability.h"
 #include "support/fakes/fake_settings_store.h"
+#include "support/fakes/fake_storage_status.h"
 #include "support/fakes/fake_web_request.h"
 
 // The shipped pages and pop-ups drawn in each language at a small and a tall phone size:
@@ -92,6 +93,8 @@ class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const cha
         container.Bind<platform::WebRequestFactory>(requests);
         container.Bind<platform::Analytics>(analytics);
         container.Bind<platform::ContentOpener>(contentOpener);
+        storage.readOnly = true;  // the start menu's note shows, and must fit
+        container.Bind<platform::StorageStatus>(storage);
         engine::SceneContext context(container);
         context.Load(eng.GetScene(), templates->Get("scene.json"));
         opener = &container.Resolve<PageOpener>();
@@ -169,6 +172,7 @@ class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const cha
     fakes::FakeWebRequestFactory requests{&fileSystem};
     fakes::FakeAnalytics analytics;
     fakes::FakeContentOpener contentOpener;
+    fakes::FakeStorageStatus storage;
     std::unique_ptr<platform::DesktopLocalization> localization;
     std::unique_ptr<engine::AssetLibrary> assets;
     std::unique_ptr<engine::TemplateLibrary> templates;
@@ -177,6 +181,7 @@ class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const cha
 };
 
 TEST_P(PageFitTest, EveryShellPageFits) {
+    ASSERT_TRUE(Current().Find("Safe/ReadOnlyNote")->ActiveInHierarchy());
     Check(Current(), "StartMenu");
     Check(PopUp("popups/exit.json"), "ExitPopUp");
     for (Page page : {Page::Settings, Page::Politics, Page::Instruction, Page::NoConnection,
