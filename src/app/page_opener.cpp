@@ -34,13 +34,13 @@ void PageOpener::Navigate(Page pageName, bool forward) {
         if (!_pageErrorTemplate) throw;
         ShowPageError(e);
         return;
+    } catch (...) {
+        // Anything else (a page missing from the registry) is a fault of the build: the lock
+        // runs its course and the error goes on up.
+        ReleaseLockLater();
+        throw;
     }
-    engine::Ref<PageOpener> self(this);
-    engine::Engine::Current().Invoke(
-        [self] {
-            if (auto* opener = self.Get()) opener->StopOpening();
-        },
-        _openingTime, engine::Ref<engine::Component>(this));
+    ReleaseLockLater();
     auto* rect = page->GetComponent<engine::RectTransform>();
     if (auto* current = _currentPageRect.Get()) {
         if (forward) {
@@ -60,6 +60,15 @@ void PageOpener::Navigate(Page pageName, bool forward) {
     }
     _currentPageRect = engine::Ref<engine::RectTransform>(rect);
     _currentPage = pageName;
+}
+
+void PageOpener::ReleaseLockLater() {
+    engine::Ref<PageOpener> self(this);
+    engine::Engine::Current().Invoke(
+        [self] {
+            if (auto* opener = self.Get()) opener->StopOpening();
+        },
+        _openingTime, engine::Ref<engine::Component>(this));
 }
 
 engine::SceneObject& PageOpener::Build(Page pageName) {

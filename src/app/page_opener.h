@@ -45,6 +45,7 @@ class PageOpener : public engine::Component {
 
   private:
     void Navigate(Page pageName, bool forward);
+    void ReleaseLockLater();
     // The page, created as the last child; TemplateError when its file is broken.
     engine::SceneObject& Build(Page pageName);
     void ShowPageError(const engine::TemplateError& error);
