@@ -245,6 +245,7 @@ void BindServices(engine::Container& container, const platform::DesktopServices&
     container.Bind<platform::ContentOpener>(*services.contentOpener);
     container.Bind<platform::Links>(*services.links);
     container.Bind<platform::Localization>(*services.localization);
+    container.Bind<platform::StorageStatus>(*services.storage);
     container.Bind<engine::AssetLibrary>(assets);
     container.Bind<engine::TemplateLibrary>(templates);
 }

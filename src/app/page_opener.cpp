@@ -4,6 +4,7 @@
 #include "engine/container.h"
 #include "engine/engine.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/log.h"
 
 namespace app {
 
@@ -26,23 +27,23 @@ engine::SceneObject* PageOpener::CurrentPageObject() const {
 void PageOpener::Navigate(Page pageName, bool forward) {
     if (_isOpening) return;  // dropped, not queued
     _isOpening = true;
-    engine::Ref<PageOpener> self(this);
-    engine::Engine::Current().Invoke(
-        [self] {
-            if (auto* opener = self.Get()) opener->StopOpening();
-        },
-        _openingTime, engine::Ref<engine::Component>(this));
-
-    // A missing template fails here, with the lock held and the screen unchanged.
-    const engine::TemplateRef& templ =
-        Injected(_pageProvider, "PageOpener").GetPageTemplate(pageName);
-    engine::SceneObject& page = Injected(_diContainer, "PageOpener").Instantiate(templ, &Object());
-    page.SetAsLastSibling();
-    auto* rect = page.GetComponent<engine::RectTransform>();
-    if (!rect) {
-        throw engine::NullReferenceError(std::string("The page template of ") + PageName(pageName) +
-                                         " has no RectTransform on its root");
+    engine::SceneObject* page = nullptr;
+    try {
+        page = &Build(pageName);
+    } catch (const engine::TemplateError& e) {
+        // The screen stays as it was and stays usable; the error screen says what is broken.
+        StopOpening();
+        if (!_pageErrorTemplate) throw;
+        ShowPageError(e);
+        return;
+    } catch (...) {
+        // Anything else (a page missing from the registry) is a fault of the build: the lock
+        // runs its course and the error goes on up.
+        ReleaseLockLater();
+        throw;
     }
+    ReleaseLockLater();
+    auto* rect = page->GetComponent<engine::RectTransform>();
     if (auto* current = _currentPageRect.Get()) {
         if (forward) {
             _pageAnimator->Close(*current);
@@ -61,6 +62,58 @@ void PageOpener::Navigate(Page pageName, bool forward) {
     }
     _currentPageRect = engine::Ref<engine::RectTransform>(rect);
     _currentPage = pageName;
+}
+
+void PageOpener::ReleaseLockLater() {
+    engine::Ref<PageOpener> self(this);
+    engine::Engine::Current().Invoke(
+        [self] {
+            if (auto* opener = self.Get()) opener->StopOpening();
+        },
+        _openingTime, engine::Ref<engine::Component>(this));
+}
+
+engine::SceneObject& PageOpener::Build(Page pageName) {
+    const engine::TemplateRef& templ =
+        Injected(_pageProvider, "PageOpener").GetPageTemplate(pageName);
+    engine::SceneObject& page = Injected(_diContainer, "PageOpener").Instantiate(templ, &Object());
+    if (!page.GetComponent<engine::RectTransform>()) {
+        engine::Engine::Current().GetScene().Destroy(page);
+        throw engine::TemplateError("templates/" + templ.Path() + ": the page " +
+                                    PageName(pageName) + " has no RectTransform on its root");
+    }
+    page.SetAsLastSibling();
+    return page;
+}
+
+void PageOpener::ShowPageError(const engine::TemplateError& error) {
+    engine::Log::Error(std::string("A page cannot be built: ") + error.what());
+    if (auto* shown = _pageError.Get())
+        engine::Engine::Current().GetScene().Destroy(shown->Object());
+    engine::SceneObject& screen =
+        Injected(_diContainer, "PageOpener").Instantiate(_pageErrorTemplate, &Object());
+    screen.SetAsLastSibling();
+    auto* view = screen.GetComponent<PageErrorScreen>();
+    if (!view) {
+        engine::Engine::Current().GetScene().Destroy(screen);
+        throw engine::TemplateError("templates/" + _pageErrorTemplate.Path() +
+                                    ": has no PageErrorScreen on its root");
+    }
+    // The loading page leads nowhere once the start menu cannot be built.
+    const bool stay = _currentPageRect.Get() && _currentPage != Page::StartLoading;
+    view->Show(error.what(), stay);
+    _pageError = engine::Ref<PageErrorScreen>(view);
+}
+
+void PageOpener::LeavePageError() {
+    auto* screen = _pageError.Get();
+    if (!screen) return;
+    if (!screen->HasPageToStayOn()) {
+        engine::Engine::Current().Quit();
+        return;
+    }
+    engine::Engine::Current().GetScene().Destroy(screen->Object());
+    _pageError = {};
 }
 
 void PageOpener::Open(Page pageName) {
@@ -85,6 +138,16 @@ void PageOpener::ReturnToLastPageFromSettings() {
 }
 
 void PageOpener::AndroidBackButtonHandler() {
+    if (_pageError.Get()) {
+        // Left on the next frame, so that the page under it does not take this press too.
+        engine::Ref<PageOpener> self(this);
+        engine::Engine::Current().Invoke(
+            [self] {
+                if (auto* opener = self.Get()) opener->LeavePageError();
+            },
+            0, engine::Ref<engine::Component>(this));
+        return;
+    }
     switch (_currentPage) {
         case Page::Addons:
             Return(Page::StartMenu);

@@ -9,11 +9,13 @@
 #include "app/page.h"
 #include "app/page_animator.h"
 #include "app/page_animator_installer.h"
+#include "app/page_error_screen.h"
 #include "app/page_opener.h"
 #include "app/page_opener_installer.h"
 #include "app/page_provider.h"
 #include "app/page_provider_installer.h"
 #include "app/politics_page.h"
+#include "app/read_only_storage_note.h"
 #include "app/return_button.h"
 #include "app/settings_page.h"
 #include "app/start_loading_page.h"
@@ -44,6 +46,8 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<ReturnButton>("ReturnButton");
     registry.RegisterComponent<AndroidBackButtonHandler>("AndroidBackButtonHandler");
     registry.RegisterComponent<LoadingBar>("LoadingBar");
+    registry.RegisterComponent<PageErrorScreen>("PageErrorScreen");
+    registry.RegisterComponent<ReadOnlyStorageNote>("ReadOnlyStorageNote");
 }
 
 }  // namespace app

@@ -14,10 +14,13 @@ void ShowExitAppPopUp::Describe(engine::TypeDescription<ShowExitAppPopUp>& d) {
 
 void ShowExitAppPopUp::Inject(engine::Container& container) {
     _diContainer = &container.Resolve<engine::Container>();
+    _pageOpener = container.TryResolve<PageOpener>();
 }
 
 void ShowExitAppPopUp::OnFrame() {
     if (!engine::Input::Current().GetKeyDown(engine::Key::Escape) || _exitAppPopUp) return;
+    // The key leaves the error screen over the page instead.
+    if (_pageOpener && _pageOpener->ShowsPageError()) return;
     engine::SceneObject& popUp =
         Injected(_diContainer, "ShowExitAppPopUp").Instantiate(_exitAppPopUpTemplate, &Object());
     _exitAppPopUp = engine::Ref<engine::SceneObject>(popUp);

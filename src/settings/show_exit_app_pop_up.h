@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/describe.h"
+#include "app/page_opener.h"
+#include "engine/container.h"
 #include "engine/scene.h"
 #include "engine/template_ref.h"
 
@@ -25,6 +27,7 @@ class ShowExitAppPopUp : public engine::Component {
   private:
     engine::TemplateRef _exitAppPopUpTemplate;
     engine::Container* _diContainer = nullptr;
+    PageOpener* _pageOpener = nullptr;  // none in a scene without pages
     // Reads as none again once the pop-up has been destroyed.
     engine::Ref<engine::SceneObject> _exitAppPopUp;
 };

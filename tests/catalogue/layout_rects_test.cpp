@@ -82,6 +82,7 @@ class LayoutRectsTest : public ::testing::TestWithParam<PhoneSize> {
         container.Bind<platform::Paths>(fakes.paths);
         container.Bind<platform::WebRequestFactory>(fakes.requests);
         container.Bind<platform::Analytics>(fakes.analytics);
+        container.Bind<platform::StorageStatus>(fakes.storage);
         container.Bind<engine::AssetLibrary>(*assets);
         container.Bind<engine::TemplateLibrary>(*templates);
         BindMore();

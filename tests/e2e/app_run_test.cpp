@@ -453,25 +453,66 @@ void ExpectFailedInstall(const RunResult& r, const char* result) {
         << "the routine still ends with the result's name: " << r.output;
 }
 
-TEST_F(AppRun, AReadOnlyDataFolderShowsThatTheAppMayNotWrite) {
-    fs::create_directories(dataDir / "addons");
-    std::unique_ptr<ScopedMount> mount;
-    if (::geteuid() == 0) {
-        // Root writes through any permission; a read-only mount stops it.
-        mount = std::make_unique<ScopedMount>(dataDir / "addons", "ro,size=1m");
-        if (!mount->Mounted()) GTEST_SKIP() << "cannot mount a read-only file system here";
-    } else {
-        fs::permissions(dataDir / "addons", fs::perms::owner_read | fs::perms::owner_exec);
+// A folder the app may not write into, for one test: a read-only mount when root (root writes
+// through any permission; the mount fails writes with EROFS), else without write permission.
+class ReadOnlyFolder {
+  public:
+    explicit ReadOnlyFolder(const fs::path& dir) : dir_(dir) {
+        fs::create_directories(dir);
+        if (::geteuid() == 0) {
+            mount_ = std::make_unique<ScopedMount>(dir, "ro,size=1m");
+            ready_ = mount_->Mounted();
+        } else {
+            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+            ready_ = true;
+        }
     }
-    const fs::path shots = dataDir.string() + "-shots";
+    ~ReadOnlyFolder() {
+        mount_.reset();
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, ec);
+    }
+    bool Ready() const { return ready_; }
+
+  private:
+    fs::path dir_;
+    std::unique_ptr<ScopedMount> mount_;
+    bool ready_ = false;
+};
+
+// The install road ends with the copy refused for want of access.
+void ExpectInstallRefusedForNoAccess(const fs::path& dataDir, const fs::path& shots) {
     ScriptRun run;
     run.appendix = std::string("expect ") + kInstallerError +
                    " text=The app may not write to its storage\nquit";
     run.failureLogged = true;
     ExpectFailedInstall(RunScript(dataDir, shots, "install_failed", {"08-failed"}, run),
                         "NoAccess");
-    mount.reset();
-    fs::permissions(dataDir / "addons", fs::perms::owner_all);
+}
+
+TEST_F(AppRun, AReadOnlyDataFolderShowsThatTheAppMayNotWrite) {
+    const fs::path shots = dataDir.string() + "-shots";
+    {
+        ReadOnlyFolder addons(dataDir / "addons");
+        if (!addons.Ready()) GTEST_SKIP() << "cannot mount a read-only file system here";
+        ExpectInstallRefusedForNoAccess(dataDir, shots);
+    }
+    fs::remove_all(shots);
+}
+
+TEST_F(AppRun, AWholeReadOnlyDataFolderStartsAndSaysThatNothingIsSaved) {
+    const fs::path shots = dataDir.string() + "-shots";
+    {
+        // An empty folder: no lock file either, so the folder itself is locked.
+        ReadOnlyFolder data(dataDir);
+        if (!data.Ready()) GTEST_SKIP() << "cannot mount a read-only file system here";
+        auto start = RunScript(dataDir, shots, "read_only_start", {"01-start-menu", "02-settings"});
+        EXPECT_NE(start.output.find("Settings could not be saved"), std::string::npos)
+            << "the sound setting's failed save is logged: " << start.output;
+        // Browsing works to the end of the install road, where the copy fails.
+        ExpectInstallRefusedForNoAccess(dataDir, shots);
+        EXPECT_TRUE(fs::is_empty(dataDir)) << "nothing was written";
+    }
     fs::remove_all(shots);
 }
 

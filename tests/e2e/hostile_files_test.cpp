@@ -42,17 +42,18 @@ class HostileFiles : public ::testing::Test {
     fs::path dataDir() const { return root / "data"; }
     fs::path Log() const { return dataDir() / "addon-installer.log"; }
 
-    // The shipped assets with their own copy of ads/, where `file` is made by `make`.
+    // The shipped assets with their own copy of the folder that holds `file` (its first
+    // part, e.g. ads/), where `file` is made by `make`.
     std::string AssetsWith(const std::string& file,
                            const std::function<void(const fs::path&)>& make) {
         const fs::path assets = root / "assets";
+        const fs::path own = *fs::path(file).begin();
         fs::create_directories(assets);
         for (const auto& entry : fs::directory_iterator(ADDON_SOURCE_ASSETS)) {
-            if (entry.path().filename() != "ads")
+            if (entry.path().filename() != own)
                 fs::create_symlink(entry.path(), assets / entry.path().filename());
         }
-        fs::copy(fs::path(ADDON_SOURCE_ASSETS) / "ads", assets / "ads",
-                 fs::copy_options::recursive);
+        fs::copy(fs::path(ADDON_SOURCE_ASSETS) / own, assets / own, fs::copy_options::recursive);
         fs::remove(assets / file);
         make(assets / file);
         return assets.string();
@@ -159,6 +160,41 @@ TEST_F(HostileFiles, NumbersThatDoNotFitAreRefusedNamingFileAndField) {
     ExpectRefusedByCheckAndStart(
         Check("", assets), Run("--frames 10", assets),
         "ads/behaviour.json: /consent/latencyMs: number overflow parsing '777");
+}
+
+TEST_F(HostileFiles, ABrokenStartMenuShowsTheErrorScreenWhoseButtonQuits) {
+    const std::string assets = AssetsWith("templates/pages/start_menu.json", [](const fs::path& p) {
+        std::string text =
+            ReadAll(fs::path(ADDON_SOURCE_ASSETS) / "templates/pages/start_menu.json");
+        const std::string size = "\"fontSize\": 80";
+        ASSERT_NE(text.find(size), std::string::npos);
+        text.replace(text.find(size), size.size(), "\"fontSize\": \"large\"");
+        std::ofstream(p) << text;
+    });
+    const fs::path shots = root / "shots";
+    const fs::path script = root / "script.txt";
+    // The tap quits: had it not, the screenshot after it would be taken.
+    std::ofstream(script) << "waitfor 60 Canvas/Pages/PageError visible\n"
+                             "expect Canvas/Pages/PageError/Safe/Title text=This page cannot be "
+                             "shown\n"
+                             "expect Canvas/Pages/PageError/Safe/Problem "
+                             "text=templates/pages/start_menu.json: "
+                             "/children/0/children/0/components/0/fontSize: expected a whole "
+                             "number, got the text \"large\"\n"
+                             "expect Canvas/Pages/PageError/Safe/WayOut/Quit text=Exit\n"
+                             "expect Canvas/Pages/PageError/Safe/WayOut/Close hidden\n"
+                             "screenshot page-error\n"
+                             "tap Canvas/Pages/PageError/Safe/WayOut\n"
+                             "wait 5\n"
+                             "screenshot still-running\n";
+    const auto r = Run("--ads off --seconds 110 --script " + script.string() +
+                           " --screenshot-dir " + shots.string(),
+                       assets);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("script failed"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::exists(shots / "page-error.png")) << r.output;
+    EXPECT_FALSE(fs::exists(shots / "still-running.png")) << "the way out quits the app";
+    EXPECT_NE(ReadAll(Log()).find("templates/pages/start_menu.json"), std::string::npos);
 }
 
 }  // namespace

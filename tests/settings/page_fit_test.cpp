@@ -7,6 +7,7 @@
 #include "ads/ads_controller.h"
 #include "app/application_start_point.h"
 #include "app/page.h"
+#include "app/page_error_screen.h"
 #include "app/page_opener.h"
 #include "catalogue/addon_data.h"
 #include "engine/assets.h"
@@ -31,6 +32,7 @@
 #include "support/fakes/fake_paths.h"
 #include "support/fakes/fake_reachability.h"
 #include "support/fakes/fake_settings_store.h"
+#include "support/fakes/fake_storage_status.h"
 #include "support/fakes/fake_web_request.h"
 #include "support/headless_renderer.h"
 
@@ -90,6 +92,8 @@ class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const cha
         container.Bind<platform::WebRequestFactory>(requests);
         container.Bind<platform::Analytics>(analytics);
         container.Bind<platform::ContentOpener>(contentOpener);
+        storage.readOnly = true;  // the start menu's note shows, and must fit
+        container.Bind<platform::StorageStatus>(storage);
         engine::SceneContext context(container);
         context.Load(eng.GetScene(), templates->Get("scene.json"));
         opener = &container.Resolve<PageOpener>();
@@ -167,6 +171,7 @@ class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const cha
     fakes::FakeWebRequestFactory requests{&fileSystem};
     fakes::FakeAnalytics analytics;
     fakes::FakeContentOpener contentOpener;
+    fakes::FakeStorageStatus storage;
     std::unique_ptr<platform::DesktopLocalization> localization;
     std::unique_ptr<engine::AssetLibrary> assets;
     std::unique_ptr<engine::TemplateLibrary> templates;
@@ -175,12 +180,22 @@ class PageFitTest : public ::testing::TestWithParam<std::tuple<Screen, const cha
 };
 
 TEST_P(PageFitTest, EveryShellPageFits) {
+    ASSERT_TRUE(Current().Find("Safe/ReadOnlyNote")->ActiveInHierarchy());
     Check(Current(), "StartMenu");
     Check(PopUp("popups/exit.json"), "ExitPopUp");
     for (Page page : {Page::Settings, Page::Politics, Page::Instruction, Page::NoConnection,
                       Page::StartLoading}) {
         Show(page);
         Check(Current(), PageName(page));
+    }
+    // The error screen over a page, with the longest problem a template error gives.
+    const std::string problem =
+        "templates/pages/start_menu.json: " + std::string(160, 'p') + ": " + std::string(400, 'w');
+    for (const bool stay : {true, false}) {
+        auto& error = PopUp("pages/page_error.json");
+        error.GetComponent<PageErrorScreen>()->Show(problem, stay);
+        Frames(2);
+        Check(error, stay ? "PageError (close)" : "PageError (quit)");
     }
     Show(Page::Settings);
     auto& languages = PopUp("popups/language.json");

@@ -18,6 +18,7 @@ void FakeServices::BindTo(Container& container) {
     container.Bind<platform::WebRequestFactory>(requests);
     container.Bind<platform::Analytics>(analytics);
     container.Bind<platform::ContentOpener>(contentOpener);
+    container.Bind<platform::StorageStatus>(storage);
 }
 
 EngineHarness::EngineHarness(FakeServices* services, const std::function<void(Container&)>& bind) {

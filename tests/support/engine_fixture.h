@@ -20,6 +20,7 @@
 #include "support/fakes/fake_paths.h"
 #include "support/fakes/fake_reachability.h"
 #include "support/fakes/fake_settings_store.h"
+#include "support/fakes/fake_storage_status.h"
 #include "support/fakes/fake_web_request.h"
 
 namespace engine::testing {
@@ -40,6 +41,7 @@ struct FakeServices {
     fakes::FakeWebRequestFactory requests{&fileSystem};
     fakes::FakeAnalytics analytics;
     fakes::FakeContentOpener contentOpener;
+    fakes::FakeStorageStatus storage;
 
     // Binds every fake under its service interface.
     void BindTo(Container& container);

@@ -12,6 +12,7 @@
 #include "platform/java/desktop_java_bridge.h"
 #include "platform/web/desktop_reachability.h"
 #include "platform/web/desktop_web_request.h"
+#include "platform/files/desktop_storage_status.h"
 #if ADDON_HAVE_JNI
 #include "platform/java/jni_desktop_device.h"
 #include "platform/java/jni_desktop_vm.h"
@@ -54,6 +55,7 @@ DesktopServices CreateDesktopServices(const DesktopOptions& options) {
     const std::string assets = paths->AssetsDir();
     const std::string data = paths->DataDir();
     s.lock = std::make_unique<DataDirectoryLock>(data);
+    s.storage = std::make_unique<DesktopStorageStatus>(s.lock->ReadOnly());
     if (options.openLog) options.openLog(data);
     s.paths = std::move(paths);
     s.fileSystem = std::make_unique<DesktopFileSystem>();

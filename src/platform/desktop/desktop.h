@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/reachability.h"
 #include "platform/web/web_request.h"
+#include "platform/storage_status.h"
 
 namespace platform {
 
@@ -38,6 +39,7 @@ struct DesktopOptions {
 // `settings`: keep them together (destroy in reverse order, as the members are).
 struct DesktopServices {
     std::unique_ptr<DataDirectoryLock> lock;  // released last
+    std::unique_ptr<StorageStatus> storage;
     std::unique_ptr<Paths> paths;
     std::unique_ptr<FileSystem> fileSystem;
     std::unique_ptr<SettingsStore> settings;
@@ -51,7 +53,8 @@ struct DesktopServices {
 };
 
 // Creates and locks the data directory on the way (DataDirectoryInUse when another instance
-// holds it; nothing in it is touched then). Throws the file-system errors when it cannot.
+// holds it; nothing in it is touched then). Throws the file-system errors when it cannot; a
+// folder it may only read is no error (`storage` says so).
 DesktopServices CreateDesktopServices(const DesktopOptions& options);
 
 }  // namespace platform

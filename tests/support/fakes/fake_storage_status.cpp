@@ -1,0 +1,1 @@
+#include "support/fakes/fake_storage_status.h"
