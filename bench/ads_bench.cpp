@@ -1,7 +1,9 @@
 // The ad side's cost in frames and over time:
 //   BM_AddonsFrame/0|1|2   one steady frame of the shipped add-on list drawn headless at
 //                          1080x1920: without ads (0), with the test banner showing (1), with
-//                          a full-screen test ad over it (2); counter allocs/frame;
+//                          a full-screen test ad over it (2); every frame is drawn (an
+//                          unchanged one would be skipped); counters allocs/frame and
+//                          drawn/frame (1: each measured frame reached the renderer);
 //   BM_FailingHour         an hour of manual-clock time in which every AdMob load fails and
 //                          is retried: heap and pending waits at minute 1 and at the end.
 //   build/<dir>/bench/ads_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
@@ -91,15 +93,19 @@ void BM_AddonsFrame(benchmark::State& state) {
         eng.RunFrame();
     }
     std::uint64_t allocations = 0, frames = 0;
+    const std::uint64_t drawnBefore = ui.FramesDrawn();
     for (auto _ : state) {
         clock.Advance(1.0 / 60);
+        // A steady frame equals the last one shown and would not be drawn at all.
+        ui.Redraw();
         const auto before = alloc_counter::Allocations();
         eng.RunFrame();
         allocations += alloc_counter::Allocations() - before;
         ++frames;
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(allocations) / static_cast<double>(frames ? frames : 1);
+    const double measured = static_cast<double>(frames ? frames : 1);
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / measured;
+    state.counters["drawn/frame"] = static_cast<double>(ui.FramesDrawn() - drawnBefore) / measured;
     state.SetLabel(mode == 0 ? "no ads" : mode == 1 ? "banner" : "full-screen ad");
     eng.Shutdown();
 }

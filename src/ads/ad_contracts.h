@@ -37,6 +37,10 @@ class IAppOpenAd {
     virtual void ShowAd(AdsResultCallback callback) = 0;
     virtual bool IsLoaded() const = 0;
     virtual void LoadAd() = 0;
+    // True while the source holds an ad or may still get one (loading, waiting to retry, its
+    // network not started yet); false once it has stopped for the run, as after no fill. The
+    // start's loading bar only waits for an app-open ad that can still come.
+    virtual bool MayStillLoad() const = 0;
 };
 
 class IBannerAd;

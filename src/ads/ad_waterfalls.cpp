@@ -39,6 +39,13 @@ void AppOpenAdWaterfall::ShowAd(AdsResultCallback callback) {
     }
 }
 
+bool AppOpenAdWaterfall::MayStillLoad() const {
+    for (const IAppOpenAd* source : _sources) {
+        if (source->IsLoaded() || source->MayStillLoad()) return true;
+    }
+    return false;
+}
+
 void AppOpenAdWaterfall::ShowThrough(IAppOpenAd& source, std::weak_ptr<bool> closed,
                                      AdsResultCallback callback) {
     source.ShowAd([closed, callback = std::move(callback)](AdsResult result) {

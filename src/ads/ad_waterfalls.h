@@ -47,6 +47,8 @@ class AppOpenAdWaterfall : public FullScreenAdWaterfall<IAppOpenAd> {
     AppOpenAdWaterfall();
     void ShowAd(AdsResultCallback callback);
     bool IsAppOpenClosed() const { return *_isAppOpenClosed; }
+    // Some source is loaded or may still load; false for an empty waterfall.
+    bool MayStillLoad() const;
 
   private:
     static void ShowThrough(IAppOpenAd& source, std::weak_ptr<bool> closed,

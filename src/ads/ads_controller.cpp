@@ -41,6 +41,10 @@ void AdsController::SetNetworksFactory(NetworksFactory factory) {
     Factory() = std::move(factory);
 }
 
+void AdsController::Inject(engine::Container& container) {
+    _reachability = container.TryResolve<platform::Reachability>();
+}
+
 void AdsController::OnCreate() {
     // One controller serves the process; a later one builds nothing and is never used.
     if (AdsController* current = InstanceSlot().Get(); current && current != this) {
@@ -80,6 +84,16 @@ void AdsController::StartLoadingAds() {
         auto waterfalls = Waterfalls();
         _networks->FillWaterfalls(waterfalls);
     }
+}
+
+bool AdsController::CanAppOpenAdCome() const {
+    if (!_isServing || !_networks) return false;
+    if (_reachability && _reachability->Current() == platform::NetworkReachability::NotReachable) {
+        return false;
+    }
+    // Before consent has settled the sources are not in the waterfall yet.
+    if (!_isLoadingStarted) return true;
+    return _appOpenAdWaterfall.MayStillLoad();
 }
 
 void AdsController::OnAppStateChanged(platform::AppState state) {

@@ -10,8 +10,10 @@
 #include "ads/ads_result.h"
 #include "ads/ads_timer.h"
 #include "engine/describe.h"
+#include "engine/container.h"
 #include "engine/scene.h"
 #include "platform/app_state_notifier.h"
+#include "platform/reachability.h"
 
 namespace engine {
 class CanvasGroup;
@@ -41,6 +43,11 @@ class AdsController : public engine::Component {
     void ShowBanner();
     void HideBanner();
 
+    // Whether an app-open ad may still be offered this run: online, with a network side, and
+    // either the consent step still running (nothing has loaded yet) or an app-open source
+    // loaded or still loading. False once every app-open source has stopped (no fill).
+    bool CanAppOpenAdCome() const;
+
     // The consent callback: the network side fills the waterfalls and starts loading. Runs once;
     // later calls do nothing.
     void StartLoadingAds();
@@ -63,6 +70,7 @@ class AdsController : public engine::Component {
     const AdsTimer* Timer() const { return _timer ? &*_timer : nullptr; }
     AdWaterfalls Waterfalls();
 
+    void Inject(engine::Container& container) override;
     void OnCreate() override;
     void OnDestroy() override;
 
@@ -88,6 +96,8 @@ class AdsController : public engine::Component {
     bool _isAdsShowing = false;
     bool _isServing = false;
     bool _isLoadingStarted = false;
+    // Null without the service: reachability is then not what decides.
+    const platform::Reachability* _reachability = nullptr;
     // Declared last so it goes first: the networks own the sources the waterfalls point at.
     std::unique_ptr<IAdNetworksStartup> _networks;
 };

@@ -1,5 +1,7 @@
 #include "app/loading_bar.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "engine/type_registry.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/log.h"
 #include "engine/ui/ui_tweens.h"
 
 namespace app {
@@ -28,11 +31,19 @@ void WritePercent(const engine::Ref<engine::Text>& text, int percent) {
     if (auto* t = text.Get()) t->SetText(std::to_string(percent) + "%");
 }
 
+std::string Seconds(float seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(seconds));
+    return text;
+}
+
 }  // namespace
 
 void LoadingBar::Describe(engine::TypeDescription<LoadingBar>& d) {
     d.Field("minDuration", &LoadingBar::_minDuration)
         .Field("maxDuration", &LoadingBar::_maxDuration)
+        .Field("shortMinDuration", &LoadingBar::_shortMinDuration)
+        .Field("shortMaxDuration", &LoadingBar::_shortMaxDuration)
         .Field("doDelay", &LoadingBar::_doDelay)
         .Field("showAppOpenAd", &LoadingBar::_showAppOpenAd)
         .Field("loadingProgressBar", &LoadingBar::_loadingProgressBar)
@@ -48,20 +59,50 @@ void LoadingBar::Inject(engine::Container& container) {
     if (auto* random = container.TryResolve<RandomSource>()) _random = random;
 }
 
+bool LoadingBar::AppOpenAdCanCome() const {
+    auto ads = AdsController::Instance();
+    return ads && ads->CanAppOpenAdCome();
+}
+
 engine::Task<void> LoadingBar::StartLoading(std::function<void()> onComplete) {
     _onComplete = std::move(onComplete);
     SetShown(_loadedText, false);
 
     RandomSource& random = _random ? *_random : DefaultRandomSource();
-    const float duration = random.Range(_minDuration, _maxDuration);
+    // Waiting out the long fill only pays when an app-open ad can still come.
+    bool waitsForAd = _showAppOpenAd && AppOpenAdCanCome();
+    const bool shortened = _showAppOpenAd && !waitsForAd;
+    float end = shortened ? random.Range(_shortMinDuration, _shortMaxDuration)
+                          : random.Range(_minDuration, _maxDuration);
+    _duration = end;
+    if (_showAppOpenAd) {
+        engine::Log::Info("Loading bar: " + Seconds(end) +
+                          (waitsForAd ? ", an app-open ad may come" : ", no app-open ad can come"));
+    }
     const int delayPercent = random.Range(25, 90);
     const float delayTime = random.Range(0.3f, 0.75f);
     float timer = 0;
     bool isDelayed = false;
+    // The fill runs from `fillFrom` at `timeFrom` to full at `end`; a shortened run restarts it
+    // from where it stands, so it never goes back.
+    float fillFrom = 0;
+    float timeFrom = 0;
+    float t = 0;
 
     // Held by the ad callback so a page destroyed mid-ad still takes the answer safely.
     std::shared_ptr<engine::Component> self = shared_from_this();
-    while (timer < duration) {
+    while (timer < end) {
+        // The last app-open source gave up before the window: finish soon, never later.
+        if (waitsForAd && timer < kAppOpenWindowStart && !AppOpenAdCanCome()) {
+            waitsForAd = false;
+            const float rest = random.Range(_shortMinDuration, _shortMaxDuration);
+            fillFrom = t;
+            timeFrom = timer;
+            end = std::min(end, timer + rest);
+            _duration = end;
+            engine::Log::Info("Loading bar: no app-open ad can come any more at " + Seconds(timer) +
+                              ", ends at " + Seconds(end));
+        }
         timer += static_cast<float>(engine::Time::DeltaTime());
 
         if (timer >= kAppOpenWindowStart && timer <= kAppOpenWindowEnd && _showAppOpenAd &&
@@ -72,7 +113,7 @@ engine::Task<void> LoadingBar::StartLoading(std::function<void()> onComplete) {
             });
         }
 
-        const float t = timer / duration;
+        t = fillFrom + (1.0f - fillFrom) * (timer - timeFrom) / (end - timeFrom);
         const int percent = static_cast<int>(t * 100.0f);
         if (!isDelayed && percent >= delayPercent) {
             isDelayed = true;

@@ -18,7 +18,10 @@ class Container;
 namespace app {
 
 // A progress bar whose fill is timed, not measured: a random duration, one random pause, and
-// the app-open ad offered between 5 and 7 seconds into the fill when enabled.
+// the app-open ad offered between 5 and 7 seconds into the fill when enabled. With the ad
+// enabled, the authored duration is long enough to reach that window; when no app-open ad can
+// come the short duration is drawn instead, and a bar that learns so before the window opens
+// finishes in a short duration from then.
 class LoadingBar : public engine::Component {
   public:
     void Inject(engine::Container& container) override;
@@ -34,14 +37,21 @@ class LoadingBar : public engine::Component {
     void DontShowAppOpenAnyMore(AdsResult adResult);
 
     bool IsAppOpenAdShowed() const { return _isAppOpenAdShowed; }
+    // Seconds of fill the running (or last) bar ends at, pauses and ads aside; 0 before a run.
+    float Duration() const { return _duration; }
     // For composition in code.
     void SetRandomSource(RandomSource& random) { _random = &random; }
 
     static void Describe(engine::TypeDescription<LoadingBar>& d);
 
   private:
+    // Whether the app-open ad this bar waits for can still come.
+    bool AppOpenAdCanCome() const;
+
     float _minDuration = 1.5f;
     float _maxDuration = 2.0f;
+    float _shortMinDuration = 1.5f;
+    float _shortMaxDuration = 2.0f;
     bool _doDelay = true;  // authored, not consulted by the fill
     bool _showAppOpenAd = false;
     bool _isAppOpenAdShowed = false;
@@ -54,6 +64,7 @@ class LoadingBar : public engine::Component {
     std::vector<engine::Ref<engine::Image>> _imagesToColor;
     std::function<void()> _onComplete;
     RandomSource* _random = nullptr;
+    float _duration = 0;
 };
 
 }  // namespace app

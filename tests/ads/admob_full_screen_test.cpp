@@ -202,6 +202,36 @@ TEST_F(AdmobFullScreenTest, FailuresWaitTwoFourEightEightEightThenTwoAfterASucce
     }
 }
 
+TEST_F(AdmobFullScreenTest, TheAppOpenUnitMayStillLoadUntilItStopsForTheRun) {
+    constexpr auto kAppOpen = FullScreenAdKind::AppOpen;
+    auto& c = Create();
+    const AppOpenAdController& unit = c.AppOpenAd();
+    EXPECT_TRUE(unit.MayStillLoad()) << "before the SDK has started";
+    c.Initialize();
+    fakes::OnWorkerThread([&] { sdk.CompleteInitialization(); });
+    Frame();
+    ASSERT_EQ(sdk.PendingLoads(kAppOpen), 1);
+    EXPECT_TRUE(unit.MayStillLoad()) << "loading";
+    fakes::OnWorkerThread([&] { sdk.Fail(kAppOpen, 2, "Network error."); });
+    Frame();
+    EXPECT_TRUE(unit.MayStillLoad()) << "waiting to retry";
+    ASSERT_TRUE(SecondsUntil([&] { return sdk.PendingLoads(kAppOpen) > 0; }, 5));
+    sdk.Fill(kAppOpen);
+    Frame();
+    ASSERT_TRUE(unit.IsLoaded());
+    EXPECT_TRUE(unit.MayStillLoad()) << "loaded";
+    c.AppOpenAd().LoadAd();  // releases the ad and loads anew
+    fakes::OnWorkerThread([&] { sdk.Fail(kAppOpen, 3, "No fill."); });
+    Frame();
+    EXPECT_FALSE(unit.MayStillLoad()) << "no fill";
+}
+
+TEST_F(AdmobFullScreenTest, AnAppOpenUnitWithoutAnIdNeverMayLoad) {
+    parameters->Keys = {};
+    auto& c = Started();
+    EXPECT_FALSE(c.AppOpenAd().MayStillLoad());
+}
+
 TEST_F(AdmobFullScreenTest, NoLoadOrRetryBeforeTheSdkHasStarted) {
     auto& c = Create();
     for (const auto& u : kUnits) UnitOf(c, u.kind).load();

@@ -7,6 +7,8 @@
 
 #include "ads_test_fixture.h"
 #include "engine/physics.h"
+#include "engine/container.h"
+#include "support/fakes/fake_reachability.h"
 
 using namespace app;
 using namespace app::testing;
@@ -440,6 +442,95 @@ TEST_F(AdsControllerTest, ReportArrivingAfterTheControllerIsGoneStillEndsTheShow
     EXPECT_EQ(reports, std::vector<AdsResult>{AdsResult::Watched});
     EXPECT_EQ(eng.TimeScale(), 1.0);
     EXPECT_FALSE(OverlayBlocks());
+}
+
+// What an app-open source answers, as the start's bar sees it.
+enum class Source { Loaded, LoadedLast, Loading, Stopped };
+
+TEST_F(AdsControllerTest, AnAppOpenAdCanComeOnlyOnlineWithASourceLoadedOrStillLoading) {
+    struct Case {
+        const char* name;
+        bool networks;      // false: no network side (--ads none)
+        bool consentEnded;  // the waterfalls are filled
+        bool online;
+        std::vector<Source> sources;
+        bool expected;
+    };
+    using enum Source;
+    const Case cases[] = {
+        {"consent still pending", true, false, true, {Stopped}, true},
+        {"consent pending offline", true, false, false, {Loading}, false},
+        {"a loaded source", true, true, true, {Loaded}, true},
+        {"a loaded source that will not load again", true, true, true, {LoadedLast}, true},
+        {"a source still loading", true, true, true, {Loading}, true},
+        {"the only source stopped (no fill)", true, true, true, {Stopped}, false},
+        {"every source stopped", true, true, true, {Stopped, Stopped}, false},
+        {"the second one still loading", true, true, true, {Stopped, Loading}, true},
+        {"no app-open source at all", true, true, true, {}, false},
+        {"offline with a loaded source", true, true, false, {Loaded}, false},
+        {"no networks", false, true, true, {}, false},
+        {"no networks, consent never runs", false, false, true, {}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<std::unique_ptr<FakeAppOpenAd>> appOpen;
+        sources->appOpen.clear();
+        for (Source state : k.sources) {
+            auto& source = *appOpen.emplace_back(std::make_unique<FakeAppOpenAd>());
+            source.loaded = state == Loaded || state == LoadedLast;
+            source.mayStillLoad = state == Loaded || state == Loading;
+            sources->appOpen.push_back(&source);
+        }
+        if (!k.networks) AdsController::SetNetworksFactory({});
+        fakes::FakeReachability reachability(k.online
+                                                 ? platform::NetworkReachability::ViaLocalNetwork
+                                                 : platform::NetworkReachability::NotReachable);
+        engine::Container container;
+        container.Bind<platform::Reachability>(reachability);
+        auto& c = Create(false);
+        c.Inject(container);
+        if (k.consentEnded) c.StartLoadingAds();
+        EXPECT_EQ(c.CanAppOpenAdCome(), k.expected);
+        // Nothing is shown by asking.
+        for (const auto& source : appOpen) EXPECT_EQ(source->showCalls, 0);
+        eng.GetScene().Destroy(c.Object());
+        Step(0.1);
+        AdsController::SetNetworksFactory(
+            [s = sources] { return std::make_unique<FakeNetworks>(s); });
+    }
+}
+
+TEST_F(AdsControllerTest, TheAnswerFollowsTheSourcesAndTheNetworkAsTheyChange) {
+    fakes::FakeReachability reachability;
+    engine::Container container;
+    container.Bind<platform::Reachability>(reachability);
+    auto& c = Create(false);
+    c.Inject(container);
+    EXPECT_TRUE(c.CanAppOpenAdCome()) << "consent pending";
+    c.StartLoadingAds();
+    EXPECT_TRUE(c.CanAppOpenAdCome()) << "loading";
+    reachability.Set(platform::NetworkReachability::NotReachable);
+    EXPECT_FALSE(c.CanAppOpenAdCome()) << "offline";
+    reachability.Set(platform::NetworkReachability::ViaCarrier);
+    EXPECT_TRUE(c.CanAppOpenAdCome()) << "back on the carrier";
+    admobAppOpen.mayStillLoad = false;
+    EXPECT_FALSE(c.CanAppOpenAdCome()) << "no fill";
+}
+
+TEST_F(AdsControllerTest, WithoutReachabilityTheSourcesDecide) {
+    auto& c = Create();
+    EXPECT_TRUE(c.CanAppOpenAdCome());
+    admobAppOpen.mayStillLoad = false;
+    EXPECT_FALSE(c.CanAppOpenAdCome());
+}
+
+TEST_F(AdsControllerTest, AControllerThatIsNotServingSaysNoAdCanCome) {
+    auto& first = Create();
+    auto& second = eng.GetScene().CreateObject("Ads2").AddComponent<AdsController>(
+        settings, engine::Ref<engine::CanvasGroup>(overlay));
+    ASSERT_FALSE(second.IsServing());
+    EXPECT_TRUE(first.CanAppOpenAdCome());
+    EXPECT_FALSE(second.CanAppOpenAdCome());
 }
 
 }  // namespace

@@ -54,7 +54,14 @@ class FakeFullScreenAd : public Contract {
 
 using FakeInterAd = FakeFullScreenAd<IInterAd>;
 using FakeRewardAd = FakeFullScreenAd<IRewardAd>;
-using FakeAppOpenAd = FakeFullScreenAd<IAppOpenAd>;
+
+// The app-open one also says whether it may still load; a fresh one may.
+class FakeAppOpenAd : public FakeFullScreenAd<IAppOpenAd> {
+  public:
+    using FakeFullScreenAd::FakeFullScreenAd;
+    bool MayStillLoad() const override { return mayStillLoad; }
+    bool mayStillLoad = true;
+};
 
 class FakeBannerAd : public IBannerAd {
   public:

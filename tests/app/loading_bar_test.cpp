@@ -25,8 +25,10 @@ std::string BarJson(const std::string& barFields) {
 class LoadingBarTest : public ShellTest {
   protected:
     LoadingBar& MakeBar(const std::string& fields) {
-        Write("templates/bar.json", BarJson(fields));
-        page = &Create("bar.json");
+        // A file per bar: the template library keeps what it has read.
+        const std::string name = "bar" + std::to_string(++bars) + ".json";
+        Write("templates/" + name, BarJson(fields));
+        page = &Create(name);
         Frame(dt);  // the delta the first step reads
         return *page->GetComponent<LoadingBar>();
     }
@@ -36,6 +38,7 @@ class LoadingBarTest : public ShellTest {
 
     double dt = 0.25;
     engine::SceneObject* page = nullptr;
+    int bars = 0;
 };
 
 TEST_F(LoadingBarTest, DrawsDurationPauseAndPauseLengthInOrder) {
@@ -119,6 +122,125 @@ TEST_F(LoadingBarTest, WhileTheAppOpenAdIsUpTheBarStandsStill) {
     appOpen.Finish(AdsResult::Watched);
     Frame(dt);
     EXPECT_NE(Percent(), shown);
+}
+
+// The start bar's fields: long enough for the window, short when no app-open ad can come.
+constexpr const char* kStartBar =
+    R"("minDuration": 6.5, "maxDuration": 7.5, "showAppOpenAd": true,)";
+
+TEST_F(LoadingBarTest, TheBarIsShortWhenNoAppOpenAdCanCome) {
+    enum class Ads { Loaded, Loading, Stopped, Offline, NoController };
+    struct Case {
+        const char* name;
+        Ads ads;
+        std::string fields;
+        const char* draw;  // the duration's draw
+        bool longBar;
+    };
+    const std::string shortFields = R"("shortMinDuration": 1.0, "shortMaxDuration": 1.25,)";
+    const Case cases[] = {
+        {"a loaded app-open ad", Ads::Loaded, kStartBar, "float 6.5 7.5", true},
+        {"one still loading", Ads::Loading, kStartBar, "float 6.5 7.5", true},
+        {"every source stopped", Ads::Stopped, kStartBar, "float 1.5 2", false},
+        {"offline", Ads::Offline, kStartBar, "float 1.5 2", false},
+        {"no ads controller", Ads::NoController, kStartBar, "float 1.5 2", false},
+        {"authored short durations", Ads::Stopped, kStartBar + shortFields, "float 1 1.25", false},
+        // A bar that offers no ad keeps its authored duration whatever the ads do.
+        {"no app-open ad offered", Ads::Stopped, R"("minDuration": 6.5, "maxDuration": 7.5,)",
+         "float 6.5 7.5", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        appOpen.shows = 0;
+        appOpen.loaded = c.ads == Ads::Loaded;
+        appOpen.mayStillLoad = c.ads != Ads::Stopped;
+        reachability.Set(c.ads == Ads::Offline ? platform::NetworkReachability::NotReachable
+                                               : platform::NetworkReachability::ViaLocalNetwork);
+        if (c.ads == Ads::NoController) {
+            Scene().Destroy(ads->Object());
+            Frame(dt);
+        }
+        auto& bar = MakeBar(c.fields);
+        const float duration = c.longBar ? 7.0f : 1.25f;
+        random.floats = {duration, 0.5f};
+        random.ints = {89};
+        random.calls.clear();
+        bool done = false;
+        bar.StartLoading([&] { done = true; }).Forget();
+        ASSERT_FALSE(random.calls.empty());
+        EXPECT_EQ(random.calls.front(), c.draw);
+        EXPECT_FLOAT_EQ(bar.Duration(), duration);
+        // Steps of 0.25 s to the end, the 0.5 s pause's two frames, then the finish.
+        const int steps = static_cast<int>(duration / dt + 0.999);
+        Frames(steps + 1, dt);
+        EXPECT_FALSE(done);
+        Frame(dt);
+        EXPECT_TRUE(done);
+        // The window is 5 s in: only the long bar reaches it, and only a loaded ad is shown.
+        EXPECT_EQ(appOpen.shows > 0, c.ads == Ads::Loaded);
+        if (c.ads == Ads::NoController || c.fields.find("showAppOpenAd") == std::string::npos) {
+            // Nothing was there to ask, or nothing was asked.
+        } else {
+            EXPECT_TRUE(log->Contains(engine::LogLevel::Info, c.longBar
+                                                                  ? ", an app-open ad may come"
+                                                                  : ", no app-open ad can come"));
+        }
+        Restart();
+        log->Clear();
+    }
+}
+
+TEST_F(LoadingBarTest, TheLastSourceStoppingBeforeTheWindowShortensTheRestOfTheBar) {
+    struct Case {
+        const char* name;
+        float duration;  // the long bar drawn at the start
+        float stopAt;    // the timer when the last source stops
+        float rest;      // the short duration drawn then
+        float end;       // where the bar ends
+        bool shortened;
+    };
+    // Steps of 0.25 s; the pause at 25 % comes at 1.75 s, before any switch.
+    const Case cases[] = {
+        {"early: the short time from then", 7.0f, 2.0f, 1.5f, 3.5f, true},
+        {"late: the short time from then", 7.0f, 4.75f, 2.0f, 6.75f, true},
+        {"late: never past the long end", 6.5f, 4.75f, 2.0f, 6.5f, true},
+        {"the window is open: the bar runs on", 7.0f, 5.0f, 1.5f, 7.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        appOpen.loaded = false;
+        appOpen.mayStillLoad = true;
+        auto& bar = MakeBar(kStartBar);
+        random.floats = {c.duration, 0.5f, c.rest};
+        random.ints = {25};
+        random.calls.clear();
+        bool done = false;
+        bar.StartLoading([&] { done = true; }).Forget();
+        Frames(8, dt);  // to 1.75 s, the pause included
+        Frames(static_cast<int>((c.stopAt - 1.75f) / static_cast<float>(dt) + 0.5f), dt);
+        ASSERT_EQ(random.calls.size(), 3u) << "duration, pause percent, pause length";
+        EXPECT_FLOAT_EQ(Fill(), c.stopAt / c.duration);
+        float last = Fill();
+        appOpen.mayStillLoad = false;
+        const int steps = static_cast<int>((c.end - c.stopAt) / static_cast<float>(dt) + 0.5f);
+        for (int i = 0; i < steps; ++i) {
+            Frame(dt);
+            EXPECT_GT(Fill(), last) << "never backwards, never standing, step " << i;
+            last = Fill();
+            EXPECT_FALSE(done) << "step " << i;
+        }
+        EXPECT_NEAR(Fill(), 1.0f, 1e-5f);
+        Frame(dt);
+        EXPECT_TRUE(done);
+        EXPECT_FLOAT_EQ(bar.Duration(), c.end);
+        EXPECT_EQ(random.calls.size(), c.shortened ? 4u : 3u);
+        if (c.shortened) {
+            EXPECT_EQ(random.calls.back(), "float 1.5 2");
+            EXPECT_TRUE(log->Contains(engine::LogLevel::Info, "no app-open ad can come any more"));
+        }
+        Restart();
+        log->Clear();
+    }
 }
 
 TEST_F(LoadingBarTest, PausesOnceAtTheDrawnPercent) {

@@ -25,8 +25,8 @@ namespace app::testing {
 // Draws handed out in order; an empty queue answers the lower bound. Every call is logged.
 using FixedRandom = QueuedRandom;
 
-// A full-screen source that is always loaded; it answers at once with `answer`, or keeps the
-// callback when `hold` is set (the ad stays on screen until Finish).
+// A full-screen source, loaded unless the test says otherwise; it answers at once with
+// `answer`, or keeps the callback when `hold` is set (the ad stays on screen until Finish).
 template <class Contract>
 class ScriptedAd : public Contract {
   public:
@@ -38,7 +38,7 @@ class ScriptedAd : public Contract {
         }
         Report(callback, answer);
     }
-    bool IsLoaded() const override { return true; }
+    bool IsLoaded() const override { return loaded; }
     void LoadAd() override {}
     void Finish(AdsResult result) {
         auto callback = std::move(kept);
@@ -47,9 +47,17 @@ class ScriptedAd : public Contract {
     }
 
     AdsResult answer = AdsResult::NotWatched;
+    bool loaded = true;
     bool hold = false;
     int shows = 0;
     AdsResultCallback kept;
+};
+
+// The app-open one also says whether it may still load once it is not loaded.
+class ScriptedAppOpenAd : public ScriptedAd<IAppOpenAd> {
+  public:
+    bool MayStillLoad() const override { return mayStillLoad; }
+    bool mayStillLoad = true;
 };
 
 class ScriptedBanner : public IBannerAd {
@@ -111,7 +119,7 @@ class ShellTest : public ::testing::Test, protected engine::testing::FakeService
     engine::ScopedLogSink log;
     FixedRandom random;
     ScriptedAd<IInterAd> inter;
-    ScriptedAd<IAppOpenAd> appOpen;
+    ScriptedAppOpenAd appOpen;
     ScriptedBanner banner;
 
     engine::TypeRegistry registry;

@@ -346,10 +346,75 @@ TEST_F(AppRun, NativeAdsFillTheListTakeTapsAsClicksAndNotUnderAPopUp) {
 }
 
 TEST_F(AppRun, AdsRoadShowsInterstitialsTheBannerAndAnAppOpenAd) {
-    RunScript(dataDir, KeptShots("ads-road"), "ads_road",
-              {"01-interstitial", "02-addons-banner", "03-addons-end", "04-back-key-interstitial",
-               "05-app-open-foreground"},
-              "--ad-scenario " + Scripts() + "ads_road_scenario.json");
+    auto r = RunScript(dataDir, KeptShots("ads-road"), "ads_road",
+                       {"01-interstitial", "02-addons-banner", "03-addons-end",
+                        "04-back-key-interstitial", "05-app-open-foreground"},
+                       "--ad-scenario " + Scripts() + "ads_road_scenario.json");
+    // An app-open ad can come, so the start bar is the long one that reaches its window.
+    EXPECT_NE(r.output.find(", an app-open ad may come"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("no app-open ad can come"), std::string::npos) << r.output;
+}
+
+// The start bar as the log tells it: where it learned that no app-open ad can come (0 when it
+// knew at its start) and where it ends, in seconds of its fill.
+struct StartBar {
+    bool found = false;
+    double learnedAt = -1;
+    double end = -1;
+};
+
+StartBar StartBarOf(const std::string& output) {
+    StartBar bar;
+    const std::string line = "Loading bar: ";
+    for (std::size_t at = output.find(line); at != std::string::npos;
+         at = output.find(line, at + 1)) {
+        const std::string text = output.substr(at, output.find('\n', at) - at);
+        double learned = 0, end = 0;
+        if (std::sscanf(text.c_str(),
+                        "Loading bar: no app-open ad can come any more at %lf s, "
+                        "ends at %lf s",
+                        &learned, &end) == 2) {
+            bar = {true, learned, end};
+        } else if (text.find(", no app-open ad can come") != std::string::npos &&
+                   std::sscanf(text.c_str(), "Loading bar: %lf s", &end) == 1) {
+            bar = {true, 0, end};
+        }
+    }
+    return bar;
+}
+
+TEST_F(AppRun, WhenNoAppOpenAdCanComeTheStartBarIsShort) {
+    struct Case {
+        const char* name;
+        std::string args;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"ads off", "--ads off", "waitfor 15 Canvas/Pages/StartMenu visible\nquit\n"},
+        {"no ad networks", "--ads none", "waitfor 15 Canvas/Pages/StartMenu visible\nquit\n"},
+        {"every app-open load no fill",
+         "--ad-scenario " + Scripts() + "ads_banner_only_scenario.json",
+         "waitfor 15 Canvas/Pages/StartMenu visible\nquit\n"},
+        // The page opens online; the network is gone before its bar starts half a second on.
+        {"offline", "",
+         "frames 2\noffline on\nwaitfor 15 Canvas/Pages/NoConnection visible\nquit\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path script = dataDir.string() + ".script";
+        fs::create_directories(dataDir);
+        std::ofstream(script) << c.script;
+        auto r = RunApp("--headless --locale en --seconds 60 " + c.args + " --data-dir " +
+                        dataDir.string() + " --script " + script.string());
+        fs::remove(script);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        const StartBar bar = StartBarOf(r.output);
+        ASSERT_TRUE(bar.found) << r.output;
+        EXPECT_LT(bar.learnedAt, 5.0) << "before the app-open window";
+        EXPECT_GE(bar.end - bar.learnedAt, 1.5 - 1e-3) << r.output;
+        EXPECT_LE(bar.end - bar.learnedAt, 2.0 + 1e-3) << "the short bar from then: " << r.output;
+        fs::remove_all(dataDir);
+    }
 }
 
 TEST_F(AppRun, BrokenAdScenarioFailsTheCheckNamingFileAndField) {

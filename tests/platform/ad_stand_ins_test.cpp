@@ -419,4 +419,19 @@ TEST_F(StandInTest, SecondNetworkCallsBackOnTheMainThread) {
     EXPECT_FALSE(failing.IsInitialized());
 }
 
+TEST_F(StandInTest, WithAdsOffBothNetworksStartAtOnce) {
+    // A start that would take a minute; Until gives up after two seconds.
+    Use(nlohmann::json::parse(R"({"primary": {"start": {"latencyMs": 60000}},
+                                  "secondary": {"start": {"latencyMs": 60000}}})"));
+    context.adsOff = true;
+    DesktopPrimaryAdSdk primary(context);
+    std::atomic<bool> primaryStarted{false};
+    primary.Initialize([&](const InitializationStatus&) { primaryStarted = true; });
+    DesktopSecondaryAdSdk secondary(context);
+    Listener listener;
+    secondary.Initialize("game", true, &listener);
+    EXPECT_TRUE(Until([&] { return primaryStarted.load() && !listener.events.empty(); }));
+    EXPECT_EQ(listener.events, std::vector<std::string>{"started"});
+}
+
 }  // namespace

@@ -9,4 +9,8 @@ AppOpenAdController::AppOpenAdController(std::string adId, AdmobController& admo
                         "Admob app open ad LoadAdError message is ", std::move(adId),
                         admobController) {}
 
+bool AppOpenAdController::MayStillLoad() const {
+    return IsLoaded() || (!AdId().empty() && !IsRecieveNoFill());
+}
+
 }  // namespace app

@@ -10,6 +10,9 @@ namespace app {
 class AppOpenAdController final : public AdmobFullScreenAd<IAppOpenAd> {
   public:
     AppOpenAdController(std::string adId, AdmobController& admobController);
+
+    // No unit id or a no fill stops it for the run; a failed load is retried, so it may.
+    bool MayStillLoad() const override;
 };
 
 }  // namespace app

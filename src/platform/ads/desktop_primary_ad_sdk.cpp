@@ -62,8 +62,9 @@ AdOutcome DesktopPrimaryAdSdk::Answer(const DesktopAdContext& context, AdOutcome
 void DesktopPrimaryAdSdk::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
     const auto& start = context_.scenario->primary.start;
     if (start.kind != AdStartBehaviour::Kind::Complete) return;  // a start that never completes
+    // Ads off: the network is there at once, to answer no fill at once.
     worker_.Post([onComplete = std::move(onComplete)] { onComplete(InitializationStatus{}); },
-                 start.latencyMs);
+                 context_.adsOff ? 0 : start.latencyMs);
 }
 
 void DesktopPrimaryAdSdk::Load(FullScreenAdKind kind, const std::string&, const AdRequest&,

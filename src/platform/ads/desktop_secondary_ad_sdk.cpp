@@ -54,7 +54,7 @@ void DesktopSecondaryAdSdk::Initialize(const std::string&, bool,
             initialized_ = true;
             listener->OnInitializationComplete();
         },
-        start.latencyMs);
+        context_.adsOff ? 0 : start.latencyMs);
 }
 
 bool DesktopSecondaryAdSdk::IsInitialized() const {
