@@ -1,6 +1,7 @@
 #include "gameplay/top_down_view.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/type_registry.h"
@@ -181,20 +182,26 @@ void TopDownView::LayOutLabels() {
         const glm::vec2 half = markerRect->SizeDelta() * 0.5f + kLabelGap;
         const float below = -(half.y + size.y * 0.5f);
         const float side = half.x + size.x * 0.5f;
-        const glm::vec2 candidates[] = {
-            {0.0f, below}, {0.0f, -below},         {side, 0.0f},
-            {-side, 0.0f}, {0.0f, below - size.y}, {0.0f, size.y - below},
-            {side, below}, {-side, below},         {0.0f, below - 2 * size.y}};
-        glm::vec2 chosen = candidates[0];
+        // Beside the marker first, then rows further below and above it.
+        std::vector<glm::vec2> candidates = {
+            {0.0f, below}, {0.0f, -below}, {side, 0.0f}, {-side, 0.0f}};
+        const float row = size.y + kLabelGap;
+        for (int k = 1; k <= 12; ++k) {
+            candidates.push_back({0.0f, below - k * row});
+            candidates.push_back({0.0f, k * row - below});
+        }
+        // Boxes a gap apart, so plates that only touch do not read as one.
+        const glm::vec2 spaced = size + kLabelGap;
+        glm::vec2 chosen = candidates.front();
         for (const glm::vec2 offset : candidates) {
-            const Box box{at + offset, size};
+            const Box box{at + offset, spaced};
             if (std::none_of(placed.begin(), placed.end(),
                              [&](const Box& other) { return box.Overlaps(other); })) {
                 chosen = offset;
                 break;
             }
         }
-        placed.push_back({at + chosen, size});
+        placed.push_back({at + chosen, spaced});
         plate.SetAnchoredPosition(chosen);
         plate.SetSizeDelta(size);
     }
