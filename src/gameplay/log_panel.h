@@ -16,6 +16,8 @@ class LogPanel : public engine::Component {
     int lineCount = 8;
     // Lines starting with any of these are left out (the tools' own chatter).
     std::vector<std::string> hiddenPrefixes;
+    // When any are given, only lines starting with one of them are shown (a notice line).
+    std::vector<std::string> shownPrefixes;
 
     void OnCreate() override;
     void OnFrame() override;

@@ -1,9 +1,13 @@
 #include "gameplay/mining_demo_controls.h"
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include "common/wiring.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/type_registry.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input.h"
@@ -19,6 +23,8 @@
 #include "gameplay/mining_efficiency_boost.h"
 #include "gameplay/npc_interaction.h"
 #include "gameplay/ore_seller.h"
+#include "gameplay/ore_spawner.h"
+#include "gameplay/player_movement.h"
 #include "gameplay/random_event_system.h"
 #include "gameplay/resource_manager.h"
 #include "gameplay/shop_system.h"
@@ -35,6 +41,10 @@ template <class T>
 std::string Show(const engine::Ref<T>& ref, const std::function<std::string(const T&)>& read) {
     const T* target = ref.Get();
     return target ? read(*target) : "-";
+}
+
+void Refuse(const std::string& why) {
+    engine::Log::Info("Refused: " + why);
 }
 
 }  // namespace
@@ -60,13 +70,31 @@ void MiningDemoControls::Describe(engine::TypeDescription<MiningDemoControls>& d
         .Field("achievements", &MiningDemoControls::achievements)
         .Field("area", &MiningDemoControls::area)
         .Field("player", &MiningDemoControls::player)
+        .Field("movement", &MiningDemoControls::movement)
+        .Field("trader", &MiningDemoControls::trader)
+        .Field("enemy", &MiningDemoControls::enemy)
+        .Field("spawner", &MiningDemoControls::spawner)
         .Field("status", &MiningDemoControls::status)
         .Field("itemCost", &MiningDemoControls::itemCost)
-        .Field("experiencePerSwing", &MiningDemoControls::experiencePerSwing);
+        .Field("experiencePerSwing", &MiningDemoControls::experiencePerSwing)
+        .Field("traderReach", &MiningDemoControls::traderReach)
+        .Field("oreTag", &MiningDemoControls::oreTag)
+        .Field("mapEdge", &MiningDemoControls::mapEdge);
+}
+
+void MiningDemoControls::OnFirstFrame() {
+    if (auto* p = player.Get()) _playerStart = p->WorldPosition();
+    if (auto* e = enemy.Get()) _enemyStart = e->WorldPosition();
 }
 
 void MiningDemoControls::OnFrame() {
+    if (PlayerDead() && !_deadShown) {
+        _deadShown = true;
+        if (auto* walk = movement.Get()) walk->SetEnabled(false);
+        engine::Log::Info("You are dead. Press Enter to restart.");
+    }
     HandleKeys();
+    KeepInsideMap();
     if (auto* text = status.Get()) {
         std::string line = StatusText();
         if (line != _shown) {
@@ -80,27 +108,30 @@ void MiningDemoControls::HandleKeys() {
     const engine::Input* input = engine::Input::TryCurrent();
     if (!input) return;
     using engine::Key;
+    if (input->GetKeyDown(Key::Escape)) {
+        engine::Engine::Current().Quit();
+        return;
+    }
+    if (PlayerDead()) {
+        if (input->GetKeyDown(Key::Enter)) ReportEscapes([&] { Restart(); });
+        return;
+    }
     const std::pair<Key, std::function<void()>> bindings[] = {
-        {Key::Space,
-         [&] {
-             animation->PlayMiningAnimation();
-             energy->UseEnergy();
-             tool->UseTool();
-             sound->PlaySound(0);
-             level->GainExperience(experiencePerSwing);
-         }},
+        {Key::Space, [&] { Swing(); }},
         {Key::E,
          [&] {
-             // The first sale earns the first achievement.
-             if (miner->oreCount > 0) achievements->UnlockAchievement(0);
-             seller->SellOre();
+             AtTrader("sell", [&] {
+                 // The first sale earns the first achievement.
+                 if (miner->oreCount > 0) achievements->UnlockAchievement(0);
+                 seller->SellOre();
+             });
          }},
         {Key::U, [&] { upgrade->UpgradeMiningSpeed(); }},
         {Key::B, [&] { boost->ActivateBoost(); }},
-        {Key::P, [&] { shop->BuyItem(itemCost); }},
+        {Key::P, [&] { AtTrader("buy", [&] { shop->BuyItem(itemCost); }); }},
         {Key::K, [&] { save->SaveGame(); }},
         {Key::L, [&] { save->LoadGame(); }},
-        {Key::T, [&] { npc->Interact(); }},
+        {Key::T, [&] { AtTrader("talk", [&] { npc->Interact(); }); }},
         {Key::R, [&] { events->TriggerEvent(); }},
         {Key::C, [&] { weather->ChangeWeather(); }},
         {Key::G, [&] { resources->CollectResource("wood", 5); }},
@@ -114,6 +145,69 @@ void MiningDemoControls::HandleKeys() {
     }
 }
 
+void MiningDemoControls::Swing() {
+    engine::SceneObject& self = player.Checked();
+    const glm::vec3 at = self.WorldPosition();
+    if (!area->IsWithinArea(at)) return Refuse("outside the mining area; walk onto the pale disc.");
+    // The lump nearest the player is the one the pick reaches.
+    engine::SceneObject* lump = nullptr;
+    float nearest = std::numeric_limits<float>::infinity();
+    GetScene().Visit(
+        [&](engine::SceneObject& o) {
+            if (!o.IsLive() || o.Tag() != oreTag) return;
+            const float d = glm::distance(o.WorldPosition(), at);
+            if (d < nearest) {
+                nearest = d;
+                lump = &o;
+            }
+        },
+        false);
+    if (!lump) return Refuse("no ore left in the mining area.");
+    if (tool->currentDurability <= 0) return Refuse("the pick is broken.");
+    // No energy, no gain.
+    if (!energy->UseEnergy()) return Refuse("out of energy; press N to rest.");
+    animation->PlayMiningAnimation();
+    tool->UseTool();
+    sound->PlaySound(0);
+    miner->MineOre();
+    level->GainExperience(experiencePerSwing);
+    GetScene().Destroy(*lump);
+    if (auto* seam = spawner.Get()) seam->SpawnOre();
+}
+
+void MiningDemoControls::AtTrader(const std::string& what, const std::function<void()>& action) {
+    const float distance =
+        glm::distance(player.Checked().WorldPosition(), trader.Checked().WorldPosition());
+    if (distance > traderReach) return Refuse("walk to the trader to " + what + ".");
+    action();
+}
+
+void MiningDemoControls::KeepInsideMap() {
+    auto* self = player.Get();
+    if (!self || mapEdge.x <= 0.0f || mapEdge.y <= 0.0f) return;
+    const glm::vec3 at = self->WorldPosition();
+    const glm::vec3 inside{std::clamp(at.x, -mapEdge.x, mapEdge.x), at.y,
+                           std::clamp(at.z, -mapEdge.y, mapEdge.y)};
+    if (inside != at) self->SetWorldPosition(inside);
+}
+
+bool MiningDemoControls::PlayerDead() const {
+    const HealthSystem* h = health.Get();
+    return h && h->currentHealth <= 0;
+}
+
+void MiningDemoControls::Restart() {
+    health->currentHealth = health->maxHealth;
+    energy->energy = energy->maxEnergy;
+    tool->currentDurability = tool->maxDurability;
+    miner->oreCount = 0;
+    player.Checked().SetWorldPosition(_playerStart);
+    if (auto* e = enemy.Get()) e->SetWorldPosition(_enemyStart);
+    if (auto* walk = movement.Get()) walk->SetEnabled(true);
+    _deadShown = false;
+    engine::Log::Info("Restarted: health, energy and the pick are whole again.");
+}
+
 std::string MiningDemoControls::StatusText() const {
     const std::string inArea =
         area && player ? (area->IsWithinArea(player->WorldPosition()) ? "yes" : "no") : "-";
@@ -124,8 +218,11 @@ std::string MiningDemoControls::StatusText() const {
            Show<ShopSystem>(shop,
                             [](const ShopSystem& s) { return std::to_string(s.playerCoins); }) +
            "\nHealth " +
-           Show<HealthSystem>(
-               health, [](const HealthSystem& h) { return std::to_string(h.currentHealth); }) +
+           (PlayerDead() ? std::string("0 (dead: Enter restarts)")
+                         : Show<HealthSystem>(health,
+                                              [](const HealthSystem& h) {
+                                                  return std::to_string(h.currentHealth);
+                                              })) +
            "   energy " +
            Show<EnergySystem>(energy,
                               [](const EnergySystem& e) { return std::to_string(e.energy); }) +

@@ -17,7 +17,11 @@ void PlayerMovement::OnFrame() {
     const float v = input->GetAxis("Vertical");
     const float step = speed * static_cast<float>(engine::Time::DeltaTime());
     if (h == 0.0f && v == 0.0f) return;
-    Object().TranslateLocal({h * step, 0.0f, v * step});
+    // In world units along the object's own axes, as the enemy's chase moves: a scaled parent
+    // must not stretch the walk.
+    engine::SceneObject& self = Object();
+    self.SetWorldPosition(self.WorldPosition() +
+                          self.WorldRotation() * glm::vec3(h * step, 0.0f, v * step));
 }
 
 }  // namespace app

@@ -5,7 +5,8 @@
 
 namespace app {
 
-// Walks its object along its own x and z axes with the "Horizontal" and "Vertical" axes.
+// Walks its object along its own x and z axes with the "Horizontal" and "Vertical" axes, in
+// world units whatever its parent's scale.
 class PlayerMovement : public engine::Component {
   public:
     // Units per second of game time.

@@ -33,6 +33,7 @@
 #include "gameplay/top_down_view.h"
 #include "gameplay/upgrade_system.h"
 #include "gameplay/weather_system.h"
+#include "gameplay/weather_tint.h"
 
 namespace app {
 
@@ -70,6 +71,7 @@ void RegisterGameplayTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<TopDownView>("TopDownView");
     registry.RegisterComponent<LogPanel>("LogPanel");
     registry.RegisterComponent<MiningDemoControls>("MiningDemoControls");
+    registry.RegisterComponent<WeatherTint>("WeatherTint");
     registry.RegisterAssetValidator("gameplay scenes", CheckGameplayScenes);
 }
 

@@ -1,6 +1,7 @@
 #include "gameplay/top_down_view.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/type_registry.h"
@@ -17,8 +18,18 @@ namespace {
 constexpr double kFlashSeconds = 0.25;
 constexpr float kFlashScale = 1.35f;
 constexpr float kSunMargin = 70.0f;
-const engine::Color kDarkLabel{0.08f, 0.08f, 0.10f, 1.0f};
-const engine::Color kLightLabel{0.95f, 0.95f, 0.95f, 1.0f};
+constexpr float kPlatePadding = 8.0f;
+constexpr float kLabelGap = 2.0f;
+
+struct Box {
+    glm::vec2 center;
+    glm::vec2 size;
+    bool Overlaps(const Box& o) const {
+        const glm::vec2 d = glm::abs(center - o.center);
+        const glm::vec2 reach = (size + o.size) * 0.5f;
+        return d.x < reach.x && d.y < reach.y;
+    }
+};
 
 engine::Color Mix(engine::Color a, engine::Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
@@ -31,7 +42,9 @@ void TopDownView::Describe(engine::TypeDescription<TopDownView>& d) {
     d.Field("unitsPerWorldUnit", &TopDownView::unitsPerWorldUnit)
         .Field("dayColor", &TopDownView::dayColor)
         .Field("nightColor", &TopDownView::nightColor)
-        .Field("labelSize", &TopDownView::labelSize);
+        .Field("labelSize", &TopDownView::labelSize)
+        .Field("labelColor", &TopDownView::labelColor)
+        .Field("labelPlateColor", &TopDownView::labelPlateColor);
 }
 
 void TopDownView::OnFrame() {
@@ -41,14 +54,13 @@ void TopDownView::OnFrame() {
     if (auto* background = GetComponent<engine::Image>()) {
         background->SetColor(Mix(nightColor, dayColor, daylight));
     }
-    // Labels stay readable: dark on the lit map, light on the night one.
-    const engine::Color labelColor = daylight >= 0.5f ? kDarkLabel : kLightLabel;
     const double now = engine::Time::RealSinceStart();
     for (auto& marker : _markers) {
         if (auto shape = marker.shape.lock()) {
-            Place(marker, static_cast<MapShape&>(*shape), now, labelColor);
+            Place(marker, static_cast<MapShape&>(*shape), now);
         }
     }
+    LayOutLabels();
 }
 
 void TopDownView::Sync(const std::vector<MapShape*>& shapes) {
@@ -90,25 +102,34 @@ TopDownView::Marker TopDownView::MakeMarker(MapShape& shape) {
     image.SetRaycastTarget(false);
     Marker marker;
     if (!shape.label.empty()) {
-        engine::RectTransform& labelRect = engine::CreateUiObject(scene, "Label", &rect.Object());
-        labelRect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
-        labelRect.SetPivot({0.5f, 1.0f});
-        labelRect.SetSizeDelta({320.0f, static_cast<float>(labelSize) * 1.4f});
-        auto& text = labelRect.Object().AddComponent<engine::Text>();
+        engine::RectTransform& plate = engine::CreateUiObject(scene, "Label", &rect.Object());
+        plate.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        auto& backing = plate.Object().AddComponent<engine::Image>();
+        backing.SetColor(labelPlateColor);
+        backing.SetCornerRadius(8.0f);
+        backing.SetRaycastTarget(false);
+        engine::RectTransform& textRect = engine::CreateUiObject(scene, "Text", &plate.Object());
+        textRect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+        textRect.SetSizeDelta({0.0f, 0.0f});
+        auto& text = textRect.Object().AddComponent<engine::Text>();
         text.SetText(shape.label);
         text.SetFontSize(labelSize);
+        text.SetWrap(false);
         text.SetHorizontalAlignment(engine::HAlign::Center);
-        text.SetColor(kDarkLabel);
+        text.SetVerticalAlignment(engine::VAlign::Middle);
+        text.SetColor(labelColor);
         text.SetRaycastTarget(false);
+        marker.plate = engine::Ref<engine::RectTransform>(plate);
         marker.label = engine::Ref<engine::Text>(text);
     }
+    marker.order = shape.order;
     marker.shape = shape.weak_from_this();
     marker.object = engine::Ref<engine::SceneObject>(rect.Object());
     marker.image = engine::Ref<engine::Image>(image);
     return marker;
 }
 
-void TopDownView::Place(Marker& marker, MapShape& shape, double now, engine::Color labelColor) {
+void TopDownView::Place(Marker& marker, MapShape& shape, double now) {
     auto* object = marker.object.Get();
     auto* image = marker.image.Get();
     if (!object || !image) return;
@@ -137,7 +158,53 @@ void TopDownView::Place(Marker& marker, MapShape& shape, double now, engine::Col
     rect->SetSizeDelta(size);
     image->SetColor(color);
     image->SetCornerRadius(shape.round ? std::min(size.x, size.y) * 0.5f : 6.0f);
-    if (auto* label = marker.label.Get()) label->SetColor(labelColor);
+    marker.order = shape.order;
+}
+
+void TopDownView::LayOutLabels() {
+    // The markers drawn on top choose first, so the player's label keeps its place under it.
+    std::vector<Marker*> byOrder;
+    for (auto& m : _markers) {
+        if (m.plate.Get() && m.label.Get() && m.object.Get()) byOrder.push_back(&m);
+    }
+    std::stable_sort(byOrder.begin(), byOrder.end(),
+                     [](const Marker* a, const Marker* b) { return a->order > b->order; });
+    std::vector<Box> placed;
+    for (Marker* m : byOrder) {
+        engine::RectTransform& plate = *m->plate.Get();
+        const engine::Text& text = *m->label.Get();
+        const auto* markerRect = m->object.Get()->GetComponent<engine::RectTransform>();
+        // Measured where a renderer is at hand, else a fair guess from the letters.
+        float width = text.PreferredSize().x;
+        if (width <= 0.0f) width = static_cast<float>(text.GetText().size()) * labelSize * 0.6f;
+        const glm::vec2 size{width + 2.0f * kPlatePadding, static_cast<float>(labelSize) * 1.4f};
+        const glm::vec2 at = markerRect->AnchoredPosition();
+        const glm::vec2 half = markerRect->SizeDelta() * 0.5f + kLabelGap;
+        const float below = -(half.y + size.y * 0.5f);
+        const float side = half.x + size.x * 0.5f;
+        // Beside the marker first, then rows further below and above it.
+        std::vector<glm::vec2> candidates = {
+            {0.0f, below}, {0.0f, -below}, {side, 0.0f}, {-side, 0.0f}};
+        const float row = size.y + kLabelGap;
+        for (int k = 1; k <= 12; ++k) {
+            candidates.push_back({0.0f, below - k * row});
+            candidates.push_back({0.0f, k * row - below});
+        }
+        // Boxes a gap apart, so plates that only touch do not read as one.
+        const glm::vec2 spaced = size + kLabelGap;
+        glm::vec2 chosen = candidates.front();
+        for (const glm::vec2 offset : candidates) {
+            const Box box{at + offset, spaced};
+            if (std::none_of(placed.begin(), placed.end(),
+                             [&](const Box& other) { return box.Overlaps(other); })) {
+                chosen = offset;
+                break;
+            }
+        }
+        placed.push_back({at + chosen, spaced});
+        plate.SetAnchoredPosition(chosen);
+        plate.SetSizeDelta(size);
+    }
 }
 
 }  // namespace app

@@ -88,6 +88,37 @@ TEST_F(MapTest, MarkersGoWithTheirShapesAndSwellOnATrigger) {
     EXPECT_EQ(Marker("Player").SizeDelta(), glm::vec2(20, 10));
 }
 
+TEST_F(MapTest, LabelsOfMarkersOnOnePlaceAreDrawnApart) {
+    const char* names[] = {"Player", "Bat", "Gem", "Trader", "Gas vent"};
+    int order = 0;
+    for (const char* name : names) Shape(name, {1, 0, 1}, order++).label = name;
+    Shape("Area", {1, 0, -0.5f}).label = "Mining area";
+    Frame();
+    std::vector<std::pair<std::string, engine::RectF>> plates;
+    for (auto& c : map.Object().Children()) {
+        if (auto* plate = c->Find("Label")) {
+            plates.emplace_back(c->Name(),
+                                plate->GetComponent<engine::RectTransform>()->ScreenRect());
+        }
+    }
+    ASSERT_EQ(plates.size(), 6u);
+    for (std::size_t i = 0; i < plates.size(); ++i) {
+        const auto& a = plates[i].second;
+        EXPECT_GT(a.w, 0.0f);
+        for (std::size_t j = i + 1; j < plates.size(); ++j) {
+            const auto& b = plates[j].second;
+            const bool apart =
+                a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+            EXPECT_TRUE(apart) << plates[i].first << " and " << plates[j].first;
+        }
+    }
+    // The marker on top keeps the place under itself.
+    const auto player =
+        Marker("Player").Object().Find("Label")->GetComponent<engine::RectTransform>();
+    EXPECT_EQ(player->AnchoredPosition().x, 0.0f);
+    EXPECT_LT(player->AnchoredPosition().y, 0.0f);
+}
+
 TEST_F(MapTest, BackgroundFollowsTheSun) {
     auto& sun = Object("Sun").AddComponent<Light>();
     view->dayColor = {1, 1, 1, 1};
@@ -120,6 +151,22 @@ TEST_F(GameplayTest, LogPanelShowsTheNewestLinesWithoutTheHiddenOnes) {
     text.SetText("untouched");
     Frame();
     EXPECT_EQ(text.GetText(), "untouched") << "nothing new, nothing written";
+}
+
+TEST_F(GameplayTest, ANoticePanelShowsOnlyItsLines) {
+    auto& o = engine::CreateUiObject(Scene(), "Notice").Object();
+    auto& text = o.AddComponent<engine::Text>();
+    auto& panel = o.AddComponent<LogPanel>();
+    panel.lineCount = 2;
+    panel.shownPrefixes = {"Refused: ", "Event Triggered: "};
+    panel.hiddenPrefixes = {"Refused: quietly"};
+    panel.OnCreate();
+    for (const char* line : {"Refused: no energy", "Ore mined: 1", "Event Triggered: Cave-in",
+                             "Refused: quietly", "Tool used."}) {
+        engine::Log::Info(line);
+    }
+    Frame();
+    EXPECT_EQ(text.GetText(), "Refused: no energy\nEvent Triggered: Cave-in");
 }
 
 class SceneCheckTest : public ::testing::Test {

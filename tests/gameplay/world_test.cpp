@@ -61,6 +61,29 @@ TEST_F(WorldTest, MovementIsAlongTheObjectsOwnAxes) {
     ExpectNear(player.LocalPosition(), {0.5f, 0, -0.5f});
 }
 
+TEST_F(WorldTest, MovementUnderAScaledTurnedParentIsInWorldUnitsAsTheChaseIs) {
+    // A parent twice the size and turned a quarter about y, away from the origin.
+    auto& holder = Object("Holder");
+    holder.SetLocalPosition({10, 0, 0});
+    holder.SetLocalScale({2, 2, 2});
+    holder.SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    auto& player = Object("Player", &holder);
+    player.AddComponent<PlayerMovement>().speed = 2.0f;
+    auto& enemy = Object("Enemy", &holder);
+    enemy.SetLocalPosition({0, 0, -5});
+    enemy.AddComponent<EnemyAI>().speed = 2.0f;
+    auto& goal = Object("Goal");
+    goal.SetLocalPosition({110, 0, 0});
+    enemy.GetComponent<EnemyAI>()->target = engine::Ref<engine::SceneObject>(goal);
+    const glm::vec3 playerStart = player.WorldPosition();
+    const glm::vec3 enemyStart = enemy.WorldPosition();
+    Keys().KeyDown(Key::Up);
+    Frame(0.25);
+    // Half a world unit each; the player along its own z, which the parent turned to world x.
+    EXPECT_NEAR(glm::distance(enemy.WorldPosition(), enemyStart), 0.5f, 1e-4f);
+    ExpectNear(player.WorldPosition() - playerStart, {0.5f, 0, 0});
+}
+
 TEST_F(WorldTest, MovementUsesTheScaledFrameTime) {
     auto& player = Object("Player");
     player.AddComponent<PlayerMovement>();  // 5 units a second
