@@ -1,5 +1,6 @@
 #include "catalogue/native_ad_spawner_on_addons_list.h"
 
+#include "common/injected.h"
 #include "engine/container.h"
 #include "engine/type_registry.h"
 
@@ -8,6 +9,10 @@ namespace app {
 void NativeAdSpawnerOnAddonsList::Describe(
     engine::TypeDescription<NativeAdSpawnerOnAddonsList>& d) {
     d.Field("nativeAdTemplate", &NativeAdSpawnerOnAddonsList::_nativeAdTemplate);
+}
+
+void NativeAdSpawnerOnAddonsList::Inject(engine::Container& container) {
+    _container = &container;
 }
 
 void NativeAdSpawnerOnAddonsList::SetAdPositionsInList(int addonsCount) {
@@ -19,8 +24,8 @@ void NativeAdSpawnerOnAddonsList::SetAdPositionsInList(int addonsCount) {
 
 void NativeAdSpawnerOnAddonsList::AddAdToList(int addonsLoaded) {
     if (!_adPositions.count(addonsLoaded)) return;
-    // Plain creation: the ad view fills itself and needs nothing injected.
-    engine::Instantiate(GetScene(), _nativeAdTemplate, &Object());
+    // Through the container: the view's own labels (its test badge) are localized texts.
+    Injected(_container, "NativeAdSpawnerOnAddonsList").Instantiate(_nativeAdTemplate, &Object());
 }
 
 }  // namespace app

@@ -9,12 +9,18 @@
 #include "engine/scene.h"
 #include "engine/template_ref.h"
 
+namespace engine {
+class Container;
+}  // namespace engine
+
 namespace app {
 
 // Decides after which rows of the list a native ad view goes, and creates it.
 class NativeAdSpawnerOnAddonsList : public engine::Component {
   public:
     static constexpr std::int32_t AD_INTERVAL = 3;
+
+    void Inject(engine::Container& container) override;
 
     // Appends 1, 4, 7, ... up to `addonsCount`; the list is filled once per page.
     void SetAdPositionsInList(int addonsCount);
@@ -31,6 +37,7 @@ class NativeAdSpawnerOnAddonsList : public engine::Component {
 
   private:
     engine::TemplateRef _nativeAdTemplate;
+    engine::Container* _container = nullptr;
     std::vector<std::int32_t> _adPositionsInList;
     // The same positions, for a lookup per row that does not grow with the list.
     std::unordered_set<std::int32_t> _adPositions;

@@ -59,9 +59,12 @@ class CatalogueTest : public ShellTest {
     // Names of the errors that reached the app-wide handler, as "Type: message".
     std::vector<std::string> errors;
 
+  protected:
+    // The shipped string tables of `locale` into the fake localization.
+    void LoadStrings(const std::string& locale);
+
   private:
     void LinkShippedAssets();
-    void LoadStrings(const std::string& locale);
 };
 
 }  // namespace app::testing

@@ -14,6 +14,8 @@
 #include "engine/physics.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_rect.h"
+#include "platform/ads/desktop_native_ad.h"
+#include "platform/ads/native_ad_inventory.h"
 #include "support/fakes/fake_native_ads.h"
 
 namespace app::testing {
@@ -77,6 +79,69 @@ TEST_F(NativeAdPlacesTest, EveryAdPlaceOfTheShippedListFillsLastPlaceFirst) {
     EXPECT_EQ(views.front()->Object().GetComponent<engine::CanvasGroup>()->Alpha(), 1.0f);
     EXPECT_TRUE(errors.empty());
 }
+
+// The stand-in's creatives in the shipped view, in each language: the badge says what the
+// other test ads say, and a creative without a call-to-action shows a worded one.
+struct LanguageCase {
+    const char* code;
+    const char* name;
+    const char* badge;
+    const char* defaultCallToAction;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+    *os << c.code;
+}
+
+class StandInCreativesTest : public NativeAdPlacesTest,
+                             public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(StandInCreativesTest, CarryTheTestLabelAndAWordedCallToAction) {
+    const LanguageCase& lang = GetParam();
+    LoadStrings(lang.code);
+    localization.SetSelectedLocale({lang.code, lang.name});
+    const auto inventory = platform::NativeAdInventory::LoadShipped(ADDON_SOURCE_ASSETS);
+    const auto& creatives = inventory.creatives;
+    Opener().Open(Page::Addons);
+    Loader().SetAddonsData(MakeCatalogue(3 * static_cast<int>(creatives.size())));
+    Frames(6);
+    const auto views = Views();
+    ASSERT_EQ(views.size(), creatives.size());
+    controller.LoadAd();
+    for (int i = 0; i < 20 && answered < creatives.size(); ++i) {
+        for (; answered < network.Loaders().size() && answered < creatives.size(); ++answered) {
+            network.Loaders()[answered]->RaiseLoaded(std::make_shared<platform::DesktopNativeAd>(
+                "n", creatives[answered], lang.code, ADDON_SOURCE_ASSETS,
+                std::weak_ptr<platform::NativeAdTracker>()));
+        }
+        Frames(1);
+    }
+    ASSERT_EQ(answered, creatives.size());
+    auto text = [](NativeComponentsContainer* v, const char* path) {
+        return v->Object().Find(path)->GetComponent<engine::Text>()->GetText();
+    };
+    int withoutOwn = 0;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        // The place registered last gets the first ad.
+        NativeComponentsContainer* view = views[views.size() - 1 - i];
+        const auto& own = creatives[i].TextsFor(lang.code);
+        ASSERT_TRUE(view->IsFilled()) << creatives[i].id;
+        EXPECT_EQ(text(view, "Headline"), own.headline);
+        EXPECT_EQ(text(view, "Badge/Label"), lang.badge) << creatives[i].id;
+        EXPECT_EQ(text(view, "CallToAction"),
+                  own.callToAction.empty() ? lang.defaultCallToAction : own.callToAction)
+            << creatives[i].id;
+        withoutOwn += own.callToAction.empty();
+    }
+    EXPECT_GE(withoutOwn, 1) << "the shipped inventory shows the default somewhere";
+    EXPECT_TRUE(errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StandInCreativesTest,
+                         ::testing::Values(LanguageCase{"en", "English", "Test ad", "Learn more"},
+                                           LanguageCase{"ru", "Русский", "Тестовая реклама",
+                                                        "Подробнее"}),
+                         [](const auto& info) { return std::string(info.param.code); });
 
 // The rows of the list, top to bottom, as screen rectangles (pixels from the top).
 std::vector<std::pair<engine::SceneObject*, engine::RectF>> Rows(engine::SceneObject& content) {

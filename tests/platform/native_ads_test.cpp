@@ -2,6 +2,8 @@
 // on the SDK's own thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -40,6 +42,7 @@ struct BadCase {
     const char* name;
     const char* creative;  // one creative's JSON
     const char* expected;  // in the error
+    const char* top = "";  // fields of the inventory before "creatives", each ending in ","
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) {
@@ -52,8 +55,9 @@ TEST_P(BadInventory, IsAnErrorNamingTheFileAndTheField) {
     platform_test::TempDir dir;
     fs::create_directories(dir / "ads");
     platform_test::WriteFile(dir / "ads/icon.png", "png");
-    platform_test::WriteFile(dir / "ads/inv.json",
-                             std::string(R"({"creatives": [)") + GetParam().creative + "]}");
+    platform_test::WriteFile(
+        dir / "ads/inv.json",
+        std::string("{") + GetParam().top + R"("creatives": [)" + GetParam().creative + "]}");
     try {
         NativeAdInventory::Load(dir.Path(), "ads/inv.json", {"en", "ru"});
         FAIL() << "accepted";
@@ -86,7 +90,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "/creatives/0/image: no file ads/none.png"},
         BadCase{"UnknownField", R"({"id": "a", "colour": 1, )" TEXTS(R"({"headline": "x"})") "}",
                 "/creatives/0/colour: unknown field"},
-        BadCase{"NoId", R"({)" TEXTS(R"({"headline": "x"})") "}", "/creatives/0/id"}),
+        BadCase{"NoId", R"({)" TEXTS(R"({"headline": "x"})") "}", "/creatives/0/id"},
+        // The default call-to-action: wherever a creative has none of its own.
+        BadCase{"NoDefaultCallToAction", R"({"id": "a", )" TEXTS(R"({"headline": "x"})") "}",
+                "/callToAction/en: missing; \"a\" has no call-to-action"},
+        BadCase{"DefaultCallToActionMissingALanguage",
+                R"({"id": "a", )" TEXTS(R"({"headline": "x"})") "}", "/callToAction/ru: missing",
+                R"("callToAction": {"en": "More"},)"},
+        BadCase{"LongDefaultCallToAction",
+                R"({"id": "a", )" TEXTS(R"({"headline": "x", "callToAction": "Go"})") "}",
+                "/callToAction/ru: longer than 15",
+                R"("callToAction": {"en": "More", "ru": "Узнать подробности"},)"},
+        BadCase{"DefaultCallToActionNotByLanguage",
+                R"({"id": "a", )" TEXTS(R"({"headline": "x"})") "}",
+                "/callToAction: expected an object", R"("callToAction": "More",)"}),
     [](const auto& info) { return std::string(info.param.name); });
 #undef TEXTS
 
@@ -181,7 +198,59 @@ TEST_F(NativeLoaderTest, CreativesWithoutPartsGiveEmptyTextsAndNoTextures) {
         platform::DesktopNativeAd ad("x", c, "en", ADDON_SOURCE_ASSETS, {});
         EXPECT_EQ(ad.GetImageTextures().empty(), c.image.empty()) << c.id;
         EXPECT_EQ(ad.GetAdvertiserText(), c.TextsFor("en").advertiser) << c.id;
-        EXPECT_EQ(ad.GetCallToActionText(), c.TextsFor("en").callToAction) << c.id;
+    }
+}
+
+TEST(NativeCallToActionTest, ACreativeWithoutOneGetsTheDefaultInTheAdsLanguage) {
+    platform_test::TempDir dir;
+    fs::create_directories(dir / "ads");
+    platform_test::WriteFile(dir / "ads/inv.json", R"({
+        "callToAction": {"en": "Learn more", "ru": "Подробнее"},
+        "creatives": [
+          {"id": "own", "texts": {"en": {"headline": "x", "callToAction": "Install"},
+                                  "ru": {"headline": "x", "callToAction": "Установить"}}},
+          {"id": "none", "texts": {"en": {"headline": "x"}, "ru": {"headline": "x"}}},
+          {"id": "half", "texts": {"en": {"headline": "x", "callToAction": "Play"},
+                                   "ru": {"headline": "x"}}}]})");
+    const auto inv = NativeAdInventory::Load(dir.Path(), "ads/inv.json", {"en", "ru"});
+    struct Case {
+        std::size_t creative;
+        const char* language;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "en", "Install"},
+        {0, "ru", "Установить"},
+        {1, "en", "Learn more"},
+        {1, "ru", "Подробнее"},
+        {2, "en", "Play"},
+        {2, "ru", "Подробнее"},
+        // A language the inventory lacks answers as English does.
+        {1, "de", "Learn more"},
+        {0, "de", "Install"},
+    };
+    for (const Case& c : cases) {
+        const auto& creative = inv.creatives[c.creative];
+        platform::DesktopNativeAd ad("x", creative, c.language, dir.Path(), {});
+        EXPECT_EQ(ad.GetCallToActionText(), c.expected) << creative.id << " in " << c.language;
+    }
+}
+
+TEST(NativeCallToActionTest, EveryShippedCreativeHasAWordedCallToActionInEveryLanguage) {
+    const auto inv = NativeAdInventory::LoadShipped(ADDON_SOURCE_ASSETS);
+    for (const auto& c : inv.creatives) {
+        for (const char* language : {"en", "ru"}) {
+            platform::DesktopNativeAd ad("x", c, language, ADDON_SOURCE_ASSETS, {});
+            const std::string text = ad.GetCallToActionText();
+            // At least two letters: never a bare arrow or sign.
+            EXPECT_GE(std::count_if(text.begin(), text.end(),
+                                    [](char ch) {
+                                        return std::isalpha(static_cast<unsigned char>(ch)) ||
+                                               (ch & 0xC0) == 0xC0;
+                                    }),
+                      2)
+                << c.id << " in " << language << ": \"" << text << "\"";
+        }
     }
 }
 

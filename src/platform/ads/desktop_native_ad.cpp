@@ -30,7 +30,9 @@ DesktopNativeAd::DesktopNativeAd(std::string id, const NativeCreative& creative,
       icon_(Texture(assetsRoot, creative.icon, textures)),
       logo_(Texture(assetsRoot, creative.adChoicesLogo, textures)),
       image_(Texture(assetsRoot, creative.image, textures)),
-      tracker_(std::move(tracker)) {}
+      tracker_(std::move(tracker)) {
+    texts_.callToAction = creative.CallToActionFor(language);
+}
 
 std::vector<std::shared_ptr<engine::Texture2D>> DesktopNativeAd::GetImageTextures() const {
     if (!image_) return {};

@@ -13,9 +13,10 @@ namespace platform {
 
 class NativeAdTracker;
 
-// One native ad of the primary network's stand-in: a creative's texts in one language and its
-// pictures. Registered objects go to the tracker, which counts the ad's impression (once,
-// when one of them is first drawn) and its clicks (taps on their hit areas).
+// One native ad of the primary network's stand-in: a creative's texts in one language (the
+// inventory's default call-to-action where the creative has none) and its pictures. Registered
+// objects go to the tracker, which counts the ad's impression (once, when one of them is first
+// drawn) and its clicks (taps on their hit areas).
 class DesktopNativeAd : public NativeAd, public std::enable_shared_from_this<DesktopNativeAd> {
   public:
     // Pictures by asset path, shared by the ads that show them. Main thread.

@@ -85,14 +85,31 @@ const NativeCreativeTexts& NativeCreative::TextsFor(const std::string& language)
     return texts.empty() ? none : texts.begin()->second;
 }
 
+std::string NativeCreative::CallToActionFor(const std::string& language) const {
+    if (auto own = TextsFor(language).callToAction; !own.empty()) return own;
+    if (auto it = defaultCallToAction.find(language); it != defaultCallToAction.end())
+        return it->second;
+    if (auto it = defaultCallToAction.find("en"); it != defaultCallToAction.end())
+        return it->second;
+    return {};
+}
+
 NativeAdInventory NativeAdInventory::Load(const std::string& assetsRoot, const std::string& file,
                                           const std::vector<std::string>& languages) {
     const json j =
         ReadAdDataJson((fs::path(assetsRoot) / file).string(), file, engine::kMaxAdDataFileBytes);
-    OnlyKeys(j, file, "", {"adChoicesLogo", "creatives"});
+    OnlyKeys(j, file, "", {"adChoicesLogo", "callToAction", "creatives"});
     std::string logo;
     if (j.contains("adChoicesLogo"))
         logo = Picture(j["adChoicesLogo"], assetsRoot, file, "/adChoicesLogo");
+    std::map<std::string, std::string> defaultCallToAction;
+    if (j.contains("callToAction")) {
+        if (!j["callToAction"].is_object()) Fail(file, "/callToAction", "expected an object");
+        for (const auto& [language, text] : j["callToAction"].items()) {
+            defaultCallToAction[language] =
+                Text(text, file, "/callToAction/" + language, kCallToActionLength);
+        }
+    }
     if (!j.contains("creatives") || !j["creatives"].is_array() || j["creatives"].empty()) {
         Fail(file, "/creatives", "expected a non-empty list of creatives");
     }
@@ -126,7 +143,17 @@ NativeAdInventory NativeAdInventory::Load(const std::string& assetsRoot, const s
         for (const auto& language : languages) {
             if (!creative.texts.count(language)) Fail(file, at + "/texts/" + language, "missing");
         }
+        creative.defaultCallToAction = defaultCallToAction;
         inv.creatives.push_back(std::move(creative));
+    }
+    // Checked last, so a creative's own faults are named first.
+    for (const auto& creative : inv.creatives) {
+        for (const auto& [language, texts] : creative.texts) {
+            if (texts.callToAction.empty() && !defaultCallToAction.count(language)) {
+                Fail(file, "/callToAction/" + language,
+                     "missing; \"" + creative.id + "\" has no call-to-action of its own");
+            }
+        }
     }
     return inv;
 }

@@ -23,21 +23,28 @@ struct NativeCreative {
     std::string image;
     std::string adChoicesLogo;
     std::map<std::string, NativeCreativeTexts> texts;  // by language code
+    // The inventory's call-to-action for creatives without one, by language code.
+    std::map<std::string, std::string> defaultCallToAction;
 
     // The texts in `language`, else in English, else the first language given.
     const NativeCreativeTexts& TextsFor(const std::string& language) const;
+    // The call-to-action of TextsFor(language), else the default in `language`, else in
+    // English: a button never reads as a bare arrow.
+    std::string CallToActionFor(const std::string& language) const;
 };
 
 // The native test inventory:
 //
 //   { "adChoicesLogo": "ads/native/ad_choices.png",
+//     "callToAction": { "en": "Learn more", "ru": "..." },   (for creatives without one)
 //     "creatives": [ { "id": "...", "icon": "...", "image": "...",
 //                      "adChoicesLogo": false,          (optional: this one shows none)
 //                      "texts": { "en": { "headline": "...", "body": "...",
 //                                         "advertiser": "...", "callToAction": "..." },
 //                                 "ru": { ... } } }, ... ] }
 //
-// Only "headline" is required of the texts, and "icon" is optional too. Texts stay within
+// Only "headline" is required of the texts, and "icon" is optional too; the default
+// call-to-action must cover every language in which a creative has none. Texts stay within
 // what a native view shows uncut: headline 25 characters, call-to-action 15, body 90,
 // advertiser 25.
 struct NativeAdInventory {
