@@ -9,10 +9,10 @@
 #include "engine/container.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
+#include "engine/log.h"
 #include "engine/type_registry.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/log.h"
 #include "engine/ui/ui_tweens.h"
 
 namespace app {

@@ -3,8 +3,8 @@
 #include "common/injected.h"
 #include "engine/container.h"
 #include "engine/engine.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/log.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/describe.h"
 #include "app/page_opener.h"
 #include "engine/container.h"
+#include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/template_ref.h"
 

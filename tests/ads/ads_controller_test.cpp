@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ads_test_fixture.h"
-#include "engine/physics.h"
 #include "engine/container.h"
+#include "engine/physics.h"
 #include "support/fakes/fake_reachability.h"
 
 using namespace app;

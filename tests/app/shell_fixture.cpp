@@ -133,7 +133,7 @@ void ShellTest::Start() {
     auto& overlay = run->eng.GetScene().CreateObject("Overlay").AddComponent<engine::CanvasGroup>();
     ads = &run->eng.GetScene().CreateObject("Ads").AddComponent<AdsController>(
         adSettings, engine::Ref<engine::CanvasGroup>(overlay));
-    ads->Inject(c);  // made outside the container: reachability comes from its fakes
+    ads->Inject(run->container);  // made outside the container: reachability from its fakes
     ads->StartLoadingAds();
     if (banner.onLoaded) banner.onLoaded(banner);
 }

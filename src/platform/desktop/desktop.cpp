@@ -9,10 +9,10 @@
 #include "platform/files/desktop_file_system.h"
 #include "platform/files/desktop_paths.h"
 #include "platform/files/desktop_settings_store.h"
+#include "platform/files/desktop_storage_status.h"
 #include "platform/java/desktop_java_bridge.h"
 #include "platform/web/desktop_reachability.h"
 #include "platform/web/desktop_web_request.h"
-#include "platform/files/desktop_storage_status.h"
 #if ADDON_HAVE_JNI
 #include "platform/java/jni_desktop_device.h"
 #include "platform/java/jni_desktop_vm.h"

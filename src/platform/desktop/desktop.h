@@ -15,8 +15,8 @@
 #include "platform/localization.h"
 #include "platform/paths.h"
 #include "platform/reachability.h"
-#include "platform/web/web_request.h"
 #include "platform/storage_status.h"
+#include "platform/web/web_request.h"
 
 namespace platform {
 
