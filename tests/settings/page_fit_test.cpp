@@ -188,6 +188,9 @@ TEST_P(PageFitTest, EveryShellPageFits) {
         Show(page);
         Check(Current(), PageName(page));
     }
+    // The loading page's bar runs on to the start menu; the walk goes on from there.
+    Frames(150);
+    ASSERT_EQ(opener->CurrentPage(), Page::StartMenu);
     // The error screen over a page, with the longest problem a template error gives.
     const std::string problem =
         "templates/pages/start_menu.json: " + std::string(160, 'p') + ": " + std::string(400, 'w');
