@@ -20,6 +20,7 @@ class TempDir {
     const std::filesystem::path& Root() const { return root_; }
     // The path of `name` inside the folder.
     std::string operator/(const std::string& name) const { return (root_ / name).string(); }
+    std::string File(const std::string& name) const { return *this / name; }
     // Writes `text` to `name` inside the folder, making the folders on the way.
     void Write(const std::string& name, const std::string& text) const;
 
