@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 #include "platform/ads/desktop_secondary_ad_sdk.h"
 #include "platform/ads/sdk_worker.h"
 #include "support/fakes/fake_reachability.h"
+#include "support/temp_dir.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -141,21 +143,42 @@ TEST(AdScenarioTest, ScenarioOverridesTheDefaultsAndTheLastOutcomeRepeats) {
     fs::remove_all(dir);
 }
 
+// The error AdInventory::Load gives for ads/inventory.json under `root`, "accepted" for none.
+std::string InventoryError(const std::string& root) {
+    try {
+        AdInventory::Load(root, "ads/inventory.json");
+    } catch (const engine::TemplateError& e) {
+        return e.what();
+    }
+    return "accepted";
+}
+
 TEST(AdScenarioTest, ShippedDataIsValidAndAMissingPictureIsAnError) {
     EXPECT_TRUE(ValidateAdData(ADDON_SOURCE_ASSETS).empty());
-    const fs::path dir = fs::temp_directory_path() / ("ad-inventory-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "ads");
-    std::ofstream(dir / "ads/inventory.json")
-        << R"({"fullScreen": [{"picture": "ads/none.png"}], "bannerPicture": "ads/none.png"})";
-    try {
-        AdInventory::Load(dir.string(), "ads/inventory.json");
-        ADD_FAILURE() << "accepted";
-    } catch (const engine::TemplateError& e) {
-        EXPECT_NE(std::string(e.what()).find("ads/inventory.json: /fullScreen/0/picture"),
-                  std::string::npos)
-            << e.what();
+    testing_support::TempDir dir("ad-inventory");
+    dir.Write("ads/inventory.json",
+              R"({"fullScreen": [{"picture": "ads/none.png"}], "bannerPicture": "ads/none.png"})");
+    EXPECT_THAT(InventoryError(dir.Path()),
+                ::testing::StartsWith("ads/inventory.json: /fullScreen/0/picture"));
+}
+
+TEST(AdScenarioTest, APictureOutsideTheAssetFolderIsAnError) {
+    // The ad screens load pictures as asset paths, so these would never show.
+    testing_support::TempDir dir("ad-inventory");
+    dir.Write("ads/creative.png", "png");
+    auto inventory = [&](const std::string& banner) {
+        dir.Write("ads/inventory.json", R"({"fullScreen": [{"picture": "ads/creative.png"}], )"
+                                        R"("bannerPicture": ")" +
+                                            banner + R"("})");
+    };
+    for (const auto& picture : {dir / "ads/creative.png", std::string("ads/../ads/creative.png")}) {
+        inventory(picture);
+        EXPECT_THAT(InventoryError(dir.Path()),
+                    ::testing::StartsWith("ads/inventory.json: /bannerPicture: no file"))
+            << picture;
     }
-    fs::remove_all(dir);
+    inventory("ads/./creative.png");
+    EXPECT_EQ(InventoryError(dir.Path()), "accepted");
 }
 
 TEST(SdkWorkerTest, RunsActionsByDueTimeOnItsOwnThread) {

@@ -88,6 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingPicture",
                 R"({"id": "a", "image": "ads/none.png", )" TEXTS(R"({"headline": "x"})") "}",
                 "/creatives/0/image: no file ads/none.png"},
+        // The ad screens load pictures as asset paths: one that leaves the folder never shows.
+        BadCase{"PictureOutsideTheFolder",
+                R"({"id": "a", "icon": "ads/../ads/icon.png", )" TEXTS(R"({"headline": "x"})") "}",
+                "/creatives/0/icon: no file ads/../ads/icon.png"},
         BadCase{"UnknownField", R"({"id": "a", "colour": 1, )" TEXTS(R"({"headline": "x"})") "}",
                 "/creatives/0/colour: unknown field"},
         BadCase{"NoId", R"({)" TEXTS(R"({"headline": "x"})") "}", "/creatives/0/id"},

@@ -26,8 +26,14 @@ nlohmann::json ReadAdDataJson(const std::string& path, const std::string& name,
 }
 
 bool IsAdPicture(const std::string& assetsRoot, const std::string& picture) {
+    // The ad screens load it as an asset path: one that leaves the folder never shows.
+    const std::filesystem::path path(picture);
+    if (path.has_root_path()) return false;
+    for (const auto& part : path) {
+        if (part == "..") return false;
+    }
     std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(assetsRoot) / picture, ec);
+    return std::filesystem::is_regular_file(std::filesystem::path(assetsRoot) / path, ec);
 }
 
 }  // namespace platform

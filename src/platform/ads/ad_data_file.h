@@ -12,8 +12,9 @@ namespace platform {
 nlohmann::json ReadAdDataJson(const std::string& path, const std::string& name,
                               std::size_t maxBytes);
 
-// Whether `picture` is a regular file under `assetsRoot`; false for paths the file system
-// refuses (too long, not a folder on the way), never an exception.
+// Whether `picture` is a regular file under `assetsRoot`, named as an asset path (relative, no
+// ".."); false for paths the file system refuses (too long, not a folder on the way), never
+// an exception.
 bool IsAdPicture(const std::string& assetsRoot, const std::string& picture);
 
 }  // namespace platform
