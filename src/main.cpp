@@ -30,12 +30,12 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "loading/stale_temp_files.h"
+#include "platform/ads/ad_data.h"
 #include "platform/ads/ad_scenario.h"
 #include "platform/ads/desktop_ads.h"
 #include "platform/desktop/desktop.h"
 #include "platform/web/desktop_reachability.h"
 #include "process_wide_holders.h"
-#include "platform/ads/ad_data.h"
 #include "register_all_types.h"
 
 namespace {
@@ -298,6 +298,9 @@ int RunApp(const Options& o) {
         if (!o.script.empty()) c->script = SetUpScript(o, *c, services);
 
         c->eng.Run(o.frames, o.seconds);
+        // What the loop cost: the idle benches and tests read this line.
+        engine::Log::Info("frame loop: " + std::to_string(c->eng.FrameCount()) + " frames, " +
+                          std::to_string(c->eng.IdleWaits()) + " idle waits");
         if (c->script && c->script->Failed()) {
             std::cerr << "script failed: " << c->script->Failure() << "\n";
             exitCode = 1;
