@@ -251,6 +251,7 @@ void Engine::Run(std::int64_t maxFrames, double maxSeconds) {
         ++frames;
         if (maxFrames > 0 && frames >= maxFrames) break;
         if (maxSeconds > 0 && clock_->Now() - start >= maxSeconds) break;
+        if (quit_) break;
         // Never faster than the target frame rate, except that a post from another thread
         // (a transfer or a worker that ended, an ad that loaded) is seen at once rather than
         // at the next frame boundary.
