@@ -19,7 +19,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/engine.h"
@@ -64,8 +63,9 @@ double Percentile(std::vector<double> values, double q) {
     return values[std::min(rank, values.size() - 1)];
 }
 
-// Frames at 60 fps until `done` holds; the figure per frame is the time from its start to
-// the next frame's start, as the user sees it.
+// Frames at 60 fps until `done` holds, as the app's loop runs them: a post from another thread
+// (the transfer's or the file sync's end) ends the wait for the next frame early. The figure
+// per frame is the time from its start to the next frame's start, as the user sees it.
 template <class Done>
 void RunPaced(engine::Engine& eng, std::vector<double>& frames, Done done) {
     auto next = Clock::now();
@@ -80,7 +80,7 @@ void RunPaced(engine::Engine& eng, std::vector<double>& frames, Done done) {
         next += kFrame;
         const auto now = Clock::now();
         if (next < now) next = now;
-        std::this_thread::sleep_until(next);
+        if (!done()) eng.WaitForWake(Seconds(next - now));
     }
 }
 

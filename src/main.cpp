@@ -343,6 +343,9 @@ int RunApp(const Options& o) {
         if (!o.script.empty()) c->script = SetUpScript(o, *c, services);
 
         c->eng.Run(o.frames, o.seconds);
+        // What the loop cost: the idle benches and tests read this line.
+        engine::Log::Info("frame loop: " + std::to_string(c->eng.FrameCount()) + " frames, " +
+                          std::to_string(c->eng.IdleWaits()) + " idle waits");
         if (c->script && c->script->Failed()) {
             std::cerr << "script failed: " << c->script->Failure() << "\n";
             exitCode = 1;

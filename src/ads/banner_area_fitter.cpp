@@ -37,12 +37,22 @@ float BannerAreaFitter::RoomBelow() const {
     return bottomPixels / canvas->ScaleFactor() - _applied;
 }
 
-void BannerAreaFitter::OnFrame() {
-    if (!_started || !_bannerSpace) return;
+std::optional<float> BannerAreaFitter::InsetToApply() const {
+    if (!_started || !_bannerSpace) return std::nullopt;
     const float covered = _bannerSpace->CoveredBottom();
     const float inset = covered > 0.0f ? std::max(0.0f, covered + _margin - RoomBelow()) : 0.0f;
     // Float noise in the measure must not move the page every frame.
-    if (std::abs(inset - _applied) > 0.01f) Apply(inset);
+    if (std::abs(inset - _applied) <= 0.01f) return std::nullopt;
+    return inset;
+}
+
+void BannerAreaFitter::OnFrame() {
+    if (const auto inset = InsetToApply()) Apply(*inset);
+}
+
+bool BannerAreaFitter::IsIdle() const {
+    // Asked after a frame's layout: what the next frame would find, without a change.
+    return !InsetToApply();
 }
 
 void BannerAreaFitter::Apply(float inset) {

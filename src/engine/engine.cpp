@@ -152,6 +152,15 @@ bool Engine::WaitForWake(double seconds) {
     return woken;
 }
 
+void Engine::WaitForFrameRate(double seconds) {
+    if (!clock_->Sleeps()) return clock_->SleepFor(seconds);
+    // The engine's own wake only: input events wait for the next frame boundary, so a
+    // stream of them cannot run frames faster than the cap.
+    std::unique_lock lock(wakeMutex_);
+    const auto limit = std::chrono::duration<double>(seconds);
+    wakeSignal_.wait_for(lock, limit, [this] { return dispatcher_.PendingCount() > 0; });
+}
+
 bool Engine::WaitIdle(double seconds) {
     if (seconds <= 0 || !clock_->Sleeps()) return true;
     ++idleWaits_;
@@ -242,10 +251,13 @@ void Engine::Run(std::int64_t maxFrames, double maxSeconds) {
         ++frames;
         if (maxFrames > 0 && frames >= maxFrames) break;
         if (maxSeconds > 0 && clock_->Now() - start >= maxSeconds) break;
-        // Never faster than the target frame rate.
+        if (quit_) break;
+        // Never faster than the target frame rate, except that a post from another thread
+        // (a transfer or a worker that ended, an ad that loaded) is seen at once rather than
+        // at the next frame boundary.
         if (targetFrameRate_ > 0) {
             const double wait = 1.0 / targetFrameRate_ - (clock_->Now() - frameStart);
-            if (wait > 0) clock_->SleepFor(wait);
+            if (wait > 0) WaitForFrameRate(wait);
         }
         // Nothing to show until an event or the next due time: sleep until then.
         // Woken or timed out, the next frame looks at what came.
@@ -275,7 +287,7 @@ namespace detail {
 
 bool WaitAwaiter::await_ready() {
     if (token.IsCancellationRequested()) return true;
-    if (kind == Scheduler::Kind::Until) {
+    if (kind == Scheduler::Kind::Until || kind == Scheduler::Kind::Woken) {
         try {
             return predicate();
         } catch (...) {
@@ -330,6 +342,9 @@ detail::WaitAwaiter RealDelay(double seconds, CancellationToken token) {
 }
 detail::WaitAwaiter WaitUntil(std::function<bool()> predicate, CancellationToken token) {
     return {Scheduler::Kind::Until, 0, std::move(predicate), std::move(token), {}};
+}
+detail::WaitAwaiter WaitUntilWoken(std::function<bool()> predicate, CancellationToken token) {
+    return {Scheduler::Kind::Woken, 0, std::move(predicate), std::move(token), {}};
 }
 
 }  // namespace engine

@@ -116,6 +116,8 @@ class Engine {
     void RunDelayedCalls();
     void RunSystems(Phase phase);
     bool WaitIdle(double seconds);
+    // The rest of a frame's time at the target rate; ends early when an action is posted.
+    void WaitForFrameRate(double seconds);
 
     Clock* clock_;
     std::thread::id mainThread_;
@@ -186,5 +188,9 @@ detail::WaitAwaiter Delay(double seconds, CancellationToken token = {});
 detail::WaitAwaiter RealDelay(double seconds, CancellationToken token = {});
 // Completes at once if the condition already holds, else at the first frame where it does.
 detail::WaitAwaiter WaitUntil(std::function<bool()> predicate, CancellationToken token = {});
+// The same, but tested only at frames that run for another reason: asks for no frames of its
+// own. Whatever makes the condition hold (a worker thread) posts through the dispatcher, which
+// wakes the loop, so the routine resumes in the next frame without a frame every 1/60 s.
+detail::WaitAwaiter WaitUntilWoken(std::function<bool()> predicate, CancellationToken token = {});
 
 }  // namespace engine

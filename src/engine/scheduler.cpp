@@ -21,6 +21,8 @@ Scheduler::NextDue Scheduler::Next() const {
             case Kind::RealTime:
                 next.realTime = std::min(next.realTime, w->due);
                 break;
+            case Kind::Woken:
+                break;
         }
     }
     return next;
@@ -46,6 +48,7 @@ void Scheduler::ResumeDue(std::int64_t frame, double gameTime, double realTime) 
                     due = realTime >= w->due;
                     break;
                 case Kind::Until:
+                case Kind::Woken:
                     try {
                         due = w->predicate();
                     } catch (...) {

@@ -14,7 +14,9 @@ namespace engine {
 // Suspended routines waiting for a frame, a time or a condition; resumed by the frame loop.
 class Scheduler {
   public:
-    enum class Kind { NextFrame, GameTime, RealTime, Until };
+    // Woken: a condition tested at each frame that runs, asking for none itself; whatever
+    // makes it hold wakes the loop (posts through the dispatcher).
+    enum class Kind { NextFrame, GameTime, RealTime, Until, Woken };
 
     struct Wait {
         std::coroutine_handle<> handle;
@@ -37,7 +39,8 @@ class Scheduler {
     static void Cancel(Wait& wait);
     std::size_t PendingCount() const;
     // The earliest moment a wait may be due: 0 for next-frame waits and conditions (tested
-    // every frame), else the nearest game-time due (in game time) and real-time due.
+    // every frame), else the nearest game-time due (in game time) and real-time due. Woken
+    // waits ask for nothing.
     struct NextDue {
         bool everyFrame = false;
         double gameTime = std::numeric_limits<double>::infinity();

@@ -23,18 +23,24 @@ struct Job {
 // expression are mishandled by g++ 12.
 engine::Task<void> RunOffMainThread(std::function<void()> work) {
     auto job = std::make_shared<Job>();
-    job->thread = std::thread([job = job.get(), work = std::move(work)] {
+    // The end is posted to the main thread: the loop wakes and resumes the routine at once
+    // instead of polling every frame. The engine joins this thread before its dispatcher goes
+    // (shutdown cancels the wait below, which joins).
+    engine::Engine* engine = engine::Engine::TryCurrent();
+    engine::MainThreadDispatcher* dispatcher = engine ? &engine->Dispatcher() : nullptr;
+    job->thread = std::thread([job = job.get(), work = std::move(work), dispatcher] {
         try {
             work();
         } catch (...) {
             job->error = std::current_exception();
         }
         job->done.store(true, std::memory_order_release);
+        if (dispatcher) dispatcher->Post([] {});
     });
     std::exception_ptr waitError;
     try {
         auto finished =
-            engine::WaitUntil([job] { return job->done.load(std::memory_order_acquire); });
+            engine::WaitUntilWoken([job] { return job->done.load(std::memory_order_acquire); });
         co_await finished;
     } catch (...) {
         waitError = std::current_exception();

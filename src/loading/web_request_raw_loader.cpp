@@ -104,6 +104,10 @@ engine::Task<std::unique_ptr<platform::WebRequest>> LoadInternal(std::shared_ptr
     EarlyWriteback writeback(state->fileSystem, filePathToWrite, state->earlyWriteback);
     try {
         request->SetFileSink(filePathToWrite, true);
+        // The end wakes the loop: the file is moved into place without waiting for a frame.
+        if (engine::Engine* engine = engine::Engine::TryCurrent()) {
+            request->SetOnEnded([dispatcher = &engine->Dispatcher()] { dispatcher->Post([] {}); });
+        }
         request->Send();
         while (request->State() == platform::WebRequestState::InProgress) {
             InvokeOnProgressUpdateIfProgressChanged(*state, request->DownloadProgress());

@@ -103,12 +103,21 @@ TEST_F(ConsentFormRequesterTest, CallbackWaitsWhileTheFormIsOpen) {
     requester.RequestConsent([&] { ++calls; });
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_EQ(calls, 0);
+    // Nothing to do while the user decides: the loop may sleep.
+    EXPECT_TRUE(requester.IsIdle());
+    EXPECT_EQ(eng.SecondsUntilNextFrame(), engine::Engine::kNever);
     consent.onWorker = true;
     consent.DismissForm();
     EXPECT_TRUE(requester.NeedInvokeCallback());
+    // The answer from the SDK's thread wakes the loop through the dispatcher.
+    EXPECT_FALSE(requester.IsIdle());
+    EXPECT_GT(eng.Dispatcher().PendingCount(), 0u);
+    EXPECT_EQ(eng.SecondsUntilNextFrame(), 0.0);
     Frame();
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(requester.NeedInvokeCallback());
+    EXPECT_TRUE(requester.IsIdle());
+    EXPECT_EQ(eng.SecondsUntilNextFrame(), engine::Engine::kNever);
 }
 
 }  // namespace

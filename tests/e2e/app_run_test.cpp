@@ -673,6 +673,58 @@ TEST_F(AppRun, TheListComesBackWhereItWasLeft) {
     fs::remove_all(shots);
 }
 
+// Seconds of the log's clock at the first line that contains `what` (-1 if none).
+double LogSecondsAt(const std::string& log, const std::string& what) {
+    const auto at = log.find(what);
+    if (at == std::string::npos) return -1;
+    const auto line = log.rfind('\n', at) + 1;
+    // "YYYY-MM-DD HH:MM:SS.mmm [level] ..."
+    const std::string clock = log.substr(line + 11, 12);
+    return std::stod(clock.substr(0, 2)) * 3600 + std::stod(clock.substr(3, 2)) * 60 +
+           std::stod(clock.substr(6));
+}
+
+long LogNumberAfter(const std::string& log, const std::string& what) {
+    const auto at = log.find(what);
+    return at == std::string::npos ? -1 : std::stol(log.substr(at + what.size()));
+}
+
+// With the stand-in networks as shipped and consent settled, an unchanged page runs no frames
+// of its own: what is left are the sparse wake-ups of game-time waits (the ad timers), far
+// from the 60 a second the consent requester, the banner fitter and the native views cost.
+TEST_F(AppRun, AnUnchangedPageWithTheAdsSleeps) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> scripts;
+    };
+    const Case cases[] = {{"start menu", {"idle_start_menu"}},
+                          {"add-on list", {"idle_start_menu", "idle_list"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dataDir);
+        const fs::path script = temp.Root() / "idle.txt";
+        {
+            std::ofstream out(script);
+            for (const auto& name : c.scripts) out << ReadAll(ScriptPath(name)) << "\n";
+        }
+        // Real time (no fixed step): the idle part is measured on the log's clock.
+        auto r = RunApp("--headless --locale en --seconds 50 --data-dir " + dataDir.string() +
+                        " --script " + script.string());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        ASSERT_EQ(r.output.find("script failed"), std::string::npos) << r.output;
+        const long ended = LogNumberAfter(r.output, "script ended at frame ");
+        const long total = LogNumberAfter(r.output, "frame loop: ");
+        ASSERT_GT(ended, 0) << r.output;
+        ASSERT_GE(total, ended) << r.output;
+        double idle =
+            LogSecondsAt(r.output, "frame loop: ") - LogSecondsAt(r.output, "script ended at");
+        if (idle < 0) idle += 24 * 3600;  // the run crossed midnight
+        ASSERT_GT(idle, 3.0) << "too little of the run was left idle: " << r.output;
+        EXPECT_LT(static_cast<double>(total - ended) / idle, 8.0)
+            << (total - ended) << " frames in " << idle << " idle seconds";
+    }
+}
+
 TEST_F(AppRun, HelpListsTheOptions) {
     auto r = RunApp("--help");
     EXPECT_EQ(r.exitCode, 0);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "platform/stack_trace.h"
 
@@ -15,10 +16,13 @@ ConsentFormRequester::ConsentFormRequester(platform::ConsentInformation* consent
 
 void ConsentFormRequester::RequestConsent(std::function<void()> consentCallback) {
     _callback = std::move(consentCallback);
+    if (engine::Engine* engine = engine::Engine::TryCurrent()) {
+        _state->dispatcher = &engine->Dispatcher();
+    }
     if (!_state->consent) {
         // Without a consent SDK there is nothing to settle; loading still follows.
         engine::Log::Error("ConsentFormRequester has no consent SDK");
-        _state->needInvokeCallback = true;
+        Settle(_state);
         return;
     }
     platform::ConsentRequestParameters parameters;
@@ -40,7 +44,7 @@ void ConsentFormRequester::OnConsentFormDissmised(
 void ConsentFormRequester::InfoUpdated(const std::shared_ptr<State>& state,
                                        const std::optional<platform::FormError>& formError) {
     if (formError) {
-        state->needInvokeCallback = true;
+        Settle(state);
         engine::Log::Error(formError->message);
         if (state->analytics) state->analytics->ReportUnhandledException(formError->message, "");
         return;
@@ -49,9 +53,15 @@ void ConsentFormRequester::InfoUpdated(const std::shared_ptr<State>& state,
         [state](const auto& dismissError) { FormDismissed(state, dismissError); });
 }
 
+void ConsentFormRequester::Settle(const std::shared_ptr<State>& state) {
+    state->needInvokeCallback = true;
+    // The next frame runs the callback; the post only ends the loop's wait.
+    if (state->dispatcher) state->dispatcher->Post([] {});
+}
+
 void ConsentFormRequester::FormDismissed(const std::shared_ptr<State>& state,
                                          const std::optional<platform::FormError>& formError) {
-    state->needInvokeCallback = true;
+    Settle(state);
     if (!formError) return;
     engine::Log::Error(formError->message);
     if (state->analytics) {

@@ -98,10 +98,19 @@ void NativeComponentsContainer::OnFirstFrame() {
     if (auto* controller = NativeAdController::Current()) controller->AddFreeContainer(*this);
 }
 
-void NativeComponentsContainer::OnFrame() {
+bool NativeComponentsContainer::ShownSince(std::int64_t frame) const {
     const engine::Graphic* own = _ownGraphic.Get();
+    return !own || own->LastShownFrame() + 1 >= frame;
+}
+
+bool NativeComponentsContainer::IsIdle() const {
+    // Asked after a frame: the next frame's hook would read this frame's layout.
+    return ShownSince(engine::Time::FrameCount() + 1) == _inView;
+}
+
+void NativeComponentsContainer::OnFrame() {
     // Layout has run since the last frame hooks: it marked the view if it collected it.
-    const bool inView = !own || own->LastShownFrame() + 1 >= engine::Time::FrameCount();
+    const bool inView = ShownSince(engine::Time::FrameCount());
     if (inView == _inView) return;
     _inView = inView;
     for (const auto& d : _disablers) {

@@ -22,6 +22,9 @@ class NativeComponentsContainer : public engine::Component {
     void OnFirstFrame() override;
     // Switches the guards' boxes on while the view is drawn and off while it is not.
     void OnFrame() override;
+    // Until the view comes into or goes out of view (its rectangle or what covers it
+    // changes, which runs a layout), there is nothing to switch.
+    bool IsIdle() const override;
     void OnDestroy() override;
 
     // Shows or ends the loading state according to the loading option; an unknown option is
@@ -64,6 +67,8 @@ class NativeComponentsContainer : public engine::Component {
     enum class Place { AboveTheShownRows, InView, BelowTheShownRows };
     void SetCollapsed(bool collapsed);
     Place WhereItOpens() const;
+    // Whether the layout of frame `frame` or the one before collected the view's graphic.
+    bool ShownSince(std::int64_t frame) const;
 
     // The elements that get guards, in the order they get them; null where unset.
     std::array<engine::SceneObject*, 7> GuardedElements() const;

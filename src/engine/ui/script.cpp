@@ -149,6 +149,12 @@ void ScriptRunner::Step() {
         const Command& c = commands_[next_++];
         if (!Run(c)) return;
     }
+    // From here the script asks for no frames: what the app runs after it is its own (the
+    // idle benches and tests count from this line).
+    if (!Failed() && !loggedEnd_) {
+        loggedEnd_ = true;
+        Log::Info("script ended at frame " + std::to_string(engine_.FrameCount()));
+    }
 }
 
 bool ScriptRunner::Run(const Command& c) {

@@ -67,6 +67,7 @@ class ScriptRunner {
     std::vector<Command> commands_;
     std::string name_;
     std::size_t next_ = 0;
+    bool loggedEnd_ = false;
     double waitUntil_ = -1;
     std::optional<WaitFor> waitFor_;
     long long framesLeft_ = 0;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "engine/errors.h"
 #include "platform/files/file_errors.h"
@@ -31,6 +32,11 @@ void RequestBase::Send() {
         return;
     }
     worker_ = std::thread([this] { Run(); });
+}
+
+void RequestBase::SetOnEnded(std::function<void()> onEnded) {
+    if (sent_) throw engine::ArgumentError("The end handler must be set before Send");
+    onEnded_ = std::move(onEnded);
 }
 
 std::string RequestBase::Error() const {
@@ -62,6 +68,7 @@ void RequestBase::Finish(WebRequestState state, std::int64_t code, std::string e
     }
     code_.store(code, std::memory_order_relaxed);
     state_.store(state, std::memory_order_release);
+    if (auto onEnded = std::exchange(onEnded_, nullptr)) onEnded();
 }
 
 void RequestBase::FinishAborted() {

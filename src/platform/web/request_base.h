@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@ class RequestBase : public WebRequest {
     const std::string& Location() const override { return location_; }
     void SetFileSink(const std::string& path, bool removeFileOnAbort) override;
     void Send() override;
+    void SetOnEnded(std::function<void()> onEnded) override;
     WebRequestState State() const override { return state_.load(std::memory_order_acquire); }
     float DownloadProgress() const override { return progress_.load(std::memory_order_relaxed); }
     std::string Error() const override;
@@ -61,6 +63,7 @@ class RequestBase : public WebRequest {
     std::atomic<std::int64_t> code_{0};
     mutable std::mutex mutex_;
     std::string error_;
+    std::function<void()> onEnded_;
 };
 
 }  // namespace platform::detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,10 @@ class WebRequest {
     virtual void SetFileSink(const std::string& path, bool removeFileOnAbort) = 0;
     // Starts the transfer. Only once per request.
     virtual void Send() = 0;
+    // Set before Send: called once when the transfer has ended (State() already shows it), on
+    // the transfer's thread, so the owner can wake its loop instead of waiting for the next
+    // poll. A request that ends only inside a poll need not call it.
+    virtual void SetOnEnded(std::function<void()> onEnded) { (void)onEnded; }
     // InProgress until the transfer has ended (also before Send).
     virtual WebRequestState State() const = 0;
     // 0..1 of the body received so far.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -298,6 +299,54 @@ TEST_F(ChangeDrivenFramesTest, TheLoopSleepsUntilAPostFromAnotherThreadWakesIt) 
     EXPECT_LT(real.Now() - start, 2.0) << "woken by the post, not by the time limit";
     EXPECT_LE(engine.FrameCount(), 4) << "idle between the first frame and the post";
     EXPECT_GE(engine.IdleWaits(), 1);
+}
+
+// A worker's end (an ad that loaded, a copy that finished) reaches the routine waiting on it
+// through the dispatcher: meanwhile the wait asks for no frame; the post wakes the loop and
+// what the routine changes is drawn.
+Task<void> ShowWhenSet(const std::atomic<bool>& set, Text& label) {
+    auto woken = WaitUntilWoken([&set] { return set.load(); });
+    co_await woken;
+    label.SetText("loaded");
+}
+
+TEST_F(ChangeDrivenFramesTest, AWaitForAWorkerAsksForNoFrameUntilItsPostIsDrawn) {
+    std::atomic<bool> set{false};
+    auto task = ShowWhenSet(set, *label);
+    Settle();
+    EXPECT_EQ(eng.SecondsUntilNextFrame(), Engine::kNever) << "the wait polls no frames";
+    const int drawn = renderer.frames;
+    std::thread worker([&] {
+        set = true;
+        eng.Dispatcher().Post([] {});
+    });
+    worker.join();
+    EXPECT_EQ(eng.SecondsUntilNextFrame(), 0.0) << "the post asks for the next frame";
+    EXPECT_LE(Settle(), 3);
+    EXPECT_TRUE(task.IsDone());
+    EXPECT_GT(renderer.frames, drawn);
+    EXPECT_TRUE(HasText(renderer, "loaded"));
+    EXPECT_EQ(eng.SecondsUntilNextFrame(), Engine::kNever);
+}
+
+TEST_F(ChangeDrivenFramesTest, APostEndsTheFrameRateWaitAtOnce) {
+    MonotonicClock real;
+    Engine engine(real);
+    engine.SetTargetFrameRate(1);  // a second between frames unless something is posted
+    std::thread poster;
+    engine.AddSystem(Phase::Events, [&] {
+        if (poster.joinable()) return;
+        poster = std::thread([&engine] {
+            // Well into the wait after the first frame.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            engine.Dispatcher().Post([&engine] { engine.Quit(); });
+        });
+    });
+    const double start = real.Now();
+    engine.Run(0, 5.0);
+    poster.join();
+    EXPECT_TRUE(engine.QuitRequested());
+    EXPECT_LT(real.Now() - start, 0.5) << "the post was seen before the frame's second ran out";
 }
 
 class CoverSpy : public RecordingRenderer {
