@@ -27,7 +27,8 @@ void Write(const std::string& path, const std::string& content) {
 
 TEST(FileReadTest, AFileWithinTheLimitIsReadWhole) {
     render_test::TempDir dir;
-    const std::string content = std::string("{\"a\": 1}\n") + std::string(5000, 'x') + "\0z";
+    std::string content = "{\"a\": 1}\n";
+    content.append(5000, 'x').append("\0z");
     Write(dir.File("in.json"), content);
     EXPECT_EQ(ReadRegularFile(dir.File("in.json"), content.size()), content);
     Write(dir.File("empty.json"), "");
