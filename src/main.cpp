@@ -30,12 +30,12 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 #include "loading/stale_temp_files.h"
+#include "platform/ads/ad_data.h"
 #include "platform/ads/ad_scenario.h"
 #include "platform/ads/desktop_ads.h"
 #include "platform/desktop/desktop.h"
 #include "platform/web/desktop_reachability.h"
 #include "process_wide_holders.h"
-#include "platform/ads/ad_data.h"
 #include "register_all_types.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/type_registry.h"
 #include "engine/ui/canvas_group.h"
-#include "engine/physics.h"
 
 namespace app {
 

@@ -5,8 +5,8 @@
 #include "ads/banner_area_fitter.h"
 #include "ads/privacy_choices_button.h"
 #include "engine/assets.h"
-#include "platform/ads/ad_scenario.h"
 #include "platform/ads/ad_data.h"
+#include "platform/ads/ad_scenario.h"
 
 namespace app {
 

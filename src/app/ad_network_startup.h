@@ -7,11 +7,11 @@
 #include "ads/admob/admob_controller.h"
 #include "ads/secondary/secondary_ads_controller.h"
 #include "engine/scene.h"
-#include "platform/analytics.h"
-#include "platform/app_state_notifier.h"
 #include "platform/ads/consent_information.h"
 #include "platform/ads/primary_ad_sdk.h"
 #include "platform/ads/secondary_ad_sdk.h"
+#include "platform/analytics.h"
+#include "platform/app_state_notifier.h"
 
 namespace app {
 

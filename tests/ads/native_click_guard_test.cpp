@@ -13,9 +13,9 @@
 
 #include "engine/ui/ui.h"
 #include "native_ads_fixture.h"
+#include "platform/ads/desktop_ad_screen.h"
 #include "platform/ads/desktop_native_ad.h"
 #include "platform/ads/native_ad_tracker.h"
-#include "platform/ads/desktop_ad_screen.h"
 
 namespace app::testing {
 namespace {

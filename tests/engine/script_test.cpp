@@ -3,9 +3,9 @@
 #include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/log.h"
-#include "engine/ui/script.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input.h"
+#include "engine/ui/script.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

@@ -16,11 +16,6 @@
 
 #include "engine/dispatcher.h"
 #include "engine/errors.h"
-#include "platform/ads/ad_scenario.h"
-#include "platform/ads/desktop_consent_information.h"
-#include "platform/ads/desktop_primary_ad_sdk.h"
-#include "platform/ads/desktop_secondary_ad_sdk.h"
-#include "platform/ads/sdk_worker.h"
 #include "engine/log.h"
 #include "platform/ads/ad_data.h"
 #include "platform/ads/ad_scenario.h"

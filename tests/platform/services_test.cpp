@@ -7,9 +7,9 @@
 #include "engine/log.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/desktop_analytics.h"
-#include "platform/java/desktop_java_bridge.h"
 #include "platform/desktop/desktop_links.h"
 #include "platform/files/desktop_paths.h"
+#include "platform/java/desktop_java_bridge.h"
 #include "platform/web/desktop_reachability.h"
 #include "platform_test_util.h"
 

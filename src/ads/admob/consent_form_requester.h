@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "engine/scene.h"
-#include "platform/analytics.h"
 #include "platform/ads/consent_information.h"
+#include "platform/analytics.h"
 
 namespace app {
 

@@ -45,7 +45,6 @@ std::string ImageDecodeProblem(const std::string& path) {
     return why && *why ? why : "unknown reason";
 }
 
-
 bool SavePng(SDL_Surface* surface, const std::string& path) {
     SurfacePtr rgba{SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)};
     if (!rgba) return false;

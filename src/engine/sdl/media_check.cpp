@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/audio.h"
-#include "engine/sdl/mixer_api.h"
 #include "engine/sdl/image_codec.h"
+#include "engine/sdl/mixer_api.h"
 #include "engine/sdl/sdl_handles.h"
 
 namespace engine {

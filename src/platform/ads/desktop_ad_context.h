@@ -8,8 +8,8 @@
 #include "platform/ads/ad_request.h"
 #include "platform/ads/ad_scenario.h"
 #include "platform/ads/native_ad_inventory.h"
-#include "platform/reachability.h"
 #include "platform/ads/sdk_worker.h"
+#include "platform/reachability.h"
 
 namespace platform {
 

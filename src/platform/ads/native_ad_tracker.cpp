@@ -6,8 +6,8 @@
 #include "engine/physics.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
-#include "platform/analytics.h"
 #include "platform/ads/desktop_native_ad.h"
+#include "platform/analytics.h"
 
 namespace platform {
 

@@ -9,12 +9,12 @@
 #include "platform/content_opener.h"
 #include "platform/files/data_directory_lock.h"
 #include "platform/files/file_system.h"
+#include "platform/files/settings_store.h"
 #include "platform/java/java_bridge.h"
 #include "platform/links.h"
 #include "platform/localization.h"
 #include "platform/paths.h"
 #include "platform/reachability.h"
-#include "platform/files/settings_store.h"
 #include "platform/web/web_request.h"
 
 namespace platform {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/localization.h"
 #include "platform/files/settings_store.h"
+#include "platform/localization.h"
 
 namespace platform {
 
