@@ -30,13 +30,17 @@ function keyOf(job, done) {
   child.on('close', (code) => done(code === 0 ? hash.digest('hex') : null));
 }
 
-// The build's own flags for one file, less those of GCC's output and dependency files.
+// The build's own flags for one file, less those of GCC's output and dependency files and
+// its precompiled header (clang cannot read GCC's, and without it each file must include
+// what it uses).
 function flagsOf(entry) {
   const words = entry.arguments || entry.command.match(/(?:[^\s"]+|"(?:\\.|[^"])*")+/g);
   const out = [];
   for (let i = 1; i < words.length; i++) {
     const w = words[i].replace(/^"(.*)"$/, '$1').replace(/\\"/g, '"');
     if (w === '-o' || w === '-MF' || w === '-MT' || w === '-c') { i++; continue; }
+    if (w === '-include' && /cmake_pch\.hxx$/.test(words[i + 1] || '')) { i++; continue; }
+    if (w === '-Winvalid-pch') continue;
     if (w === '-MD' || w === entry.file || w === 'ccache' || /^-W(no-)?error=/.test(w)) continue;
     if (w.endsWith('/g++') || w === 'g++') continue;
     out.push(w);

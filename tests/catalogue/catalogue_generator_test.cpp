@@ -24,7 +24,7 @@ RunResult RunGenerator(const std::string& args) {
 }
 
 json ShippedSource() {
-    std::ifstream in(std::string(ADDON_SOURCE_DIR) + "/scripts/catalogue-source.json");
+    std::ifstream in(ADDON_SOURCE_DIR "/scripts/catalogue-source.json");
     return json::parse(in);
 }
 

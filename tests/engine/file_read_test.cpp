@@ -27,28 +27,29 @@ void Write(const std::string& path, const std::string& content) {
 
 TEST(FileReadTest, AFileWithinTheLimitIsReadWhole) {
     render_test::TempDir dir;
-    const std::string content = std::string("{\"a\": 1}\n") + std::string(5000, 'x') + "\0z";
-    Write(dir / "in.json", content);
-    EXPECT_EQ(ReadRegularFile(dir / "in.json", content.size()), content);
-    Write(dir / "empty.json", "");
-    EXPECT_EQ(ReadRegularFile(dir / "empty.json", 10), "");
+    std::string content = "{\"a\": 1}\n";
+    content.append(5000, 'x').append("\0z");
+    Write(dir.File("in.json"), content);
+    EXPECT_EQ(ReadRegularFile(dir.File("in.json"), content.size()), content);
+    Write(dir.File("empty.json"), "");
+    EXPECT_EQ(ReadRegularFile(dir.File("empty.json"), 10), "");
     // Through a link to a regular file, as a user's dotfiles often are.
-    std::filesystem::create_symlink(dir / "in.json", dir / "link.json");
-    EXPECT_EQ(ReadRegularFile(dir / "link.json", content.size()), content);
+    std::filesystem::create_symlink(dir.File("in.json"), dir.File("link.json"));
+    EXPECT_EQ(ReadRegularFile(dir.File("link.json"), content.size()), content);
 }
 
 TEST(FileReadTest, WhatIsNotARegularFileOrTooLargeIsRefusedAtOnceNamingTheFile) {
     render_test::TempDir dir;
-    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
-    Write(dir / "big.json", std::string(1025, 'x'));
-    std::filesystem::create_directories(dir / "folder.json");
-    std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
-    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling.json");
+    ASSERT_EQ(::mkfifo(dir.File("fifo.json").c_str(), 0600), 0);
+    Write(dir.File("big.json"), std::string(1025, 'x'));
+    std::filesystem::create_directories(dir.File("folder.json"));
+    std::filesystem::create_symlink("/dev/zero", dir.File("zero.json"));
+    std::filesystem::create_symlink(dir.File("nowhere"), dir.File("dangling.json"));
     // A listening socket in the folder.
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    const std::string sockPath = dir / "s.json";
+    const std::string sockPath = dir.File("s.json");
     const bool haveSocket = sockPath.size() < sizeof addr.sun_path;
     if (haveSocket) {
         sockPath.copy(addr.sun_path, sockPath.size());
@@ -75,7 +76,7 @@ TEST(FileReadTest, WhatIsNotARegularFileOrTooLargeIsRefusedAtOnceNamingTheFile) 
         const auto start = std::chrono::steady_clock::now();
         std::optional<FileReadError> error;
         try {
-            (void)ReadRegularFile(dir / c.name, 1024);
+            (void)ReadRegularFile(dir.File(c.name), 1024);
         } catch (const FileReadError& e) {
             error = e;
         }
@@ -84,7 +85,7 @@ TEST(FileReadTest, WhatIsNotARegularFileOrTooLargeIsRefusedAtOnceNamingTheFile) 
         ASSERT_TRUE(error) << "accepted";
         EXPECT_EQ(error->GetReason(), c.reason);
         EXPECT_EQ(error->Problem(), c.problem);
-        EXPECT_EQ(std::string(error->what()), (dir / c.name) + ": " + c.problem);
+        EXPECT_EQ(std::string(error->what()), dir.File(c.name) + ": " + c.problem);
     }
     ::close(sock);
 }
@@ -92,10 +93,10 @@ TEST(FileReadTest, WhatIsNotARegularFileOrTooLargeIsRefusedAtOnceNamingTheFile) 
 TEST(FileReadTest, AnUnreadableFileSaysWhy) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads through permissions";
     render_test::TempDir dir;
-    Write(dir / "secret.json", "{}");
-    ::chmod((dir / "secret.json").c_str(), 0);
+    Write(dir.File("secret.json"), "{}");
+    ::chmod(dir.File("secret.json").c_str(), 0);
     try {
-        (void)ReadRegularFile(dir / "secret.json", 1024);
+        (void)ReadRegularFile(dir.File("secret.json"), 1024);
         ADD_FAILURE() << "read";
     } catch (const FileReadError& e) {
         EXPECT_EQ(e.GetReason(), Reason::Unreadable);

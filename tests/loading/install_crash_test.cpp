@@ -88,8 +88,8 @@ class Child {
 
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.push_back(std::string(kAssetsVar) + "=" + assets);
-        env.push_back(std::string(kDataVar) + "=" + data);
+        env.push_back(std::string(kAssetsVar).append("=").append(assets));
+        env.push_back(std::string(kDataVar).append("=").append(data));
         std::vector<char*> envp;
         for (auto& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);

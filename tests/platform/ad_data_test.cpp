@@ -104,7 +104,7 @@ TEST(AdDataTest, EveryProblemNamesTheFileAndTheFieldInOneReadableLine) {
          },
          "/adChoicesLogo: no file ads/ppp"},
         {"a file too large for ad data", "ads/behaviour.json",
-         [](const std::string& p) { WriteFile(p, std::string(5u << 20, ' ') + "{}"); },
+         [](const std::string& p) { WriteFile(p, std::string(5u << 20, ' ').append("{}")); },
          "/: is larger than 4 MiB"},
     };
     for (const auto& c : cases) {

@@ -18,6 +18,11 @@ add_dependencies(addon_test_java addon_java)
 file(GLOB ADDON_JNI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/jni_*.cpp)
 add_executable(test_jni ${ADDON_JNI_TEST_SOURCES})
 target_link_libraries(test_jni PRIVATE addon_test_support)
+target_precompile_headers(test_jni REUSE_FROM ${ADDON_TEST_PCH_OWNER})
+# With the precompiled headers GCC 12 sees a false out-of-bounds copy in its long chains of
+# std::string + literal (-Warray-bounds); without them it does not.
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/platform/jni_app_run_test.cpp
+  TARGET_DIRECTORY test_jni PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 target_compile_definitions(test_jni PRIVATE
   ADDON_SOURCE_ASSETS="${PROJECT_SOURCE_DIR}/assets"
   ADDON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -9,7 +9,7 @@ std::unique_ptr<engine::SdlRenderer> CreateHeadlessRenderer(int width, int heigh
     engine::VideoOptions video;
     video.headless = true;
     video.windowSize = {width, height};
-    video.defaultFont = std::string(ADDON_SOURCE_ASSETS) + "/fonts/DejaVuSans.ttf";
+    video.defaultFont = ADDON_SOURCE_ASSETS "/fonts/DejaVuSans.ttf";
     try {
         return engine::CreateSdlRenderer(video);
     } catch (const engine::NotSupportedError& e) {

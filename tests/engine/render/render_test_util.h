@@ -14,7 +14,8 @@
 namespace render_test {
 
 inline std::string FontPath(const char* file = "DejaVuSans.ttf") {
-    return std::string(ADDON_SOURCE_ASSETS) + "/fonts/" + file;
+    std::string path = ADDON_SOURCE_ASSETS "/fonts/";
+    return path.append(file);
 }
 
 using TempDir = testing_support::TempDir;
