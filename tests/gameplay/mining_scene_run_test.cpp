@@ -81,9 +81,10 @@ TEST_F(MiningSceneRun, WalkOntoTheHazardPickUpTheBonusMineSellAndSave) {
             weather = true;
             continue;
         }
-        const bool tool = line.rfind("screenshot ", 0) == 0 ||
-                          line.rfind("addon-installer", 0) == 0 || line.rfind("Locale ", 0) == 0 ||
-                          line.rfind("target frame rate", 0) == 0;
+        const bool tool =
+            line.rfind("screenshot ", 0) == 0 || line.rfind("addon-installer", 0) == 0 ||
+            line.rfind("Locale ", 0) == 0 || line.rfind("target frame rate", 0) == 0 ||
+            line.rfind("frame loop: ", 0) == 0 || line.rfind("script ended at frame", 0) == 0;
         if (!tool) lines.push_back(line);
     }
     EXPECT_TRUE(weather);
