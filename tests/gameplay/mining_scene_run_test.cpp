@@ -54,7 +54,7 @@ class MiningSceneRun : public ::testing::Test {
     const fs::path dataDir = temp.Root() / "data";
 };
 
-TEST_F(MiningSceneRun, WalkOntoTheHazardPickUpTheBonusMineSellAndSave) {
+TEST_F(MiningSceneRun, WalkOntoTheHazardPickUpTheBonusMineInTheAreaSellAtTheTraderAndSave) {
     const fs::path shots = testing_support::KeptOutputDir("mining-walk");
     const std::string script =
         std::string(ADDON_SOURCE_DIR) + "/tests/gameplay/scripts/mining_walk.txt";
@@ -92,15 +92,16 @@ TEST_F(MiningSceneRun, WalkOntoTheHazardPickUpTheBonusMineSellAndSave) {
                          "Health: 85",
                          "Hit by Gas Leak",
                          "Picked up bonus: Speed Gem",
-                         "Ore mined: 1",
                          "Energy used. Remaining: 90",
                          "Tool used. Remaining durability: 49",
-                         "Ore mined: 2",
+                         "Ore mined: 1",
                          "Energy used. Remaining: 80",
                          "Tool used. Remaining durability: 48",
-                         "Ore mined: 3",
+                         "Ore mined: 2",
                          "Energy used. Remaining: 70",
                          "Tool used. Remaining durability: 47",
+                         "Ore mined: 3",
+                         "Refused: walk to the trader to sell.",
                          "Achievement Unlocked: First Sale",
                          "Ore sold for: 15 coins.",
                          "Game saved.",
