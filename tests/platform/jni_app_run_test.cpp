@@ -14,29 +14,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-testing_support::CommandResult RunApp(const std::string& args) {
-    // The sanitizers' options for a process with a Java VM (no effect on a plain build).
-    return testing_support::RunCommand(std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
-                                       "ASAN_OPTIONS=" + kJvmAsanOptions +
-                                       " LSAN_OPTIONS=" + kJvmLsanOptions +
-                                       " TSAN_OPTIONS=" + kJvmTsanOptions + " " + ADDON_APP_BINARY +
-                                       " --assets " + ADDON_SOURCE_ASSETS + " " + args);
-}
-
-// Runs the app in `workDir` (with `args` and no --assets of its own: the shipped folder).
-std::string RunAppIn(const fs::path& workDir, const std::string& args, int& exitCode) {
-    // The sanitizers' options for a process with a Java VM (no effect on a plain build).
-    auto r = testing_support::RunCommand(
+// Runs the app in `workDir` with `args` as given (no --assets of its own: the shipped folder),
+// with the sanitizers' options for a process with a Java VM (no effect on a plain build).
+testing_support::CommandResult RunAppIn(const fs::path& workDir, const std::string& args) {
+    return testing_support::RunCommand(
         "cd '" + workDir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
         "ASAN_OPTIONS=" + kJvmAsanOptions + " LSAN_OPTIONS=" + kJvmLsanOptions +
         " TSAN_OPTIONS=" + kJvmTsanOptions + " " + ADDON_APP_BINARY + " " + args);
+}
+
+// The same in the current folder, over the shipped assets.
+testing_support::CommandResult RunApp(const std::string& args) {
+    return RunAppIn(fs::current_path(),
+                    std::string("--assets ") + ADDON_SOURCE_ASSETS + " " + args);
+}
+
+std::string RunAppIn(const fs::path& workDir, const std::string& args, int& exitCode) {
+    auto r = RunAppIn(workDir, args);
     exitCode = r.exitCode;
     return r.output;
 }
 
 std::string RunApp(const std::string& args, int& exitCode) {
-    return RunAppIn(fs::current_path(), std::string("--assets ") + ADDON_SOURCE_ASSETS + " " + args,
-                    exitCode);
+    auto r = RunApp(args);
+    exitCode = r.exitCode;
+    return r.output;
 }
 
 // A folder of the test's own, which is also the app's working directory: whatever the VM
