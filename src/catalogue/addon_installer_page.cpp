@@ -1,5 +1,7 @@
 #include "catalogue/addon_installer_page.h"
 
+#include <exception>
+
 #include "app/loading_bar.h"
 #include "catalogue/addon_data.h"
 #include "catalogue/catalogue_helpers.h"
@@ -67,8 +69,19 @@ engine::Task<void> AddonInstallerPage::InstallRoutine() {
     // Already there: the loader will not copy it again, so there is nothing to wait for.
     const bool alreadyInstalled =
         _loadingServices.fileSystem && _loadingServices.fileSystem->Exists(loader->PathToFile());
-    auto load = loader->Load(_cancellationTokenSource.Token());
-    const LoadResult result = co_await load;
+    LoadResult result = LoadResult::UnknownError;
+    std::exception_ptr broke;
+    try {
+        auto load = loader->Load(_cancellationTokenSource.Token());
+        result = co_await load;
+    } catch (...) {
+        broke = std::current_exception();
+    }
+    if (broke) {
+        // A loader that broke is a failed install all the same.
+        if (IsLive()) ShowFailure(LoadResult::UnknownError);
+        std::rethrow_exception(broke);
+    }
 
     if (!IsLive()) {
         if (result == LoadResult::Success) {
@@ -82,27 +95,30 @@ engine::Task<void> AddonInstallerPage::InstallRoutine() {
         throw engine::Error(LoadResultName(result));
     }
 
-    if (result == LoadResult::Success && alreadyInstalled) {
-        _loadingBar.Checked().Object().SetActive(false);
+    if (result != LoadResult::Success) {
+        // The failure shows in the frame it is known; the bar never runs for it.
+        ShowFailure(result);
+        throw engine::Error(LoadResultName(result));
+    }
+    if (alreadyInstalled) {
+        // Nothing was copied, so nothing to wait for; the bar's place shows it done.
+        _loadingBar.Checked().ShowFinished();
     } else {
         auto bar = _loadingBar.Checked().StartLoading(nullptr);
         co_await bar;
     }
 
-    if (result == LoadResult::Success) {
-        CompleteInstall();
-        CurrentAddonPathToFileContainer::SetPathToFile(loader->PathToFile());
-        if (IsLive()) {
-            if (auto* location = _fileLocation.Get()) location->Show(loader->PathToFile());
-        }
-        co_return;
-    }
-    // A failure never looks like a finished install: the error look says what went wrong.
+    CompleteInstall();
+    CurrentAddonPathToFileContainer::SetPathToFile(loader->PathToFile());
     if (IsLive()) {
-        SetShown(_downloadingText, false);
-        _errorState.Checked().ShowFailure(result);
+        if (auto* location = _fileLocation.Get()) location->Show(loader->PathToFile());
     }
-    throw engine::Error(LoadResultName(result));
+}
+
+void AddonInstallerPage::ShowFailure(LoadResult result) {
+    // A failure never looks like a finished or running install.
+    SetShown(_downloadingText, false);
+    _errorState.Checked().ShowFailure(result);
 }
 
 void AddonInstallerPage::CompleteInstall() {

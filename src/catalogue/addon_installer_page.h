@@ -10,6 +10,7 @@
 #include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/task.h"
+#include "loading/load_result.h"
 #include "loading/loading_services.h"
 #include "platform/reachability.h"
 
@@ -22,9 +23,10 @@ namespace app {
 class LoadingBar;
 
 // Copies the chosen entry's file into the data directory, runs the bar, then shows the open
-// button on success, or the error look naming what failed. Without any network it shows its
-// error state instead and copies nothing. An add-on that is already installed shows the
-// installed look at once, without the bar's run.
+// button on success. A failed copy (or a loader that breaks) shows the error look naming
+// what failed in the frame it is known, without running the bar. Without any network it
+// shows its error state instead and copies nothing. An add-on that is already installed
+// shows the installed look at once: the bar done, without its run.
 //
 // Closing the page while the copy runs cancels the copy (no partial file stays) and ends
 // the routine quietly; a copy that had already succeeded still stores its path, since the
@@ -44,6 +46,7 @@ class AddonInstallerPage : public engine::Component {
 
   private:
     engine::Task<void> InstallRoutine();
+    void ShowFailure(LoadResult result);
     std::unique_ptr<IFileLoader> CreateLoader(const std::string& fileKey) const;
 
     engine::Ref<LoadingBar> _loadingBar;

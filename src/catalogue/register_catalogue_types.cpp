@@ -3,6 +3,7 @@
 #include "catalogue/addon_data.h"
 #include "catalogue/addon_data_view.h"
 #include "catalogue/addon_info_loader.h"
+#include "catalogue/addon_install_state_view.h"
 #include "catalogue/addon_installer_error_state.h"
 #include "catalogue/addon_installer_page.h"
 #include "catalogue/addon_list_loader.h"
@@ -46,6 +47,7 @@ void RegisterCatalogueTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<AddonOpenerButton>("AddonOpenerButton");
     registry.RegisterComponent<AddonNameText>("AddonNameText");
     registry.RegisterComponent<AddonOpenOutcomeView>("AddonOpenOutcomeView");
+    registry.RegisterComponent<AddonInstallStateView>("AddonInstallStateView");
     registry.RegisterComponent<InstalledFileLocation>("InstalledFileLocation");
 
     registry.RegisterAssetValidator("catalogue", CheckCatalogues);

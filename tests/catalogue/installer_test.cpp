@@ -28,7 +28,7 @@ class InstallerTest : public CatalogueTest {
 
     engine::SceneObject& OpenInstaller() { return OpenPage(Page::AddonInstaller); }
     bool OpenShown() { return Shown("Safe/Open"); }
-    std::string Percent() { return TextAt("Safe/Bar/Percent"); }
+    std::string Percent() { return Get<engine::Text>("Safe/Bar/Percent").GetText(); }
     float Fill() { return Get<engine::Image>("Safe/Bar/Track/Fill").FillAmount(); }
     std::vector<std::string> TempFiles() {
         std::vector<std::string> out;
@@ -74,7 +74,11 @@ TEST_F(InstallerTest, AnInstalledFileIsNotCopiedAgainAndShowsTheInstalledLookAtO
     EXPECT_TRUE(requests.Requests().empty());
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }, 0.2)) << "no timed bar to wait for";
     EXPECT_TRUE(Shown("Safe/Installed"));
-    EXPECT_FALSE(Shown("Safe/Bar")) << "no bar for a copy that did not happen";
+    EXPECT_TRUE(Shown("Safe/Bar")) << "the bar keeps its place, done";
+    EXPECT_EQ(Percent(), "100%");
+    EXPECT_EQ(Fill(), 1.0f);
+    EXPECT_TRUE(Shown("Safe/Bar/Loaded"));
+    EXPECT_FALSE(Shown("Safe/Bar/Loading"));
     EXPECT_EQ(fileSystem.Content(kTarget), "installed before");
     EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kTarget);
 
@@ -112,8 +116,7 @@ TEST_P(InstallFailure, ShowsTheErrorLookForTheResultAndStillEndsWithItsName) {
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
     EXPECT_EQ(errors, std::vector<std::string>{GetParam().error}) << "for the app-wide handler";
-    Frames(70);  // the error look's tweens
-    EXPECT_EQ(Percent(), "0%");
+    Frames(70);  // the error look's fill runs out
     EXPECT_EQ(Fill(), 0.0f) << "an empty red bar, not a full one";
     EXPECT_FALSE(Shown("Safe/Bar/Loaded")) << "no \"Done\"";
     EXPECT_FALSE(Shown("Safe/Downloading")) << "no \"Installing…\"";
@@ -121,7 +124,6 @@ TEST_P(InstallFailure, ShowsTheErrorLookForTheResultAndStillEndsWithItsName) {
     EXPECT_FALSE(Shown("Safe/Installed"));
     EXPECT_TRUE(Shown("Safe/Error/Text"));
     EXPECT_EQ(TextAt("Safe/Error/Text"), GetParam().message);
-    EXPECT_TRUE(Shown("Safe/Error/Retry"));
     EXPECT_EQ(Shown("Safe/Error/Help"), GetParam().connectionHelp);
     EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), "/data/addons/earlier.zip");
     EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
@@ -138,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
     Results, InstallFailure,
     ::testing::Values(
         FailureCase{"NotFound", fakes::FakeResponse::NotFound(), "Error: InternalError",
-                    "This add-on’s file is missing from the app", false},
+                    "This add-on is missing from the app. Reinstall the app or choose another "
+                    "add-on.",
+                    false},
         FailureCase{"HostNotResolved",
                     fakes::FakeResponse::Failure(platform::WebRequestState::ConnectionError, 0,
                                                  "Cannot resolve destination host"),
@@ -159,13 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InstallerTest, WithoutNetworkShowsTheErrorStateAndCopiesNothing) {
     reachability.Set(platform::NetworkReachability::NotReachable);
     OpenInstaller();
-    Frames(10);  // the error look's tweens run for a second
+    Frames(10);  // the error look's fill runs for a second
     EXPECT_TRUE(Shown("Safe/Error/Text"));
     EXPECT_TRUE(Shown("Safe/Error/Retry"));
     EXPECT_TRUE(Shown("Safe/Error/Help"));
-    EXPECT_EQ(Percent(), "0%");
-    EXPECT_EQ(Fill(), 0.0f) << "an empty bar that agrees with its 0%";
-    EXPECT_EQ(Get<engine::Text>("Safe/Bar/Percent").GetColor(), engine::ParseColor("#F07470"));
+    EXPECT_FALSE(Shown("Safe/Bar/Percent")) << "no percentage for what never started";
+    EXPECT_EQ(Fill(), 0.0f);
     EXPECT_EQ(Get<engine::Image>("Safe/Bar/Edge").GetColor(), engine::ParseColor("#F07470"))
         << "the bar's edge turns red";
     EXPECT_FALSE(OpenShown());
@@ -229,32 +232,17 @@ TEST_F(InstallerTest, ClosingThePageDuringTheBarStillStoresTheCompletedCopy) {
     EXPECT_TRUE(errors.empty());
 }
 
-// A loader whose awaitable fails instead of giving a result.
-class FailingLoader : public IFileLoader {
-  public:
-    HandlerId AddOnProgressUpdate(ProgressHandler) override { return 0; }
-    void RemoveOnProgressUpdate(HandlerId) override {}
-    bool IsLoading() const override { return false; }
-    bool IsLoaded() const override { return false; }
-    bool IsOverwriteFile() const override { return false; }
-    void SetIsOverwriteFile(bool) override {}
-    std::string PathToFile() const override { return kTarget; }
-    engine::Task<LoadResult> Load(engine::CancellationToken) override {
-        co_await engine::NextFrame();
-        throw engine::IoError("the loader broke");
-    }
-};
-
-TEST_F(InstallerTest, ALoaderThatFailsEndsTheRoutineAtOnceWithoutTheBar) {
+TEST_F(InstallerTest, ALoaderThatFailsEndsTheRoutineAtOnceWithTheErrorLookAndNoBar) {
     AddonFileLoaderFactory factory{
-        [](const std::string&) { return std::make_unique<FailingLoader>(); }};
+        [](const std::string&) { return std::make_unique<FailingLoader>(kTarget); }};
     Container().Bind<AddonFileLoaderFactory>(factory);
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
     EXPECT_EQ(errors, std::vector<std::string>{"IoError: the loader broke"});
     Frames(40);
     EXPECT_EQ(Percent(), "0%") << "the bar never started";
-    EXPECT_TRUE(Shown("Safe/Downloading"));
+    EXPECT_FALSE(Shown("Safe/Downloading")) << "nothing is installing any more";
+    EXPECT_EQ(TextAt("Safe/Error/Text"), "Something went wrong");
     EXPECT_FALSE(OpenShown());
 }
 

@@ -598,9 +598,8 @@ TEST_F(AppRun, AFullDiskShowsThatThereIsNoRoom) {
     fs::remove_all(shots);
 }
 
-TEST_F(AppRun, AMissingPackagedFileShowsThatTheAddOnsFileIsMissing) {
-    // The shipped assets, all but the one add-on file.
-    const fs::path assets = dataDir.string() + "-assets";
+// The shipped assets, all but the one add-on file the walks install, at `assets`.
+void AssetsWithoutTheWalksAddOn(const fs::path& assets) {
     fs::remove_all(assets);
     fs::create_directories(assets / "addons");
     for (const auto& entry : fs::directory_iterator(ADDON_SOURCE_ASSETS)) {
@@ -613,17 +612,78 @@ TEST_F(AppRun, AMissingPackagedFileShowsThatTheAddOnsFileIsMissing) {
             fs::create_symlink(entry.path(), assets / "addons" / entry.path().filename());
         }
     }
+}
+
+TEST_F(AppRun, AMissingPackagedFileShowsThatTheAddOnsFileIsMissing) {
+    const fs::path assets = dataDir.string() + "-assets";
+    AssetsWithoutTheWalksAddOn(assets);
     const fs::path shots = dataDir.string() + "-shots";
     ScriptRun run;
     run.assets = assets.string();
     run.appendix = std::string("expect ") + kInstallerError +
-                   " text=This add-on’s file is missing from the app\nquit";
+                   " text=This add-on is missing from the app. Reinstall the app or choose "
+                   "another add-on.\n"
+                   "expect Canvas/Pages/AddonInstaller/Safe/Error/Retry hidden\n"
+                   "expect Canvas/Pages/AddonInstaller/Safe/Error/BackToList visible\nquit";
     run.failureLogged = true;
     ExpectFailedInstall(RunScript(dataDir, shots, "install_failed", {"08-failed"}, run),
                         "InternalError");
     fs::remove_all(assets);
     fs::remove_all(shots);
 }
+
+// The install states for a person to look at, in both languages at a small and a tall size:
+// the installer with the file gone behind the app's back, the more-info page of an installed
+// add-on, and the error of a packaged file that is missing.
+struct LookCase {
+    const char* locale;
+    const char* window;
+};
+
+class InstallStateLooks : public AppRun, public ::testing::WithParamInterface<LookCase> {
+  protected:
+    std::string Args() const {
+        return std::string("--ads off --locale ") + GetParam().locale + " --window " +
+               GetParam().window;
+    }
+    fs::path Kept(const std::string& walk) const {
+        return testing_support::KeptOutputDir(std::string("install-states/") + walk + "-" +
+                                              GetParam().locale + "-" + GetParam().window);
+    }
+};
+
+TEST_P(InstallStateLooks, GoneFileThenInstalledMoreInfoPage) {
+    // Opening deletes the file and answers "no such file", as a vanished file would.
+    const fs::path opener = dataDir.string() + "-opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\nrm -f \"$1\"\nexit 2\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    ScriptRun run;
+    run.extraArgs = Args() + " --open-command " + opener.string();
+    RunScript(dataDir, Kept("gone-then-installed"), "install_states",
+              {"01-installer-gone", "02-more-info-installed"}, run);
+    EXPECT_TRUE(fs::exists(dataDir / "addons/winter_village.zip")) << "installed again";
+    fs::remove(opener);
+}
+
+TEST_P(InstallStateLooks, MissingPackagedFile) {
+    const fs::path assets = dataDir.string() + "-assets";
+    AssetsWithoutTheWalksAddOn(assets);
+    ScriptRun run;
+    run.extraArgs = Args();
+    run.assets = assets.string();
+    run.appendix = "quit";
+    run.failureLogged = true;
+    RunScript(dataDir, Kept("missing-file"), "install_failed", {"08-failed"}, run);
+    fs::remove_all(assets);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, InstallStateLooks,
+                         ::testing::Values(LookCase{"en", "540x960"}, LookCase{"ru", "540x960"},
+                                           LookCase{"en", "1080x2400"},
+                                           LookCase{"ru", "1080x2400"}),
+                         [](const auto& info) {
+                             return std::string(info.param.locale) + "_" + info.param.window;
+                         });
 
 TEST_F(AppRun, ThePagerRestsOnAPageAtBothEnds) {
     const fs::path shots = dataDir.string() + "-shots";
