@@ -37,6 +37,7 @@
 #include "platform/web/desktop_reachability.h"
 #include "process_wide_holders.h"
 #include "register_all_types.h"
+#include "shared_bindings.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ struct Options {
     bool checkAssets = false;
     std::string scene;
     std::string javaClasspath;
+    std::vector<std::string> javaOptions;
     std::string adScenario;
     std::string consentRegion = "other";
     std::string ads = "on";
@@ -235,19 +237,9 @@ std::unique_ptr<Composition> Compose(const Options& o, const engine::TypeRegistr
 // What the app's components are injected with.
 void BindServices(engine::Container& container, const platform::DesktopServices& services,
                   engine::AssetLibrary& assets, engine::TemplateLibrary& templates) {
-    container.Bind<platform::Paths>(*services.paths);
-    container.Bind<platform::FileSystem>(*services.fileSystem);
-    container.Bind<platform::SettingsStore>(*services.settings);
-    container.Bind<platform::WebRequestFactory>(*services.webRequests);
-    container.Bind<platform::Reachability>(*services.reachability);
-    container.Bind<platform::Analytics>(*services.analytics);
+    app::BindSharedServices(container, services, assets, templates);
     container.Bind<platform::JavaBridge>(*services.javaBridge);
     container.Bind<platform::ContentOpener>(*services.contentOpener);
-    container.Bind<platform::Links>(*services.links);
-    container.Bind<platform::Localization>(*services.localization);
-    container.Bind<platform::StorageStatus>(*services.storage);
-    container.Bind<engine::AssetLibrary>(assets);
-    container.Bind<engine::TemplateLibrary>(templates);
 }
 
 // The ad SDK stand-ins, and the ads controller's network side running on them.
@@ -309,6 +301,7 @@ int RunApp(const Options& o) {
     platform::DesktopOptions desktop{o.assets, o.dataDir, o.offline};
     desktop.openLog = [](const std::string& dir) { engine::Log::Init(dir); };
     desktop.javaClasspath = o.javaClasspath;
+    desktop.jvmOptions = o.javaOptions;
     if (!o.openCommand.empty()) desktop.openCommand = {o.openCommand};
     auto services = platform::CreateDesktopServices(desktop);
     const std::string dataDir = services.paths->DataDir();
@@ -387,8 +380,13 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene,
                    "Run a scene file of the asset folder instead of the app, e.g. "
                    "assets/gameplay/mining.json");
-    cli.add_option("--java-classpath", o.javaClasspath,
-                   "Serve the Java bridge from a Java VM over these classes");
+    auto* classpath = cli.add_option("--java-classpath", o.javaClasspath,
+                                     "Serve the Java bridge from a Java VM over these classes");
+    cli.add_option("--java-option", o.javaOptions,
+                   "With --java-classpath: one more option of the Java VM, e.g. -Xcheck:jni "
+                   "(repeat for more)")
+        ->allow_extra_args(false)
+        ->needs(classpath);
     cli.add_option("--ad-scenario", o.adScenario,
                    "What the stand-in ad networks answer (see assets/ads/behaviour.json)");
     cli.add_option("--consent-region", o.consentRegion,

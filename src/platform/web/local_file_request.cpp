@@ -12,6 +12,24 @@
 
 namespace platform::detail {
 
+namespace {
+
+// The kernel's copy between two files. A phone's C library has it from API 34 only; before
+// that it says "not supported", and the copy goes through memory.
+ssize_t KernelCopy(int src, int dst, std::size_t length) {
+#if defined(__ANDROID__) && __ANDROID_API__ < 34
+    (void)src;
+    (void)dst;
+    (void)length;
+    errno = ENOSYS;
+    return -1;
+#else
+    return ::copy_file_range(src, nullptr, dst, nullptr, length, 0);
+#endif
+}
+
+}  // namespace
+
 LocalFileRequest::LocalFileRequest(std::string location, std::string path, std::size_t chunk)
     : RequestBase(std::move(location)),
       path_(std::move(path)),
@@ -77,7 +95,7 @@ void LocalFileRequest::Copy(int src, std::uint64_t size) {
         }
         ssize_t n = -1;
         if (kernelCopy) {
-            n = ::copy_file_range(src, nullptr, dst, nullptr, chunk_, 0);
+            n = KernelCopy(src, dst, chunk_);
             if (n < 0 &&
                 (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
                 kernelCopy = false;  // not between these two files: copy through memory
