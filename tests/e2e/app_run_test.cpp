@@ -315,6 +315,20 @@ TEST_F(AppRun, ConsentFormOnFirstStartOnlyAndPrivacyChoicesBringItBack) {
               "--consent-region eea --locale ru --window 1080x2400");
 }
 
+// The first-time user's screens on a tall phone in each language, kept for a person to look
+// at: long names wrap there more than on the small phone.
+TEST_F(AppRun, TheTallPhoneWalkKeepsItsScreens) {
+    for (const std::string language : {"en", "ru"}) {
+        ScriptRun run;
+        run.extraArgs += " --locale " + language + " --window 1080x2400";
+        RunScript(dataDir / language,
+                  testing_support::KeptOutputDir("tall-phone/" + language + "-1080x2400"),
+                  "tall_phone_walk",
+                  {"01-start-menu", "02-info", "03-pre-install", "04-installer", "05-list-badge"},
+                  run);
+    }
+}
+
 // Lines of analytics.jsonl naming `event`.
 int EventCount(const fs::path& dataDir, const std::string& event) {
     std::ifstream in(dataDir / "analytics.jsonl");

@@ -179,6 +179,11 @@ float ScrollRect::VerticalNormalizedPosition() const {
     return (view_.min.y - contentBounds_.min.y) / hidden;
 }
 
+float ScrollRect::HiddenBelow() const {
+    UpdateBounds();
+    return std::max(0.0f, view_.min.y - contentBounds_.min.y);
+}
+
 void ScrollRect::SetNormalized(float value, int axis) {
     RectTransform* c = Content();
     if (!c) return;

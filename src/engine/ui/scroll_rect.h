@@ -60,6 +60,8 @@ class ScrollRect : public Component, public IDragHandler, public IScrollHandler 
     float HorizontalNormalizedPosition() const;
     float VerticalNormalizedPosition() const;
     void SetVerticalNormalizedPosition(float v) { SetNormalized(v, 1); }
+    // Units of content past the bottom edge of the viewport (0 once the end is shown).
+    float HiddenBelow() const;
 
     // Called with the content position whenever a drag or the inertia moved it.
     void AddListener(std::function<void(glm::vec2)> listener);

@@ -158,6 +158,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
     registry.RegisterComponent<ContentSizeFitter>("ContentSizeFitter");
     registry.RegisterComponent<ScrollRect>("ScrollRect");
+    registry.RegisterComponent<ScrollMoreCue>("ScrollMoreCue");
 }
 
 }  // namespace engine
