@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 
 #include "catalogue/addon_data.h"
 #include "engine/errors.h"
@@ -178,6 +179,7 @@ SiteCatalogueDocument CheckSiteCatalogue(std::string_view text, const std::strin
         known.push_back(f.name);
 
     SiteCatalogueDocument out;
+    std::unordered_set<std::string> named;
     for (std::size_t i = 0; i < addons->size(); ++i) {
         const nlohmann::json& entry = (*addons)[i];
         if (auto problem = CheckEntry(entry)) {
@@ -193,9 +195,7 @@ SiteCatalogueDocument CheckSiteCatalogue(std::string_view text, const std::strin
             if (auto it = entry.find(name); it != entry.end()) kept[name] = *it;
         }
         auto note = [&](const std::string& image) {
-            if (std::find(out.images.begin(), out.images.end(), image) == out.images.end()) {
-                out.images.push_back(image);
-            }
+            if (named.insert(image).second) out.images.push_back(image);
         };
         note(kept["Icon"].get<std::string>());
         if (kept.contains("Screenshots")) {

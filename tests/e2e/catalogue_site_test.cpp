@@ -64,6 +64,7 @@ class CatalogueSite : public ::testing::Test {
     // copied from the shipped assets.
     void MakeSite() {
         const fs::path assets = ADDON_SOURCE_ASSETS;
+        fs::create_directories(site);
         fs::copy(assets / "images", site / "images", fs::copy_options::recursive);
         catalogue = json::parse(ReadText(assets / "data/catalogue.json"));
         AddEntry("site_only", "images/catalogue/icons/ocean_reef.png", "Site Only Pack",
@@ -109,7 +110,7 @@ class CatalogueSite : public ::testing::Test {
                                         const std::string& extra = "") {
         const fs::path script = temp.Root() / (shots + ".txt");
         std::ofstream(script) << "waitfor 40 Canvas/Pages/StartMenu/Safe/Menu/Addons visible\n"
-                              << "catalogue-answer 60\n"
+                              << "catalogue-answer 60\nwait 1\n"
                               << "tap Canvas/Pages/StartMenu/Safe/Menu/Addons\n"
                               << "waitfor 20 " << kList << "AddonRow#1 visible\n"
                               << "wait 1\n"
@@ -214,8 +215,8 @@ TEST_F(CatalogueSite, ATamperedOrUnsignedCatalogueIsRefusedAndTheSavedOneStays) 
              AddEntry("tampered", "images/catalogue/icons/farm_life.png", "Tampered", "Подмена");
              WriteJson(site / "catalogue.json", catalogue);
          },
-         "does not match the file"},
-        {"23-unsigned", [&] { fs::remove(site / "catalogue.json.minisig"); }, "is not signed"},
+         ": the signature does not match the file"},
+        {"23-unsigned", [&] { fs::remove(site / "catalogue.json.minisig"); }, " is not signed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,7 +224,7 @@ TEST_F(CatalogueSite, ATamperedOrUnsignedCatalogueIsRefusedAndTheSavedOneStays) 
         auto r = Start(c.name, "expect " + RowName(1) + " text=Site Only Pack\nexpect " + kNote +
                                    " text=Update refused. Saved catalogue, " + SavedAt() + "\n");
         EXPECT_EQ(r.exitCode, 0) << r.output;
-        EXPECT_NE(r.output.find(std::string("refused: catalogue.json: ") + c.reason),
+        EXPECT_NE(r.output.find(std::string("refused: catalogue.json") + c.reason),
                   std::string::npos)
             << r.output;
         EXPECT_EQ(ReadText(data / "site/catalogue.json"), saved);
