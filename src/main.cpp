@@ -2,16 +2,22 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <utility>
 #include <vector>
 
 #include "ads/ads_controller.h"
 #include "app/ad_network_startup.h"
+#include "catalogue/catalogue_keys.h"
 #include "catalogue/install_folders.h"
+#include "catalogue/site_catalogue.h"
+#include "catalogue/site_catalogue_updater.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/check_assets.h"
@@ -35,6 +41,7 @@
 #include "platform/ads/desktop_ads.h"
 #include "platform/desktop/desktop.h"
 #include "platform/web/desktop_reachability.h"
+#include "platform/web/minisign.h"
 #include "process_wide_holders.h"
 #include "register_all_types.h"
 #include "shared_bindings.h"
@@ -72,6 +79,8 @@ struct Options {
     std::string consentRegion = "other";
     std::string ads = "on";
     std::string openCommand;
+    std::string catalogueUrl;
+    std::vector<std::string> catalogueKeys;
 };
 
 // A --scene file as its folder and name inside the asset folder: the path as given when it lies
@@ -112,6 +121,7 @@ void MakePathsAbsolute(Options& o) {
     for (std::string* path : {&o.assets, &o.dataDir, &o.script, &o.screenshotDir, &o.adScenario}) {
         if (!path->empty()) *path = Absolute(*path).string();
     }
+    for (std::string& key : o.catalogueKeys) key = Absolute(key).string();
     // A scene is also looked for inside the asset folder; only one found from here moves.
     std::error_code ec;
     if (!o.scene.empty() && fs::exists(o.scene, ec)) o.scene = Absolute(o.scene).string();
@@ -191,6 +201,8 @@ struct Composition {
     // A scene of its own (--scene) reads its templates from its folder.
     std::unique_ptr<engine::TemplateLibrary> sceneTemplates;
     engine::Container container;
+    // The catalogue site's worker; stopped before the engine goes.
+    std::unique_ptr<app::SiteCatalogueUpdater> siteCatalogue;
     std::unique_ptr<engine::UiDriver> driver;
     std::unique_ptr<engine::ScriptRunner> script;
     // The ad SDK stand-ins; declared last, so their threads stop before what they draw with.
@@ -199,6 +211,7 @@ struct Composition {
     // Also when a start fails half-way (a script that cannot be read): the scene, with the
     // ads controller that uses the stand-ins, ends before the members do.
     ~Composition() {
+        if (siteCatalogue) siteCatalogue->Stop();
         eng.Shutdown();
         app::AdsController::SetNetworksFactory({});
     }
@@ -258,6 +271,55 @@ void BindAds(const Options& o, Composition& c, const platform::DesktopServices& 
         }));
 }
 
+// The keys a site's catalogue may be signed with: the shipped ones and --catalogue-key files.
+std::vector<platform::MinisignPublicKey> TrustedCatalogueKeys(const Options& o,
+                                                              engine::AssetLibrary& assets) {
+    std::vector<platform::MinisignPublicKey> keys;
+    if (assets.Exists(app::kCatalogueKeysFile)) {
+        keys = assets.LoadData<app::CatalogueKeys>(app::kCatalogueKeysFile)->Keys;
+    }
+    for (const auto& file : o.catalogueKeys) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        platform::MinisignPublicKey key;
+        std::string problem;
+        if (!in || !platform::ParseMinisignPublicKey(text.str(), key, problem)) {
+            throw engine::ArgumentError("--catalogue-key " + file + ": " +
+                                        (in ? problem : std::string("cannot be read")));
+        }
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+// The catalogue site named by --catalogue-url, else by the settings; none when neither does.
+// A refused address on the command line stops the start; one in the settings is left aside.
+void SetUpCatalogueSite(const Options& o, Composition& c, const platform::DesktopServices& services,
+                        const std::string& dataDir) {
+    std::string url = o.catalogueUrl;
+    if (url.empty()) url = services.settings->GetString(app::kCatalogueUrlSetting, "");
+    if (url.empty()) return;
+    if (auto problem = app::CatalogueUrlProblem(url); !problem.empty()) {
+        const std::string line = "Catalogue site " + url + " refused: " + problem;
+        if (!o.catalogueUrl.empty()) throw engine::ArgumentError("--catalogue-url: " + line);
+        engine::Log::Error(line + " (setting " + app::kCatalogueUrlSetting + ")");
+        return;
+    }
+    app::SiteCatalogueSetup setup{url, dataDir, TrustedCatalogueKeys(o, *c.assets), {}};
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(o.assets) / "strings", ec)) {
+        if (e.path().extension() == ".json") setup.localeCodes.push_back(e.path().stem().string());
+    }
+    std::sort(setup.localeCodes.begin(), setup.localeCodes.end());
+    c.siteCatalogue = std::make_unique<app::SiteCatalogueUpdater>(
+        std::move(setup), *services.webRequests, *services.fileSystem, *services.analytics,
+        *services.localization, *c.assets, c.container, &c.eng.Dispatcher());
+    c.container.Bind<app::SiteCatalogueUpdater>(*c.siteCatalogue);
+    c.siteCatalogue->Start(services.reachability->Current() !=
+                           platform::NetworkReachability::NotReachable);
+}
+
 // The --script runner with the desktop's own verbs, started at the engine's event phase.
 std::unique_ptr<engine::ScriptRunner> SetUpScript(const Options& o, Composition& c,
                                                   const platform::DesktopServices& services) {
@@ -287,6 +349,16 @@ std::unique_ptr<engine::ScriptRunner> SetUpScript(const Options& o, Composition&
             if (ads) ads->AppState().Set(state);
         });
     }
+    // Waits (on the wall clock, at most SECONDS) for the catalogue site's answer, so a walk
+    // sees the same catalogue however fast the network and the machine are.
+    script->AddVerb(
+        "catalogue-answer", [&site = c.siteCatalogue](const std::vector<std::string>& args) {
+            const double seconds = args.empty() ? 30.0 : std::stod(args[0]);
+            if (site && !site->WaitForAnswer(
+                            std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000)))) {
+                throw engine::WebError("no answer from the catalogue site");
+            }
+        });
     // Lists the visible objects, for writing scripts.
     script->AddVerb("dump", [&eng = c.eng](const std::vector<std::string>&) {
         eng.GetScene().Visit(
@@ -316,6 +388,7 @@ int RunApp(const Options& o) {
         InitializeLocalization(services.localization.get(), o.locale).Forget();
         BindServices(c->container, services, *c->assets, *c->templates);
         if (o.ads != "none") BindAds(o, *c, services, dataDir);
+        SetUpCatalogueSite(o, *c, services, dataDir);
         app::WireProcessWideHolders(c->container);
 
         // A crash during an install can leave a temporary file where the add-ons go; nothing
@@ -343,6 +416,7 @@ int RunApp(const Options& o) {
             std::cerr << "script failed: " << c->script->Failure() << "\n";
             exitCode = 1;
         }
+        if (c->siteCatalogue) c->siteCatalogue->Stop();
         c->eng.Shutdown();
         app::ResetProcessWideHolders();
         engine::Audio::Close();
@@ -400,6 +474,10 @@ int main(int argc, char** argv) {
     cli.add_option("--open-command", o.openCommand,
                    "Program that opens an installed add-on file, given its path (default: "
                    "xdg-open)");
+    cli.add_option("--catalogue-url", o.catalogueUrl,
+                   "Catalogue site to keep the catalogue from (https, or http to this machine)");
+    cli.add_option("--catalogue-key", o.catalogueKeys,
+                   "A minisign public-key file whose signatures a catalogue site may carry");
     CLI11_PARSE(cli, argc, argv);
 
     try {

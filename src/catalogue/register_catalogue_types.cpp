@@ -12,6 +12,7 @@
 #include "catalogue/addon_open_outcome_view.h"
 #include "catalogue/addon_opener_button.h"
 #include "catalogue/catalogue_check.h"
+#include "catalogue/catalogue_keys.h"
 #include "catalogue/choosen_addon_pop_up_view.h"
 #include "catalogue/continue_to_install_pop_up.h"
 #include "catalogue/installed_file_location.h"
@@ -20,6 +21,7 @@
 #include "catalogue/responsive_screenshots_layout_padding.h"
 #include "catalogue/screenshot.h"
 #include "catalogue/scroll_view_swipe_controller.h"
+#include "catalogue/site_catalogue_note.h"
 #include "engine/type_registry.h"
 
 namespace app {
@@ -27,7 +29,9 @@ namespace app {
 void RegisterCatalogueTypes(engine::TypeRegistry& registry) {
     RegisterCatalogueModelTypes(registry);
 
+    registry.RegisterDataAsset<CatalogueKeys>("CatalogueKeys");
     registry.RegisterComponent<AddonListLoader>("AddonListLoader");
+    registry.RegisterComponent<SiteCatalogueNote>("SiteCatalogueNote");
     registry.RegisterComponent<NativeAdSpawnerOnAddonsList>("NativeAdSpawnerOnAddonsList");
     registry.RegisterComponent<AddonDataView>("AddonDataView");
     registry.RegisterComponent<ChoosenAddonPopUpView>("ChoosenAddonPopUpView");

@@ -393,4 +393,13 @@ std::string MediaCheck::Check(const std::string& fullPath) {
     return {};
 }
 
+std::string MediaCheck::CheckImage(const std::string& fullPath) {
+    const Kind kind = KindOf(fullPath);
+    if (kind != Kind::Png && kind != Kind::Jpeg) return "not a PNG or JPEG file name";
+    Bytes bytes;
+    if (!ReadAll(fullPath, bytes)) return "cannot be read";
+    std::string problem = kind == Kind::Png ? PngStructure(bytes) : JpegStructure(bytes);
+    return problem.empty() ? Impl::Image(fullPath) : problem;
+}
+
 }  // namespace engine

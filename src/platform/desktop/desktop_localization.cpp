@@ -257,19 +257,22 @@ std::string DesktopLocalization::Get(const std::string& table, const std::string
                                      const LocalizationArguments& arguments) const {
     if (!initialized_) return MissingTranslation(table, key);
     const auto& code = locales_[selected_].code;
-    auto localeTables = tables_.find(code);
-    if (localeTables == tables_.end()) return MissingTranslation(table, key);
-    auto t = localeTables->second.find(table);
-    if (t == localeTables->second.end()) return MissingTranslation(table, key);
-    auto entry = t->second.find(key);
-    if (entry == t->second.end()) return MissingTranslation(table, key);
+    const std::string* text = OverlayEntry(code, table, key);
+    if (!text) {
+        auto localeTables = tables_.find(code);
+        if (localeTables == tables_.end()) return MissingTranslation(table, key);
+        auto t = localeTables->second.find(table);
+        if (t == localeTables->second.end()) return MissingTranslation(table, key);
+        auto entry = t->second.find(key);
+        if (entry == t->second.end()) return MissingTranslation(table, key);
+        text = &entry->second;
+    }
     // A text looked up without arguments is no pattern: "Dragon''s Den" stays as written.
-    if (arguments.empty()) return entry->second;
-    if (auto formatted = Format(entry->second, code, arguments)) return *formatted;
+    if (arguments.empty()) return *text;
+    if (auto formatted = Format(*text, code, arguments)) return *formatted;
     engine::Log::Error("Cannot format the text /" + table + "/" + key + " of locale " + code +
-                       ": '" + entry->second +
-                       "' is not a valid message pattern; shown as written");
-    return entry->second;
+                       ": '" + *text + "' is not a valid message pattern; shown as written");
+    return *text;
 }
 
 std::optional<std::string> DesktopLocalization::Format(const std::string& pattern,

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 
 #include "engine/errors.h"
@@ -21,6 +22,7 @@ CurlRequest::CurlRequest(std::string location, const WebRequestOptions& options)
 CurlRequest::~CurlRequest() {
     Shutdown();
     Curl().multi_cleanup(multi_);
+    if (headerList_) Curl().slist_free_all(headerList_);
 }
 
 void CurlRequest::WakeUp() {
@@ -68,9 +70,12 @@ void CurlRequest::Run() {
     Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
     Curl().multi_remove_handle(multi_, easy);
     Curl().easy_cleanup(easy);
+    SetResponseHeaders(std::move(headers_));
 
     if (AbortRequested()) {
         FinishAborted();
+    } else if ((result == CURLE_WRITE_ERROR && tooLarge_) || result == CURLE_FILESIZE_EXCEEDED) {
+        Finish(WebRequestState::DataProcessingError, code, TooLargeFailure());
     } else if (result == CURLE_WRITE_ERROR && writeErrno_ != 0) {
         Finish(WebRequestState::DataProcessingError, 0, WriteFailure(writeErrno_));
     } else if (result != CURLE_OK) {
@@ -100,6 +105,17 @@ void CurlRequest::Configure(CURL* easy) {
         Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
                            std::max(1L, static_cast<long>(options_.stallTimeout.count() / 1000)));
     }
+    for (const auto& [name, value] : RequestHeaders()) {
+        headerList_ = Curl().slist_append(headerList_, (name + ": " + value).c_str());
+    }
+    if (headerList_) Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headerList_);
+    if (MaxBodyBytes() > 0) {
+        // Refused before the body when the server says its size; counted below otherwise.
+        Curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                           static_cast<curl_off_t>(MaxBodyBytes()));
+    }
+    Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlRequest::OnHeader);
+    Curl().easy_setopt(easy, CURLOPT_HEADERDATA, this);
     Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlRequest::OnWrite);
     Curl().easy_setopt(easy, CURLOPT_WRITEDATA, this);
     Curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -115,6 +131,11 @@ size_t CurlRequest::OnWrite(char* data, size_t size, size_t count, void* self) {
     Curl().easy_getinfo(request->easy_, CURLINFO_RESPONSE_CODE, &code);
     // An error page is not the file that was asked for.
     if (code >= 400 || request->SinkFd() < 0) return total;
+    request->bodyBytes_ += static_cast<std::int64_t>(total);
+    if (request->MaxBodyBytes() > 0 && request->bodyBytes_ > request->MaxBodyBytes()) {
+        request->tooLarge_ = true;
+        return 0;
+    }
     size_t done = 0;
     while (done < total) {
         ssize_t n = ::write(request->SinkFd(), data + done, total - done);
@@ -125,6 +146,25 @@ size_t CurlRequest::OnWrite(char* data, size_t size, size_t count, void* self) {
         }
         done += static_cast<size_t>(n);
     }
+    return total;
+}
+
+size_t CurlRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
+    auto* request = static_cast<CurlRequest*>(self);
+    const size_t total = size * count;
+    std::string line(data, total);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.rfind("HTTP/", 0) == 0) {
+        request->headers_.clear();
+        return total;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) return total;
+    std::string name = line.substr(0, colon);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::size_t start = colon + 1;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+    request->headers_.emplace_back(std::move(name), line.substr(start));
     return total;
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -37,6 +38,40 @@ void RequestBase::Send() {
 void RequestBase::SetOnEnded(std::function<void()> onEnded) {
     if (sent_) throw engine::ArgumentError("The end handler must be set before Send");
     onEnded_ = std::move(onEnded);
+}
+
+void RequestBase::SetRequestHeader(const std::string& name, const std::string& value) {
+    if (sent_) throw engine::ArgumentError("Request headers must be set before Send");
+    // A line break would start another header.
+    if (name.empty() || name.find_first_of("\r\n: ") != std::string::npos ||
+        value.find_first_of("\r\n") != std::string::npos) {
+        throw engine::ArgumentError("Malformed request header '" + name + "'");
+    }
+    requestHeaders_.emplace_back(name, value);
+}
+
+void RequestBase::SetMaxBodyBytes(std::int64_t maxBytes) {
+    if (sent_) throw engine::ArgumentError("The body limit must be set before Send");
+    maxBodyBytes_ = maxBytes < 0 ? 0 : maxBytes;
+}
+
+std::string RequestBase::ResponseHeader(const std::string& name) const {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, value] : responseHeaders_) {
+        if (key == lower) return value;
+    }
+    return {};
+}
+
+void RequestBase::SetResponseHeaders(std::vector<std::pair<std::string, std::string>> headers) {
+    std::lock_guard lock(mutex_);
+    responseHeaders_ = std::move(headers);
+}
+
+std::string RequestBase::TooLargeFailure() const {
+    return "The response is larger than " + std::to_string(maxBodyBytes_) + " bytes";
 }
 
 std::string RequestBase::Error() const {

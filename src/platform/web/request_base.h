@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/web/web_request.h"
 
@@ -21,6 +23,9 @@ class RequestBase : public WebRequest {
     void SetFileSink(const std::string& path, bool removeFileOnAbort) override;
     void Send() override;
     void SetOnEnded(std::function<void()> onEnded) override;
+    void SetRequestHeader(const std::string& name, const std::string& value) override;
+    void SetMaxBodyBytes(std::int64_t maxBytes) override;
+    std::string ResponseHeader(const std::string& name) const override;
     WebRequestState State() const override { return state_.load(std::memory_order_acquire); }
     float DownloadProgress() const override { return progress_.load(std::memory_order_relaxed); }
     std::string Error() const override;
@@ -47,6 +52,15 @@ class RequestBase : public WebRequest {
 
     // The text for a failed write into the sink.
     std::string WriteFailure(int err) const;
+    // The text for a body above the limit.
+    std::string TooLargeFailure() const;
+
+    const std::vector<std::pair<std::string, std::string>>& RequestHeaders() const {
+        return requestHeaders_;
+    }
+    std::int64_t MaxBodyBytes() const { return maxBodyBytes_; }
+    // On the worker, before Finish: the final response's headers (names in lower case).
+    void SetResponseHeaders(std::vector<std::pair<std::string, std::string>> headers);
 
   private:
     void CloseSink();
@@ -64,6 +78,9 @@ class RequestBase : public WebRequest {
     mutable std::mutex mutex_;
     std::string error_;
     std::function<void()> onEnded_;
+    std::vector<std::pair<std::string, std::string>> requestHeaders_;
+    std::int64_t maxBodyBytes_ = 0;
+    std::vector<std::pair<std::string, std::string>> responseHeaders_;
 };
 
 }  // namespace platform::detail

@@ -34,6 +34,15 @@ class WebRequest {
     // Opens (creates or truncates) the sink file at once; throws the file-system errors
     // when it cannot. With removeFileOnAbort an aborted transfer deletes what it wrote.
     virtual void SetFileSink(const std::string& path, bool removeFileOnAbort) = 0;
+    // Set before Send: a header sent with the request ("If-None-Match"). Requests that do not
+    // speak HTTP ignore it.
+    virtual void SetRequestHeader(const std::string& name, const std::string& value) {
+        (void)name;
+        (void)value;
+    }
+    // Set before Send: a body above this many bytes ends the transfer with a
+    // DataProcessingError ("The response is larger than N bytes"); 0 is no limit.
+    virtual void SetMaxBodyBytes(std::int64_t maxBytes) { (void)maxBytes; }
     // Starts the transfer. Only once per request.
     virtual void Send() = 0;
     // Set before Send: called once when the transfer has ended (State() already shows it), on
@@ -48,6 +57,11 @@ class WebRequest {
     virtual std::string Error() const = 0;
     // 0 when no response was received.
     virtual std::int64_t ResponseCode() const = 0;
+    // Once ended: a header of the final response (name in any case), empty when absent.
+    virtual std::string ResponseHeader(const std::string& name) const {
+        (void)name;
+        return {};
+    }
     // Stops the transfer; it then ends with "Request aborted". No effect once it has ended.
     virtual void Abort() = 0;
 };
