@@ -12,12 +12,14 @@
 #include "ads/ads_controller.h"
 #include "app/ad_network_startup.h"
 #include "catalogue/install_folders.h"
+#include "engine/asset_files.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/check_assets.h"
 #include "engine/container.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/package_asset_source.h"
 #include "engine/physics.h"
 #include "engine/sdl/sdl_events.h"
 #include "engine/sdl/sdl_renderer.h"
@@ -52,6 +54,7 @@ std::string DefaultAssets(const char* argv0) {
 
 struct Options {
     std::string assets;
+    std::string assetsPackage;
     std::string dataDir;
     bool headless = false;
     std::string window = "540x960";
@@ -107,7 +110,8 @@ fs::path Absolute(const std::string& path) {
 // Every path of the command line made absolute against the working directory as it is at the
 // start: a Java VM may change the working directory while it starts.
 void MakePathsAbsolute(Options& o) {
-    for (std::string* path : {&o.assets, &o.dataDir, &o.script, &o.screenshotDir, &o.adScenario}) {
+    for (std::string* path :
+         {&o.assets, &o.assetsPackage, &o.dataDir, &o.script, &o.screenshotDir, &o.adScenario}) {
         if (!path->empty()) *path = Absolute(*path).string();
     }
     // A scene is also looked for inside the asset folder; only one found from here moves.
@@ -366,6 +370,9 @@ int main(int argc, char** argv) {
     Options o;
     o.assets = DefaultAssets(argv[0]);
     cli.add_option("--assets", o.assets, "Packaged asset folder")->capture_default_str();
+    auto* assetsPackage = cli.add_option("--assets-package", o.assetsPackage,
+                                         "Read the asset folder from inside this application "
+                                         "package instead of --assets");
     cli.add_option("--data-dir", o.dataDir,
                    "Persistent data directory (default: the user's per-app data folder)");
     cli.add_flag("--headless", o.headless, "Run without a window (offscreen rendering)");
@@ -404,8 +411,15 @@ int main(int argc, char** argv) {
                    "xdg-open)");
     CLI11_PARSE(cli, argc, argv);
 
+    // The package's assets are served under a path of their own for the whole run.
+    std::unique_ptr<engine::AssetMount> packageMount;
     try {
         MakePathsAbsolute(o);
+        if (*assetsPackage) {
+            auto package = std::make_shared<engine::PackageAssetSource>(o.assetsPackage);
+            o.assets = package->Root();
+            packageMount = std::make_unique<engine::AssetMount>(std::move(package));
+        }
     } catch (const std::exception& e) {
         std::cerr << "addon-installer: " << e.what() << "\n";
         return 2;
