@@ -53,7 +53,7 @@ for (const entry of commands) {
   const file = path.resolve(entry.directory, entry.file);
   if (!file.startsWith(srcDir)) continue;
   jobs.push({ file, args: [...flagsOf(entry), '-stdlib=libc++', '-fsyntax-only', file] });
-  if (/\/platform\/java\/jni_(java_bridge|android)\.cpp$/.test(file)) {
+  if (/\/platform\/(java\/jni_(java_bridge|android)|files\/android_asset_source)\.cpp$/.test(file)) {
     // As on the phone: the NDK's jni.h instead of the desktop JDK's.
     const phone = flagsOf(entry).filter((f) => !/^-I.*\/jvm\//.test(f));
     jobs.push({

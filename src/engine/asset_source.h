@@ -28,6 +28,9 @@ struct AssetRange {
     std::string file;
     std::uint64_t offset = 0;
     std::uint64_t length = 0;
+    // When not -1, a descriptor of the file opened for the caller, who closes it (a source
+    // that has no path for the file hands it over this way).
+    int descriptor = -1;
 };
 
 // The entry exists but its bytes are compressed where a plain range of them is needed.

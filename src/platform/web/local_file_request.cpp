@@ -42,7 +42,8 @@ void LocalFileRequest::Run() {
             return;
         }
     }
-    int src = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int src = range && range->descriptor >= 0 ? range->descriptor
+                                              : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (src < 0) {
         int err = errno;
         if (err == ENOENT || err == ENOTDIR) {
