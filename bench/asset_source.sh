@@ -2,8 +2,8 @@
 # Where the packaged files come from, whole process, two builds side by side: `--check-assets`
 # and the start to the start menu (then quit, headless, --ads off), from the asset folder with
 # an older build and this one, and from the package the packaging check builds with this one.
-# The three alternate, RUNS runs each; medians and spread in ms, then the new/old ratio of
-# the folder runs taken pair by pair.
+# The three alternate, RUNS runs each; medians and spread in ms (wall, then user + system),
+# and the ratios of the wall times taken run by run.
 #   bench/asset_source.sh OLD_BINARY [NEW_BINARY]   (NEW_BINARY: build/default/addon-installer)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,11 +26,12 @@ run() {  # label, case, binary, asset arguments...
     [[ $case == start ]] && what=(--headless --locale en --ads off --seconds 30
         --data-dir "$data" --script "$work/menu.txt")
     t0=$(now)
-    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$binary" "$@" "${what[@]}" >/dev/null 2>&1 ||
-        echo "$label $case: exit $?" >&2
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy /usr/bin/time -f '%U %S' -o "$work/cpu" \
+        "$binary" "$@" "${what[@]}" >/dev/null 2>&1 || echo "$label $case: exit $?" >&2
     t1=$(now)
     rm -rf "$data"
     echo $(((t1 - t0) / 1000000)) >>"$work/$label-$case.times"
+    awk '{printf "%d\n", ($1 + $2) * 1000}' "$work/cpu" >>"$work/$label-$case.cpu"
 }
 stats() {  # file -> "median (min - max)"
     sort -n "$1" | awk '{v[NR] = $1} END {printf "%d (%d - %d)", v[int((NR + 1) / 2)], v[1], v[NR]}'
@@ -52,5 +53,8 @@ for c in check start; do
     printf '%-6s after/before %s, package/folder %s\n' "$c" \
         "$(ratio "$work/folder-$c.times" "$work/old-$c.times")" \
         "$(ratio "$work/package-$c.times" "$work/folder-$c.times")"
+    printf '%-6s cpu: before %s ms, after %s ms, package %s ms\n' "$c" \
+        "$(stats "$work/old-$c.cpu")" "$(stats "$work/folder-$c.cpu")" \
+        "$(stats "$work/package-$c.cpu")"
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) CPUs"

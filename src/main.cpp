@@ -92,7 +92,7 @@ std::pair<std::string, std::string> SceneInAssets(const std::string& assetsRoot,
     }
     for (const auto& relative : candidates) {
         if (relative.empty() || *relative.begin() == ".." ||
-            !fs::is_regular_file(root / relative, ec)) {
+            !engine::IsAssetFile((root / relative).string())) {
             continue;
         }
         return {relative.parent_path().generic_string(), relative.filename().generic_string()};
