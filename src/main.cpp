@@ -18,12 +18,14 @@
 #include "catalogue/install_folders.h"
 #include "catalogue/site_catalogue.h"
 #include "catalogue/site_catalogue_updater.h"
+#include "engine/asset_files.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/check_assets.h"
 #include "engine/container.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/package_asset_source.h"
 #include "engine/physics.h"
 #include "engine/sdl/sdl_events.h"
 #include "engine/sdl/sdl_renderer.h"
@@ -60,6 +62,7 @@ std::string DefaultAssets(const char* argv0) {
 
 struct Options {
     std::string assets;
+    std::string assetsPackage;
     std::string dataDir;
     bool headless = false;
     std::string window = "540x960";
@@ -100,7 +103,7 @@ std::pair<std::string, std::string> SceneInAssets(const std::string& assetsRoot,
     }
     for (const auto& relative : candidates) {
         if (relative.empty() || *relative.begin() == ".." ||
-            !fs::is_regular_file(root / relative, ec)) {
+            !engine::IsAssetFile((root / relative).string())) {
             continue;
         }
         return {relative.parent_path().generic_string(), relative.filename().generic_string()};
@@ -118,7 +121,8 @@ fs::path Absolute(const std::string& path) {
 // Every path of the command line made absolute against the working directory as it is at the
 // start: a Java VM may change the working directory while it starts.
 void MakePathsAbsolute(Options& o) {
-    for (std::string* path : {&o.assets, &o.dataDir, &o.script, &o.screenshotDir, &o.adScenario}) {
+    for (std::string* path :
+         {&o.assets, &o.assetsPackage, &o.dataDir, &o.script, &o.screenshotDir, &o.adScenario}) {
         if (!path->empty()) *path = Absolute(*path).string();
     }
     for (std::string& key : o.catalogueKeys) key = Absolute(key).string();
@@ -433,6 +437,9 @@ int main(int argc, char** argv) {
     Options o;
     o.assets = DefaultAssets(argv[0]);
     cli.add_option("--assets", o.assets, "Packaged asset folder")->capture_default_str();
+    auto* assetsPackage = cli.add_option("--assets-package", o.assetsPackage,
+                                         "Read the asset folder from inside this application "
+                                         "package instead of --assets");
     cli.add_option("--data-dir", o.dataDir,
                    "Persistent data directory (default: the user's per-app data folder)");
     cli.add_flag("--headless", o.headless, "Run without a window (offscreen rendering)");
@@ -480,8 +487,15 @@ int main(int argc, char** argv) {
                    "A minisign public-key file whose signatures a catalogue site may carry");
     CLI11_PARSE(cli, argc, argv);
 
+    // The package's assets are served under a path of their own for the whole run.
+    std::unique_ptr<engine::AssetMount> packageMount;
     try {
         MakePathsAbsolute(o);
+        if (*assetsPackage) {
+            auto package = std::make_shared<engine::PackageAssetSource>(o.assetsPackage);
+            o.assets = package->Root();
+            packageMount = std::make_unique<engine::AssetMount>(std::move(package));
+        }
     } catch (const std::exception& e) {
         std::cerr << "addon-installer: " << e.what() << "\n";
         return 2;

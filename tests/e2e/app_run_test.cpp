@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include "support/app_process.h"
 #include "support/kept_output.h"
+#include "support/run_command.h"
 #include "support/temp_dir.h"
 
 #include <cstdio>
@@ -196,6 +197,48 @@ TEST_F(AppRun, InstallRoadCopiesTheFileByteForByte) {
     const auto analytics = ReadAll(dataDir / "analytics.jsonl");
     EXPECT_EQ(analytics.find("Connection error"), std::string::npos) << analytics;
     EXPECT_EQ(analytics.find("error"), std::string::npos) << analytics;
+    fs::remove_all(shots);
+}
+
+// The package the packaging check builds holds everything the app reads: with an asset folder
+// that does not exist, the check passes and the install road copies the add-on out of it.
+TEST_F(AppRun, TheWholeAppRunsFromThePackageWithNoAssetFolder) {
+    const fs::path packageDir = temp.Root() / "package";
+    const auto made =
+        testing_support::RunCommand(std::string(ADDON_SOURCE_DIR) + "/scripts/android/check-apk " +
+                                    packageDir.string() + " " + ADDON_SOURCE_DIR);
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::string package = (packageDir / "app.apk").string();
+    const std::string noAssets = (temp.Root() / "no-assets").string();
+
+    const auto check = RunApp("--check-assets --assets-package " + package, noAssets);
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_NE(check.output.find("assets ok: " + package + "/assets"), std::string::npos)
+        << check.output;
+
+    const fs::path shots = dataDir.string() + "-shots";
+    ScriptRun run;
+    run.assets = noAssets;
+    run.extraArgs = "--ads off --assets-package " + package;
+    RunScript(dataDir, shots, "install_road",
+              {"01-addons", "02-chosen-pop-up", "03-info", "05-more-info", "06-continue-pop-up",
+               "07-pre-install", "08-installed"},
+              run);
+    const auto installed = ReadAll(dataDir / "addons/winter_village.zip");
+    // The entry as an independent reader takes it out of the package.
+    const fs::path unpacked = temp.Root() / "unpacked.zip";
+    ASSERT_EQ(
+        testing_support::RunCommand("unzip -p " + package + " assets/addons/winter_village.zip > " +
+                                    unpacked.string())
+            .exitCode,
+        0);
+    const auto packaged = ReadAll(unpacked);
+    ASSERT_FALSE(packaged.empty());
+    EXPECT_TRUE(installed == packaged)
+        << "the installed file is byte-identical to the packaged one";
+    const std::string log = ReadAll(dataDir / "addon-installer.log");
+    EXPECT_EQ(log.find("could not be"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(noAssets));
     fs::remove_all(shots);
 }
 
