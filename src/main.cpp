@@ -34,6 +34,7 @@
 #include "platform/ads/ad_scenario.h"
 #include "platform/ads/desktop_ads.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/window_title.h"
 #include "platform/web/desktop_reachability.h"
 #include "process_wide_holders.h"
 #include "register_all_types.h"
@@ -320,7 +321,14 @@ int RunApp(const Options& o) {
     int exitCode = 0;
     {
         auto c = Compose(o, registry);
+        // The app's name in the chosen language, not the binary's.
+        platform::WindowTitle title(*services.localization,
+                                    [renderer = c->renderer.get()](const std::string& text) {
+                                        renderer->SetWindowTitle(text);
+                                        engine::Log::Info("window title " + text);
+                                    });
         InitializeLocalization(services.localization.get(), o.locale).Forget();
+        title.Refresh();
         BindServices(c->container, services, *c->assets, *c->templates);
         if (o.ads != "none") BindAds(o, *c, services, dataDir);
         app::WireProcessWideHolders(c->container);
