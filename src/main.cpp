@@ -43,11 +43,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Beside the binary (the build tree), then where an install puts them (bin/../share), then
+// the source tree's.
 std::string DefaultAssets(const char* argv0) {
     std::error_code ec;
-    const auto exe = fs::weakly_canonical(fs::path(argv0), ec);
-    const auto beside = exe.parent_path() / "assets";
-    if (fs::is_directory(beside, ec)) return beside.string();
+    // Started through PATH (a menu entry), argv[0] names no folder: the kernel's link does.
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) exe = fs::weakly_canonical(fs::path(argv0), ec);
+    for (const fs::path& candidate :
+         {exe.parent_path() / "assets",
+          exe.parent_path().parent_path() / "share" / "addon-installer" / "assets"}) {
+        if (fs::is_directory(candidate, ec)) return candidate.string();
+    }
     return ADDON_SOURCE_ASSETS;
 }
 
