@@ -42,6 +42,7 @@
 #include "platform/ads/ad_scenario.h"
 #include "platform/ads/desktop_ads.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/window_title.h"
 #include "platform/web/desktop_reachability.h"
 #include "platform/web/minisign.h"
 #include "process_wide_holders.h"
@@ -52,11 +53,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Beside the binary (the build tree), then where an install puts them (bin/../share), then
+// the source tree's.
 std::string DefaultAssets(const char* argv0) {
     std::error_code ec;
-    const auto exe = fs::weakly_canonical(fs::path(argv0), ec);
-    const auto beside = exe.parent_path() / "assets";
-    if (fs::is_directory(beside, ec)) return beside.string();
+    // Started through PATH (a menu entry), argv[0] names no folder: the kernel's link does.
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) exe = fs::weakly_canonical(fs::path(argv0), ec);
+    for (const fs::path& candidate :
+         {exe.parent_path() / "assets",
+          exe.parent_path().parent_path() / "share" / "addon-installer" / "assets"}) {
+        if (fs::is_directory(candidate, ec)) return candidate.string();
+    }
     return ADDON_SOURCE_ASSETS;
 }
 
@@ -389,7 +397,14 @@ int RunApp(const Options& o) {
     int exitCode = 0;
     {
         auto c = Compose(o, registry);
+        // The app's name in the chosen language, not the binary's.
+        platform::WindowTitle title(*services.localization,
+                                    [renderer = c->renderer.get()](const std::string& text) {
+                                        renderer->SetWindowTitle(text);
+                                        engine::Log::Info("window title " + text);
+                                    });
         InitializeLocalization(services.localization.get(), o.locale).Forget();
+        title.Refresh();
         BindServices(c->container, services, *c->assets, *c->templates);
         if (o.ads != "none") BindAds(o, *c, services, dataDir);
         SetUpCatalogueSite(o, *c, services, dataDir);

@@ -59,6 +59,7 @@ void Button::Describe(TypeDescription<Button>& d) {
         .Property("targetGraphic", &Button::SetTargetGraphic)
         .Field("normalColor", &Button::normal_)
         .Field("pressedColor", &Button::pressedColor_)
+        .Field("hoverColor", &Button::hoverColor_)
         .Field("disabledColor", &Button::disabled_);
 }
 

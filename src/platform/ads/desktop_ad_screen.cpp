@@ -18,6 +18,8 @@ DesktopAdScreen::DesktopAdScreen(engine::Engine& engine, engine::Container& cont
                                  engine::TemplateLibrary& templates, engine::AssetLibrary& assets)
     : engine_(engine), container_(container), templates_(templates), assets_(assets) {
     engine_.AddSystem(engine::Phase::Tweens, [this] { Tick(); });
+    // After the interface's input pass, before any page reads the key.
+    engine_.AddSystem(engine::Phase::Input, [this] { CloseOnBackKey(); });
 }
 
 DesktopAdScreen::~DesktopAdScreen() = default;
@@ -101,6 +103,20 @@ void DesktopAdScreen::CloseFullScreen() {
     rewardLeft_ = 0;
     onReward_ = nullptr;
     if (auto closed = std::exchange(onClosed_, nullptr)) closed();
+}
+
+void DesktopAdScreen::CloseOnBackKey() {
+    auto* ad = fullScreen_.Get();
+    auto* input = engine::Input::TryCurrent();
+    if (!ad || !input || !input->GetKeyDown(engine::Key::Escape)) return;
+    for (const char* path : {"Panel/Close", "Panel/Continue"}) {
+        auto* object = ad->Find(path);
+        auto* button = object ? object->GetComponent<engine::Button>() : nullptr;
+        if (!button || !object->ActiveInHierarchy()) continue;
+        input->ConsumeKeyDown(engine::Key::Escape);
+        button->Click();
+        return;
+    }
 }
 
 void DesktopAdScreen::Tick() {

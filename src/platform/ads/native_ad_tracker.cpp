@@ -58,6 +58,8 @@ void NativeAdTracker::ProcessInput() {
                 }
                 pressed_ = false;
                 break;
+            case engine::PointerAction::Leave:
+                break;
         }
     }
 }
