@@ -203,10 +203,13 @@ TEST_F(AppRun, InstallRoadCopiesTheFileByteForByte) {
 // The package the packaging check builds holds everything the app reads: with an asset folder
 // that does not exist, the check passes and the install road copies the add-on out of it.
 TEST_F(AppRun, TheWholeAppRunsFromThePackageWithNoAssetFolder) {
+#ifndef ADDON_JAVA_CLASSES
+    GTEST_SKIP() << "the packaging check needs the compiled Java side (ADDON_JNI)";
+#else
     const fs::path packageDir = temp.Root() / "package";
-    const auto made =
-        testing_support::RunCommand(std::string(ADDON_SOURCE_DIR) + "/scripts/android/check-apk " +
-                                    packageDir.string() + " " + ADDON_SOURCE_DIR);
+    const auto made = testing_support::RunCommand(
+        std::string(ADDON_SOURCE_DIR) + "/scripts/android/check-apk " + packageDir.string() + " " +
+        ADDON_SOURCE_DIR + " " + ADDON_JAVA_CLASSES + " " + ADDON_JAVAP);
     ASSERT_EQ(made.exitCode, 0) << made.output;
     const std::string package = (packageDir / "app.apk").string();
     const std::string noAssets = (temp.Root() / "no-assets").string();
@@ -240,6 +243,7 @@ TEST_F(AppRun, TheWholeAppRunsFromThePackageWithNoAssetFolder) {
     EXPECT_EQ(log.find("could not be"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(noAssets));
     fs::remove_all(shots);
+#endif
 }
 
 TEST_F(AppRun, OfflineInstallShowsTheErrorStateAndRetryRecovers) {
