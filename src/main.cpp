@@ -34,6 +34,7 @@
 #include "platform/ads/ad_scenario.h"
 #include "platform/ads/desktop_ads.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/start_failure_notice.h"
 #include "platform/web/desktop_reachability.h"
 #include "process_wide_holders.h"
 #include "register_all_types.h"
@@ -404,17 +405,18 @@ int main(int argc, char** argv) {
                    "xdg-open)");
     CLI11_PARSE(cli, argc, argv);
 
+    const platform::StartFailureNotice failure(o.headless);
     try {
         MakePathsAbsolute(o);
     } catch (const std::exception& e) {
-        std::cerr << "addon-installer: " << e.what() << "\n";
+        failure.Report(e.what(), std::cerr);
         return 2;
     }
     if (o.checkAssets) return CheckAssets(o);
     try {
         return RunApp(o);
     } catch (const std::exception& e) {
-        std::cerr << "addon-installer: " << engine::DescribeError(e) << "\n";
+        failure.Report(engine::DescribeError(e), std::cerr);
         engine::Log::Exception(e);
         return 2;
     }

@@ -333,16 +333,15 @@ TEST_P(OpenOutcome, ThePageSaysWhatBecameOfTheHandOver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, OpenOutcome,
-    ::testing::Values(OpenCase{"Opened", platform::ContentOpenState::Opened, false,
-                               "The add-on is open.", false},
-                      OpenCase{"RemovedBeforeTheTap", platform::ContentOpenState::Opened, true,
-                               "The file is gone. Install it again.", true},
-                      OpenCase{"GoneWhileHandingOver", platform::ContentOpenState::FileMissing,
-                               false, "The file is gone. Install it again.", true},
-                      OpenCase{"NoHandler", platform::ContentOpenState::NoHandler, false,
-                               "The game is not installed on this device.", false},
-                      OpenCase{"Failed", platform::ContentOpenState::Failed, false,
-                               "Could not open the add-on.", false}),
+    ::testing::Values(
+        OpenCase{"Opened", platform::ContentOpenState::Opened, false, "The add-on is open.", false},
+        OpenCase{"RemovedBeforeTheTap", platform::ContentOpenState::Opened, true,
+                 "The file is gone. Install it again.", true},
+        OpenCase{"GoneWhileHandingOver", platform::ContentOpenState::FileMissing, false,
+                 "The file is gone. Install it again.", true},
+        OpenCase{"NoHandler", platform::ContentOpenState::NoHandler, false,
+                 "No program is set to open this add-on.", false},
+        OpenCase{"Failed", platform::ContentOpenState::Failed, false, "The opener failed.", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstallerTest, InstallAgainAfterTheFileWentCopiesItAgain) {

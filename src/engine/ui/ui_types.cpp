@@ -1,6 +1,7 @@
 #include "engine/ui/ui_types.h"
 
 #include "engine/type_registry.h"
+#include "engine/ui/toast.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -158,6 +159,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
     registry.RegisterComponent<ContentSizeFitter>("ContentSizeFitter");
     registry.RegisterComponent<ScrollRect>("ScrollRect");
+    registry.RegisterComponent<Toast>("Toast");
 }
 
 }  // namespace engine

@@ -49,6 +49,8 @@ class DesktopAdScreen : public AdDisplay, public BannerSpace {
     engine::SceneObject& Create(const std::string& templatePath, int order);
     void Tick();
     void CloseFullScreen();
+    // A test banner has no advertiser's page: the tap is logged and the toast says so.
+    void BannerTapped();
     void SetPicture(engine::SceneObject& root, const std::string& path, const std::string& picture);
     void SetText(engine::SceneObject& root, const std::string& path, const std::string& text);
     void SetShown(engine::SceneObject& root, const std::string& path, bool shown);
