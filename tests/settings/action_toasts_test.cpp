@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "../catalogue/catalogue_fixture.h"
@@ -136,6 +138,27 @@ TEST_F(ShippedToastTest, ItSitsAboveTheBanner) {
     const PlateRect lifted = Show("Path copied");
     EXPECT_GE(lifted.bottom, 150 + BannerAreaFitter::kDefaultMargin) << "clear of the banner";
     EXPECT_GT(lifted.bottom, free.bottom);
+}
+
+// WCAG's relative luminance of an opaque colour.
+double Luminance(const engine::Color& c) {
+    auto channel = [](float v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+TEST_F(ShippedToastTest, ItsTextReadsWellOnItsPlate) {
+    Show("Path copied");
+    const auto plate =
+        toast->Object().Find("Area/Plate")->GetComponent<engine::Image>()->GetColor();
+    const auto text =
+        toast->Object().Find("Area/Plate/Message")->GetComponent<engine::Text>()->GetColor();
+    ASSERT_FLOAT_EQ(plate.a, 1.0f) << "an opaque plate, whatever lies below";
+    ASSERT_FLOAT_EQ(text.a, 1.0f);
+    const double lighter = std::max(Luminance(plate), Luminance(text));
+    const double darker = std::min(Luminance(plate), Luminance(text));
+    EXPECT_GE((lighter + 0.05) / (darker + 0.05), 4.5);
 }
 
 }  // namespace
