@@ -43,6 +43,7 @@
 #include "platform/ads/desktop_ads.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/window_title.h"
+#include "platform/desktop/start_failure_notice.h"
 #include "platform/web/desktop_reachability.h"
 #include "platform/web/minisign.h"
 #include "process_wide_holders.h"
@@ -504,6 +505,7 @@ int main(int argc, char** argv) {
 
     // The package's assets are served under a path of their own for the whole run.
     std::unique_ptr<engine::AssetMount> packageMount;
+    const platform::StartFailureNotice failure(o.headless);
     try {
         MakePathsAbsolute(o);
         if (*assetsPackage) {
@@ -512,14 +514,14 @@ int main(int argc, char** argv) {
             packageMount = std::make_unique<engine::AssetMount>(std::move(package));
         }
     } catch (const std::exception& e) {
-        std::cerr << "addon-installer: " << e.what() << "\n";
+        failure.Report(e.what(), std::cerr);
         return 2;
     }
     if (o.checkAssets) return CheckAssets(o);
     try {
         return RunApp(o);
     } catch (const std::exception& e) {
-        std::cerr << "addon-installer: " << engine::DescribeError(e) << "\n";
+        failure.Report(engine::DescribeError(e), std::cerr);
         engine::Log::Exception(e);
         return 2;
     }

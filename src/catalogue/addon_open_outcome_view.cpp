@@ -37,6 +37,10 @@ const char* AddonOpenOutcomeView::MessageKey(std::optional<AddonOpenResult> outc
             return "OpenDeleted";
         case AddonOpenResult::NotInstalled:
             return "OpenNotInstalled";
+        case AddonOpenResult::NoOpenerProgram:
+            return "OpenNoProgram";
+        case AddonOpenResult::OpenerFailed:
+            return "OpenerFailed";
         case AddonOpenResult::NotSuported:
         case AddonOpenResult::Unknown:
             break;

@@ -70,6 +70,8 @@ class CatalogueTest : public ShellTest {
         return *c;
     }
     std::string TextAt(const std::string& path);
+    // The scene's toast's message while it shows, else empty.
+    std::string ToastShown();
     bool Shown(const std::string& path);
 
     // Press and release at the centre of `object`, then one frame of 1/60 s.

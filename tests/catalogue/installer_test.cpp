@@ -321,16 +321,15 @@ TEST_P(OpenOutcome, ThePageSaysWhatBecameOfTheHandOver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, OpenOutcome,
-    ::testing::Values(OpenCase{"Opened", platform::ContentOpenState::Opened, false,
-                               "The add-on is open.", false},
-                      OpenCase{"RemovedBeforeTheTap", platform::ContentOpenState::Opened, true,
-                               "The file is gone. Install it again.", true},
-                      OpenCase{"GoneWhileHandingOver", platform::ContentOpenState::FileMissing,
-                               false, "The file is gone. Install it again.", true},
-                      OpenCase{"NoHandler", platform::ContentOpenState::NoHandler, false,
-                               "The game is not installed on this device.", false},
-                      OpenCase{"Failed", platform::ContentOpenState::Failed, false,
-                               "Could not open the add-on.", false}),
+    ::testing::Values(
+        OpenCase{"Opened", platform::ContentOpenState::Opened, false, "The add-on is open.", false},
+        OpenCase{"RemovedBeforeTheTap", platform::ContentOpenState::Opened, true,
+                 "The file is gone. Install it again.", true},
+        OpenCase{"GoneWhileHandingOver", platform::ContentOpenState::FileMissing, false,
+                 "The file is gone. Install it again.", true},
+        OpenCase{"NoHandler", platform::ContentOpenState::NoHandler, false,
+                 "No program is set to open this add-on.", false},
+        OpenCase{"Failed", platform::ContentOpenState::Failed, false, "The opener failed.", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstallerTest, InstallAgainAfterTheFileWentCopiesItAgain) {
@@ -353,24 +352,23 @@ TEST_F(InstallerTest, TheInstalledFileShowsWhereItLiesWithShowInFolderAndCopyPat
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
     EXPECT_TRUE(Shown("Safe/Location"));
     EXPECT_EQ(TextAt("Safe/Location/Path"), kTarget);
-    EXPECT_FALSE(Shown("Safe/Location/Status"));
+    EXPECT_EQ(ToastShown(), "");
 
     Tap("Safe/Location/Buttons/CopyPath");
     EXPECT_EQ(contentOpener.Copied(), std::vector<std::string>{kTarget});
-    EXPECT_EQ(TextAt("Safe/Location/Status"), "Path copied");
+    EXPECT_EQ(ToastShown(), "Path copied");
     contentOpener.SetClipboardWorks(false);
     Tap("Safe/Location/Buttons/CopyPath");
-    EXPECT_EQ(TextAt("Safe/Location/Status"), "Could not copy the path");
+    EXPECT_EQ(ToastShown(), "Could not copy the path");
 
     Tap("Safe/Location/Buttons/ShowInFolder");
     Frames(2);
     EXPECT_EQ(contentOpener.Folders(), std::vector<std::string>{kTarget});
-    EXPECT_EQ(TextAt("Safe/Location/Status"), "Could not copy the path")
-        << "a shown folder says nothing";
+    EXPECT_EQ(ToastShown(), "Could not copy the path") << "a shown folder says nothing";
     contentOpener.SetOutcome(platform::ContentOpenState::NoHandler);
     Tap("Safe/Location/Buttons/ShowInFolder");
     Frames(2);
-    EXPECT_EQ(TextAt("Safe/Location/Status"), "Could not open the folder");
+    EXPECT_EQ(ToastShown(), "Could not open the folder");
 }
 
 TEST_F(InstallerTest, ConnectionHelpIsASheetOverThePageNotTheStartUpPage) {

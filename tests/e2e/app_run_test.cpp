@@ -767,13 +767,27 @@ TEST_F(AppRun, OpeningOnTheDesktopGoesThroughTheOpenerAndSaysWhatHappened) {
     const fs::path shots = dataDir.string() + "-shots";
     ScriptRun run;
     run.extraArgs += " --open-command " + opener.string();
-    RunScript(dataDir, shots, "open_desktop",
-              {"08-installed", "09-not-installed", "10-path-copied"}, run);
+    RunScript(dataDir, shots, "open_desktop", {"08-installed", "09-no-program", "10-path-copied"},
+              run);
     EXPECT_EQ(ReadAll(handed), (dataDir / "addons/winter_village.zip").string() + "\n")
         << "the installed file, as the one argument";
     fs::remove(opener);
     fs::remove(handed);
     fs::remove_all(shots);
+}
+
+// The share on the settings page says in a toast what it did, in each language; the toast goes
+// by itself. The screenshots are kept for a person to look at.
+TEST_F(AppRun, AShareSaysWhatItDidInAToastThatGoesByItself) {
+    for (const char* locale : {"en", "ru"}) {
+        SCOPED_TRACE(locale);
+        fs::remove_all(dataDir);
+        const fs::path shots = testing_support::KeptOutputDir(std::string("toast-") + locale);
+        ScriptRun run;
+        run.extraArgs += std::string(" --locale ") + locale;
+        auto r = RunScript(dataDir, shots, "toast_share", {"01-toast"}, run);
+        EXPECT_NE(r.output.find("Toast: "), std::string::npos) << r.output;
+    }
 }
 
 TEST_F(AppRun, TheInstalledBadgeShowsAfterTheInstallAndAfterARestart) {

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_types.h"
 
 #include "engine/type_registry.h"
+#include "engine/ui/toast.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -160,6 +161,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.RegisterComponent<ContentSizeFitter>("ContentSizeFitter");
     registry.RegisterComponent<ScrollRect>("ScrollRect");
     registry.RegisterComponent<ScrollMoreCue>("ScrollMoreCue");
+    registry.RegisterComponent<Toast>("Toast");
 }
 
 }  // namespace engine

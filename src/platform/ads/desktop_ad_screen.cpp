@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/input.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/toast_notice.h"
 
 namespace platform {
 
@@ -140,11 +141,19 @@ void DesktopAdScreen::ShowBanner(const std::string& owner, const std::string& ne
     if (!strip) {
         strip = &Create("ads/banner.json", BannerOrder);
         banner_ = engine::Ref<engine::SceneObject>(strip);
+        if (auto* button = strip->GetComponent<engine::Button>()) {
+            button->AddListener([this] { BannerTapped(); });
+        }
     }
     bannerOwners_[owner] = true;
     SetText(*strip, "Network", network);
     SetPicture(*strip, "Picture", picture);
     strip->SetActive(true);
+}
+
+void DesktopAdScreen::BannerTapped() {
+    engine::Log::Info("Banner ad click");
+    ToastNotice(container_).Show(kTestAdClickedToast);
 }
 
 void DesktopAdScreen::HideBanner(const std::string& owner) {

@@ -52,6 +52,8 @@ class DesktopAdScreen : public AdDisplay, public BannerSpace {
     void Tick();
     void CloseOnBackKey();
     void CloseFullScreen();
+    // A test banner has no advertiser's page: the tap is logged and the toast says so.
+    void BannerTapped();
     void SetPicture(engine::SceneObject& root, const std::string& path, const std::string& picture);
     void SetText(engine::SceneObject& root, const std::string& path, const std::string& text);
     void SetShown(engine::SceneObject& root, const std::string& path, bool shown);

@@ -6,6 +6,7 @@
 #include "engine/physics.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
+#include "platform/ads/ad_display.h"
 #include "platform/ads/desktop_native_ad.h"
 #include "platform/analytics.h"
 
@@ -108,6 +109,7 @@ void NativeAdTracker::Click(DesktopNativeAd& ad, const std::string& element) {
     if (analytics_) {
         analytics_->LogEvent("Native ad click", {{"Ad", ad.Id()}, {"Element", element}});
     }
+    notice_.Show(kTestAdClickedToast);
 }
 
 }  // namespace platform
