@@ -5,12 +5,14 @@
 
 #include <SDL.h>
 #include <SDL_main.h>
+#include <SDL_system.h>
 
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "catalogue/install_folders.h"
+#include "engine/asset_files.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/container.h"
@@ -26,6 +28,7 @@
 #include "engine/ui/ui_system.h"
 #include "loading/stale_temp_files.h"
 #include "platform/android/android_services.h"
+#include "platform/files/android_asset_source.h"
 #include "platform/java/jni_android.h"
 #include "process_wide_holders.h"
 #include "register_all_types.h"
@@ -34,12 +37,20 @@
 namespace {
 
 // ---- asset wiring: the one place the packaged-file source connects -------------------------
-// The phone's asset folder lies inside the package; SDL's file access reads it by relative
-// path. Until the asset source reads every packaged file, the root is the package's own.
-constexpr const char* kPackagedAssets = "";
+// The phone's asset folder lies inside the package: every packaged read goes through the
+// asset manager, mounted under a root no plain file has.
+constexpr const char* kPackagedAssets = "/package/assets";
+
 // ---------------------------------------------------------------------------------------------
 
 int RunOnPhone() {
+    auto source = platform::AndroidAssetSource::FromActivity(
+        SDL_AndroidGetJNIEnv(), SDL_AndroidGetActivity(), kPackagedAssets);
+    if (!source) {
+        engine::Log::Error("The package's asset manager is out of reach: cannot start");
+        return 2;
+    }
+    const engine::AssetMount packaged(std::move(source));
     auto bridge = platform::CreateAndroidJavaBridge();
     platform::AndroidOptions options;
     options.assetsDir = kPackagedAssets;

@@ -112,7 +112,8 @@ TEST_F(JniPhoneServicesTest, ReachabilityFollowsTheActiveNetwork) {
 TEST_F(JniPhoneServicesTest, ALinkOpensThroughAViewIntent) {
     Device("installHandler", {std::string("android.intent.action.VIEW"), std::string("web")});
     JavaLinks links(*calls);
-    links.OpenLink("https://store.example.com/store/apps/details?id=com.example.addons");
+    EXPECT_EQ(links.OpenLink("https://store.example.com/store/apps/details?id=com.example.addons"),
+              LinkOutcome::Opened);
     EXPECT_EQ(LastStarted(),
               "android.intent.action.VIEW | "
               "https://store.example.com/store/apps/details?id=com.example.addons | null | 0")
@@ -125,10 +126,13 @@ TEST_F(JniPhoneServicesTest, ALinkThatCannotOpenIsLoggedAndStartsNothing) {
         const char* url;
         bool browser;
         const char* logged;
+        LinkOutcome outcome;
     } cases[] = {
-        {"https://example.com/", false, "android.content.ActivityNotFoundException"},
-        {"file:///etc/passwd", true, "java.lang.IllegalArgumentException: Not a web link"},
-        {"javascript:alert(1)", true, "Not a web link"},
+        {"https://example.com/", false, "android.content.ActivityNotFoundException",
+         LinkOutcome::NoHandler},
+        {"file:///etc/passwd", true, "java.lang.IllegalArgumentException: Not a web link",
+         LinkOutcome::Failed},
+        {"javascript:alert(1)", true, "Not a web link", LinkOutcome::Failed},
     };
     JavaLinks links(*calls);
     for (const auto& c : cases) {
@@ -138,7 +142,7 @@ TEST_F(JniPhoneServicesTest, ALinkThatCannotOpenIsLoggedAndStartsNothing) {
                    {std::string("android.intent.action.VIEW"), std::string("web")});
         }
         log->Clear();
-        links.OpenLink(c.url);
+        EXPECT_EQ(links.OpenLink(c.url), c.outcome) << c.url;
         EXPECT_TRUE(log->Contains(LogLevel::Error, c.logged)) << c.url;
         EXPECT_EQ(Device("startedCount", {}), "0") << c.url;
     }
@@ -148,9 +152,9 @@ TEST_F(JniPhoneServicesTest, AJavaFailureOfTheDeviceIsLoggedNotThrown) {
     Device("failNextStart",
            {std::string("java.lang.IllegalStateException"), std::string("device busy")});
     JavaLinks links(*calls);
-    links.ShareText("look");
+    EXPECT_EQ(links.ShareText("look"), LinkOutcome::Failed);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "java.lang.IllegalStateException: device busy"));
-    links.ShareText("look");  // the failure was for one start only
+    EXPECT_EQ(links.ShareText("look"), LinkOutcome::Opened) << "the failure was for one start only";
     EXPECT_EQ(LastStarted(), "android.intent.action.CHOOSER | null | null | 0");
 }
 

@@ -9,6 +9,8 @@
 #define __RENAME_IF_FILE_OFFSET64(name)
 #endif
 #include <android/asset_manager.h>
+#include <android/asset_manager_jni.h>
+#include <jni.h>
 
 #include <algorithm>
 #include <memory>
@@ -68,6 +70,32 @@ class AndroidAssetReader : public engine::AssetReader {
 };
 
 }  // namespace
+
+std::shared_ptr<AndroidAssetSource> AndroidAssetSource::FromActivity(void* envPointer,
+                                                                     void* activityPointer,
+                                                                     std::string root) {
+    auto* env = static_cast<JNIEnv*>(envPointer);
+    auto activity = static_cast<jobject>(activityPointer);
+    if (!env || !activity) return nullptr;
+    jclass type = env->GetObjectClass(activity);
+    jmethodID getAssets =
+        env->GetMethodID(type, "getAssets", "()Landroid/content/res/AssetManager;");
+    jobject manager = getAssets ? env->CallObjectMethod(activity, getAssets) : nullptr;
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        manager = nullptr;
+    }
+    AAssetManager* native = nullptr;
+    if (manager) {
+        // The native manager lives as long as its Java object: keep that for the run.
+        native = AAssetManager_fromJava(env, env->NewGlobalRef(manager));
+        env->DeleteLocalRef(manager);
+    }
+    env->DeleteLocalRef(type);
+    env->DeleteLocalRef(activity);
+    if (!native) return nullptr;
+    return std::make_shared<AndroidAssetSource>(native, std::move(root));
+}
 
 AndroidAssetSource::AndroidAssetSource(AAssetManager* manager, std::string root)
     : manager_(manager), root_(std::move(root)) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/asset_source.h"
@@ -15,6 +16,10 @@ namespace platform {
 class AndroidAssetSource : public engine::AssetSource {
   public:
     AndroidAssetSource(AAssetManager* manager, std::string root);
+    // The source over an activity's asset manager (`env` a JNIEnv*, `activity` a local
+    // reference to it, released here); null when it cannot be had.
+    static std::shared_ptr<AndroidAssetSource> FromActivity(void* env, void* activity,
+                                                            std::string root);
 
     const std::string& Root() const override { return root_; }
     bool IsFile(const std::string& entry) const override;
