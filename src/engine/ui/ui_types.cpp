@@ -160,6 +160,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.RegisterComponent<ContentSizeFitter>("ContentSizeFitter");
     registry.RegisterComponent<ScrollRect>("ScrollRect");
     registry.RegisterComponent<ScrollMoreCue>("ScrollMoreCue");
+    registry.RegisterComponent<TextField>("TextField");
 }
 
 }  // namespace engine
