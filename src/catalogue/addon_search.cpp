@@ -80,9 +80,16 @@ void AddonSearch::Build() {
     if (catalogue) {
         const platform::Localization& loc = Injected(_localization, "AddonSearch");
         entries.reserve(catalogue->Addons.size());
+        // A missing entry's placeholder text is nothing to search in.
+        const auto text = [&loc](const std::string& key) {
+            std::string t = loc.Get(kAddonDataTable, key);
+            return t == platform::Localization::MissingTranslation(kAddonDataTable, key)
+                       ? std::string()
+                       : t;
+        };
         for (const AddonData& a : catalogue->Addons) {
             entries.push_back(
-                {loc.Get(kAddonDataTable, NameKey(a)), loc.Get(kAddonDataTable, DescriptionKey(a)),
+                {text(NameKey(a)), text(DescriptionKey(a)),
                  _paths && _fileSystem && IsAddonInstalled(*_paths, *_fileSystem, a)});
         }
     }
