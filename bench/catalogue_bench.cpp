@@ -12,6 +12,10 @@
 //                          V 0: the ad places as plain placeholder views, V 1: the shipped
 //                          native ad views with their guards and colliders, filled by the
 //                          native unit from the stand-in's inventory (before the scroll).
+//   BM_FilterAddonsPage/N  one keystroke in the search field ("number 12" typed and erased a
+//                          letter at a time): matching the folded texts, switching the rows
+//                          and moving the ad places; BM_FilterAddonsPageFrame/N the same with
+//                          the frame that lays out and draws the result.
 //   build/<dir>/bench/catalogue_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 
@@ -33,6 +37,7 @@
 #include "app/page_opener.h"
 #include "catalogue/addon_data.h"
 #include "catalogue/addon_list_loader.h"
+#include "catalogue/addon_search.h"
 #include "catalogue/native_ad_spawner_on_addons_list.h"
 #include "catalogue/register_catalogue_types.h"
 #include "engine/assets.h"
@@ -51,6 +56,7 @@
 #include "platform/ads/native_ad_inventory.h"
 #include "platform/ads/native_ad_tracker.h"
 #include "platform/desktop/desktop_localization.h"
+#include "platform/desktop/desktop_text_folding.h"
 #include "platform/files/settings_store.h"
 #include "register_all_types.h"
 #include "settings/button_sound_player.h"
@@ -158,6 +164,7 @@ struct World {
     MemorySettings settings;
     std::unique_ptr<GeneratedCatalogue> catalogue;
     std::unique_ptr<platform::DesktopLocalization> localization;
+    platform::DesktopTextFolding folding;
     engine::SceneObject* canvas = nullptr;
     AdPlaces places = AdPlaces::Shipped;
     std::shared_ptr<platform::NativeAdTracker> tracker;
@@ -191,6 +198,7 @@ struct World {
         container.Bind<app::PageOpener>(services.AddComponent<app::PageOpener>());
         container.Bind<app::ButtonSoundPlayer>(services.AddComponent<app::ButtonSoundPlayer>());
         container.Bind<platform::Localization>(*localization);
+        container.Bind<platform::TextFolding>(folding);
         container.Bind<engine::AssetLibrary>(assets);
         if (places != AdPlaces::Shipped) engine::InstallPhysics(eng);
         if (places == AdPlaces::Native) {
@@ -342,5 +350,42 @@ void BM_ScrollAddonsPageAds(benchmark::State& state) {
 BENCHMARK(BM_ScrollAddonsPageAds)->Args({0, 1000})->Args({1, 1000})->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Keystrokes in the search field of a page of `count` entries; with `frame` each is followed
+// by the frame that shows it.
+void FilterAddonsPage(benchmark::State& state, bool frame) {
+    const int count = static_cast<int>(state.range(0));
+    World world(count, true);
+    engine::SceneObject& page = world.Build();
+    world.Frame();
+    auto* field = page.Find("Safe/Search")->GetComponent<engine::TextField>();
+    const std::string word = "number 12";
+    std::vector<std::string> keystrokes;
+    for (std::size_t n = 1; n <= word.size(); ++n) keystrokes.push_back(word.substr(0, n));
+    for (std::size_t n = word.size() - 1; n > 0; --n) keystrokes.push_back(word.substr(0, n));
+    keystrokes.push_back("");
+    std::size_t next = 0, shown = 0, strokes = 0;
+    auto* content = page.Find(kContent);
+    for (auto _ : state) {
+        field->SetValue(keystrokes[next]);
+        next = (next + 1) % keystrokes.size();
+        if (frame) world.Frame();
+        state.PauseTiming();
+        for (const auto& child : content->Children()) shown += child->ActiveSelf();
+        ++strokes;
+        state.ResumeTiming();
+    }
+    app::AddonSearch::ResetForTests();
+    state.counters["entries"] = count;
+    state.counters["shown/keystroke"] = static_cast<double>(shown) / static_cast<double>(strokes);
+}
+void BM_FilterAddonsPage(benchmark::State& state) {
+    FilterAddonsPage(state, false);
+}
+BENCHMARK(BM_FilterAddonsPage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+void BM_FilterAddonsPageFrame(benchmark::State& state) {
+    FilterAddonsPage(state, true);
+}
+BENCHMARK(BM_FilterAddonsPageFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

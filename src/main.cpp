@@ -29,6 +29,7 @@
 #include "engine/physics.h"
 #include "engine/sdl/sdl_events.h"
 #include "engine/sdl/sdl_renderer.h"
+#include "engine/sdl/sdl_text_input.h"
 #include "engine/template.h"
 #include "engine/tween.h"
 #include "engine/type_registry.h"
@@ -209,6 +210,7 @@ struct Composition {
     std::unique_ptr<engine::SdlRenderer> renderer;
     std::unique_ptr<engine::UiSystem> ui;
     std::unique_ptr<engine::SdlEvents> events;
+    std::unique_ptr<engine::SdlTextInput> textInput;
     std::unique_ptr<engine::AssetLibrary> assets;
     std::unique_ptr<engine::TemplateLibrary> templates;
     // A scene of its own (--scene) reads its templates from its folder.
@@ -250,6 +252,8 @@ std::unique_ptr<Composition> Compose(const Options& o, const engine::TypeRegistr
     }
     c->events = std::make_unique<engine::SdlEvents>(*c->renderer, c->ui->GetInput());
     engine::AddSdlEventsSystem(c->eng, *c->events);
+    c->textInput = std::make_unique<engine::SdlTextInput>();
+    c->ui->SetTextInputHost(c->textInput.get());
     engine::InstallTweens(c->eng);
     engine::InstallPhysics(c->eng);
 
@@ -266,6 +270,8 @@ void BindServices(engine::Container& container, const platform::DesktopServices&
     app::BindSharedServices(container, services, assets, templates);
     container.Bind<platform::JavaBridge>(*services.javaBridge);
     container.Bind<platform::ContentOpener>(*services.contentOpener);
+    container.Bind<platform::TextFolding>(*services.textFolding);
+    container.Bind<engine::TextBoundaries>(*services.textBoundaries);
 }
 
 // The ad SDK stand-ins, and the ads controller's network side running on them.

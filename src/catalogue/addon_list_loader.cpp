@@ -35,11 +35,36 @@ void AddonListLoader::OnFirstFrame() {
     KeepScrollPosition();
 }
 
-void AddonListLoader::KeepScrollPosition() {
+engine::ScrollRect* AddonListLoader::Scroller() const {
     engine::ScrollRect* scroll = nullptr;
     for (engine::SceneObject* o = Object().Parent(); o && !scroll; o = o->Parent()) {
         scroll = o->GetComponent<engine::ScrollRect>();
     }
+    return scroll;
+}
+
+void AddonListLoader::ScrollToTop() {
+    s_scrollPosition = glm::vec2(0.0f);
+    if (engine::ScrollRect* scroll = Scroller()) scroll->SetContentPosition(glm::vec2(0.0f));
+}
+
+void AddonListLoader::ShowRows(const std::vector<bool>& shown) {
+    if (shown == _shownRows) return;
+    _shownRows = shown;
+    std::vector<engine::SceneObject*> rows;
+    rows.reserve(_rows.size());
+    for (std::size_t i = 0; i < _rows.size(); ++i) {
+        engine::SceneObject* row = _rows[i].Get();
+        if (!row) continue;
+        const bool on = i < shown.size() && shown[i];
+        if (row->ActiveSelf() != on) row->SetActive(on);
+        rows.push_back(row);
+    }
+    _nativeSpawner.Checked().PlaceAmongShownRows(rows, shown);
+}
+
+void AddonListLoader::KeepScrollPosition() {
+    engine::ScrollRect* scroll = Scroller();
     if (!scroll) return;
     scroll->AddListener([](glm::vec2 position) { s_scrollPosition = position; });
     if (s_scrollPosition != glm::vec2(0.0f)) {
@@ -62,11 +87,15 @@ void AddonListLoader::Load() {
         if (auto site = _siteCatalogue->CatalogueToShow()) list = std::move(site);
     }
     const int count = static_cast<int>(list->Addons.size());
+    _shownList = list;
+    _rows.clear();
+    _rows.reserve(list->Addons.size());
 
     spawner.SetAdPositionsInList(count);
     int addonsLoaded = 1;
     for (int i = 0; i < count; ++i) {
         engine::SceneObject& row = container.Instantiate(_addonViewTemplate, &Object());
+        _rows.emplace_back(row);
         auto* view = row.GetComponent<AddonDataView>();
         if (!view) {
             throw engine::NullReferenceError("The row template " + _addonViewTemplate.Path() +
@@ -79,6 +108,8 @@ void AddonListLoader::Load() {
         spawner.AddAdToList(addonsLoaded);
         ++addonsLoaded;
     }
+    _shownRows.assign(_rows.size(), true);
+    for (const auto& listener : _loadedListeners) listener();
 }
 
 void AddonListLoader::ShowChoosenAddonPopUp() {

@@ -5,7 +5,9 @@
 #include "engine/task.h"
 #include "engine/ui/scroll_rect.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "catalogue/addon_data.h"
 #include "catalogue/native_ad_spawner_on_addons_list.h"
@@ -41,6 +43,18 @@ class AddonListLoader : public engine::Component {
         _addonsData = std::move(addonsData);
     }
 
+    // The catalogue the rows were built from and the rows, in order (after Load).
+    std::shared_ptr<const AddonDataList> ShownCatalogue() const { return _shownList; }
+    const std::vector<engine::Ref<engine::SceneObject>>& Rows() const { return _rows; }
+    // Runs at the end of each Load, after the rows are built.
+    void AddLoadedListener(std::function<void()> listener) {
+        _loadedListeners.push_back(std::move(listener));
+    }
+    // Shows only the rows whose flag is set (one flag a row), the ad places moved among them.
+    void ShowRows(const std::vector<bool>& shown);
+    // Back to the top of the list.
+    void ScrollToTop();
+
     // Where the list was last scrolled to (the content's position in its scroll view).
     static glm::vec2 SavedScrollPosition() { return s_scrollPosition; }
     static void ResetScrollPositionForTests() { s_scrollPosition = glm::vec2(0.0f); }
@@ -58,6 +72,12 @@ class AddonListLoader : public engine::Component {
     engine::Ref<NativeAdSpawnerOnAddonsList> _nativeSpawner;
     engine::Ref<engine::SceneObject> _instantiatedPopUp;
 
+    std::shared_ptr<const AddonDataList> _shownList;
+    std::vector<engine::Ref<engine::SceneObject>> _rows;
+    std::vector<bool> _shownRows;
+    std::vector<std::function<void()>> _loadedListeners;
+
+    engine::ScrollRect* Scroller() const;
     void KeepScrollPosition();
     engine::Task<void> RestoreScrollPosition(engine::Ref<engine::ScrollRect> scroll);
     static glm::vec2 s_scrollPosition;

@@ -1,5 +1,7 @@
 #include "catalogue/native_ad_spawner_on_addons_list.h"
 
+#include <unordered_set>
+
 #include "common/injected.h"
 #include "engine/container.h"
 #include "engine/type_registry.h"
@@ -25,7 +27,44 @@ void NativeAdSpawnerOnAddonsList::SetAdPositionsInList(int addonsCount) {
 void NativeAdSpawnerOnAddonsList::AddAdToList(int addonsLoaded) {
     if (!_adPositions.count(addonsLoaded)) return;
     // Through the container: the view's own labels (its test badge) are localized texts.
-    Injected(_container, "NativeAdSpawnerOnAddonsList").Instantiate(_nativeAdTemplate, &Object());
+    engine::SceneObject& view = Injected(_container, "NativeAdSpawnerOnAddonsList")
+                                    .Instantiate(_nativeAdTemplate, &Object());
+    _adViews.emplace_back(view);
+}
+
+void NativeAdSpawnerOnAddonsList::PlaceAmongShownRows(const std::vector<engine::SceneObject*>& rows,
+                                                      const std::vector<bool>& shown) {
+    std::vector<engine::SceneObject*> order;
+    order.reserve(Object().ChildCount());
+    std::size_t nextAd = 0;
+    std::int32_t shownCount = 0;
+    std::vector<engine::SceneObject*> views;
+    views.reserve(_adViews.size());
+    for (const auto& view : _adViews) {
+        if (auto* v = view.Get(); v && v->Parent() == &Object()) views.push_back(v);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        order.push_back(rows[i]);
+        if (i >= shown.size() || !shown[i]) continue;
+        ++shownCount;
+        if (nextAd < views.size() && _adPositions.count(shownCount)) {
+            engine::SceneObject* view = views[nextAd++];
+            if (!view->ActiveSelf()) view->SetActive(true);
+            order.push_back(view);
+        }
+    }
+    for (; nextAd < views.size(); ++nextAd) {
+        if (views[nextAd]->ActiveSelf()) views[nextAd]->SetActive(false);
+        order.push_back(views[nextAd]);
+    }
+    // Anything else under the list keeps its place at the end.
+    if (order.size() < Object().ChildCount()) {
+        std::unordered_set<const engine::SceneObject*> placed(order.begin(), order.end());
+        for (const auto& child : Object().Children()) {
+            if (!placed.count(child.get())) order.push_back(child.get());
+        }
+    }
+    Object().SetChildOrder(order);
 }
 
 }  // namespace app

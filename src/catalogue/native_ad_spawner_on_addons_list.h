@@ -28,6 +28,14 @@ class NativeAdSpawnerOnAddonsList : public engine::Component {
     void AddAdToList(int addonsLoaded);
 
     const std::vector<std::int32_t>& AdPositionsInList() const { return _adPositionsInList; }
+    // Moves the ad places among the rows that are shown: one after the shown rows at the ad
+    // positions (1, 4, 7, ...), none elsewhere, so a filtered list never has two side by side
+    // or one at the top. Rows hidden by the filter stay where they are; unused places are
+    // switched off. `rows` are the list's rows in order, `shown` one flag each.
+    void PlaceAmongShownRows(const std::vector<engine::SceneObject*>& rows,
+                             const std::vector<bool>& shown);
+    // The ad places made so far, in list order as first built.
+    const std::vector<engine::Ref<engine::SceneObject>>& AdViews() const { return _adViews; }
     // Another view for the ad places (benchmarks compare views).
     void SetNativeAdTemplate(engine::TemplateRef adTemplate) {
         _nativeAdTemplate = std::move(adTemplate);
@@ -41,6 +49,7 @@ class NativeAdSpawnerOnAddonsList : public engine::Component {
     std::vector<std::int32_t> _adPositionsInList;
     // The same positions, for a lookup per row that does not grow with the list.
     std::unordered_set<std::int32_t> _adPositions;
+    std::vector<engine::Ref<engine::SceneObject>> _adViews;
 };
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "catalogue/addon_name_text.h"
 #include "catalogue/addon_open_outcome_view.h"
 #include "catalogue/addon_opener_button.h"
+#include "catalogue/addon_search.h"
 #include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_keys.h"
 #include "catalogue/choosen_addon_pop_up_view.h"
@@ -31,6 +32,7 @@ void RegisterCatalogueTypes(engine::TypeRegistry& registry) {
 
     registry.RegisterDataAsset<CatalogueKeys>("CatalogueKeys");
     registry.RegisterComponent<AddonListLoader>("AddonListLoader");
+    registry.RegisterComponent<AddonSearch>("AddonSearch");
     registry.RegisterComponent<SiteCatalogueNote>("SiteCatalogueNote");
     registry.RegisterComponent<NativeAdSpawnerOnAddonsList>("NativeAdSpawnerOnAddonsList");
     registry.RegisterComponent<AddonDataView>("AddonDataView");

@@ -86,6 +86,34 @@ void SceneObject::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, std::move(self));
 }
 
+void SceneObject::SetChildOrder(const std::vector<SceneObject*>& order) {
+    scene_->thread_.Check("SceneObject::SetChildOrder");
+    if (order.size() != children_.size()) {
+        throw ArgumentError("SetChildOrder: " + std::to_string(order.size()) + " objects for " +
+                            std::to_string(children_.size()) + " children of " + Path());
+    }
+    std::vector<std::shared_ptr<SceneObject>> sorted;
+    sorted.reserve(order.size());
+    bool moved = false;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        SceneObject* o = order[i];
+        if (!o || o->parent_ != this || o->orderMark_) {
+            for (SceneObject* placed : order) {
+                if (placed && placed->parent_ == this) placed->orderMark_ = false;
+            }
+            throw ArgumentError("SetChildOrder: the order of " + Path() +
+                                " does not hold each child once");
+        }
+        o->orderMark_ = true;
+        moved = moved || children_[i].get() != o;
+        sorted.push_back(o->shared_from_this());
+    }
+    for (SceneObject* o : order) o->orderMark_ = false;
+    if (!moved) return;
+    children_.swap(sorted);
+    scene_->TouchStructure();
+}
+
 void SceneObject::SetAsLastSibling() {
     const auto& list = parent_ ? parent_->children_ : scene_->roots_;
     SetSiblingIndex(static_cast<int>(list.size()));

@@ -166,6 +166,9 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
     void SetAsFirstSibling();
+    // Puts the children in `order`, which holds each of them once (ArgumentError otherwise):
+    // one pass, however many move.
+    void SetChildOrder(const std::vector<SceneObject*>& order);
     // nullptr makes it a root. keepWorld keeps its world position, rotation and scale.
     void SetParent(SceneObject* parent, bool keepWorld = false);
     // A child by name path "a/b/c"; nullptr when absent.
@@ -221,6 +224,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
+    bool orderMark_ = false;  // SetChildOrder's "placed already"
     bool alive_ = true;
     SceneObject* parent_ = nullptr;
     std::vector<std::shared_ptr<SceneObject>> children_;

@@ -1,5 +1,7 @@
 #include "catalogue_fixture.h"
 
+#include "catalogue/addon_search.h"
+
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
@@ -43,6 +45,8 @@ CatalogueTest::CatalogueTest() {
               std::string(R"({"template": ")") + p.templatePath + R"("})");
     }
     LoadStrings("en");
+    // The list's search text and filter live as long as the process.
+    AddonSearch::ResetForTests();
 
     engine::SetUnhandledErrorHandler(
         [this](std::exception_ptr e) { errors.push_back(engine::DescribeError(e)); });
@@ -71,6 +75,7 @@ CatalogueTest::~CatalogueTest() {
     engine::SetUnhandledErrorHandler({});
     CurrentAddonContainer::ResetForTests();
     CurrentAddonPathToFileContainer::ResetForTests();
+    AddonSearch::ResetForTests();
 }
 
 void CatalogueTest::LinkShippedAssets() {

@@ -194,16 +194,38 @@ TEST_F(NativeAdPlacesTest, AdsArrivingWhileScrolledToTheMiddleMoveNoRowUnderTheF
     const float viewHeight = scroll.Viewport()->RectSize().y;
     scroll.SetContentPosition({0.0f, (contentHeight - viewHeight) / 2});
     Frames(3);
-    // The finger on the first row shown whole, a little below the view's top.
+    // The finger on the first row shown whole, a little below the view's top, with no ad
+    // place between the view's top and it (one there would grow into place in view, as it
+    // should): the list is scrolled on past such a place first.
     const engine::RectF view = scroll.Viewport()->ScreenRect();
     engine::SceneObject* held = nullptr;
     engine::RectF was{};
-    for (const auto& [row, r] : Rows(At(kContent))) {
-        if (r.y >= view.y) {
-            held = row;
+    for (int attempt = 0; attempt < 2 && !held; ++attempt) {
+        // A collapsed place is not laid out: it would open just below the row before it.
+        float placeInView = -1;
+        float rowBottom = -1e9f;
+        for (const auto& child : At(kContent).Children()) {
+            if (!child->ActiveInHierarchy()) continue;
+            if (child->GetComponent<NativeComponentsContainer>()) {
+                if (rowBottom >= view.y) {
+                    placeInView = rowBottom;
+                    break;
+                }
+                continue;
+            }
+            const engine::RectF r = child->GetComponent<engine::RectTransform>()->ScreenRect();
+            rowBottom = r.y + r.h;
+            if (r.y < view.y) continue;
+            held = child.get();
             was = r;
             break;
         }
+        if (held) break;
+        ASSERT_GE(placeInView, view.y);
+        // Far enough that the drag below (45 pixels down) keeps it above the view.
+        scroll.SetContentPosition(scroll.ContentPosition() +
+                                  glm::vec2(0.0f, placeInView - view.y + 100.0f));
+        Frames(3);
     }
     ASSERT_NE(held, nullptr);
     glm::vec2 finger{was.x + was.w / 2, was.y + was.h / 2};

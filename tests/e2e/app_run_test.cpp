@@ -376,6 +376,21 @@ TEST_F(AppRun, TheTallPhoneWalkKeepsItsScreens) {
     }
 }
 
+// Searching the list in each language on both phones, kept for a person to look at: a search
+// with results (case and accents aside), one with none, and the Installed filter.
+TEST_F(AppRun, TheSearchWalkKeepsItsScreens) {
+    for (const std::string language : {"en", "ru"}) {
+        for (const std::string size : {"540x960", "1080x2400"}) {
+            ScriptRun run;
+            run.extraArgs += " --locale " + language + " --window " + size;
+            RunScript(dataDir / (language + "-" + size),
+                      testing_support::KeptOutputDir("search/" + language + "-" + size),
+                      "search_" + language,
+                      {"01-search-results", "02-no-matches", "03-installed-filter"}, run);
+        }
+    }
+}
+
 // Lines of analytics.jsonl naming `event`.
 int EventCount(const fs::path& dataDir, const std::string& event) {
     std::ifstream in(dataDir / "analytics.jsonl");

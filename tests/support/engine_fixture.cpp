@@ -19,6 +19,8 @@ void FakeServices::BindTo(Container& container) {
     container.Bind<platform::Analytics>(analytics);
     container.Bind<platform::ContentOpener>(contentOpener);
     container.Bind<platform::StorageStatus>(storage);
+    container.Bind<platform::TextFolding>(textFolding);
+    container.Bind<engine::TextBoundaries>(textBoundaries);
 }
 
 EngineHarness::EngineHarness(FakeServices* services, const std::function<void(Container&)>& bind) {

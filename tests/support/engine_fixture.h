@@ -11,6 +11,8 @@
 #include "engine/engine.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_driver.h"
+#include "platform/desktop/desktop_text_boundaries.h"
+#include "platform/desktop/desktop_text_folding.h"
 #include "support/fakes/fake_analytics.h"
 #include "support/fakes/fake_content_opener.h"
 #include "support/fakes/fake_file_system.h"
@@ -42,6 +44,9 @@ struct FakeServices {
     fakes::FakeAnalytics analytics;
     fakes::FakeContentOpener contentOpener;
     fakes::FakeStorageStatus storage;
+    // The desktop's own text services: they only compute, so tests use them as they are.
+    platform::DesktopTextFolding textFolding;
+    platform::DesktopTextBoundaries textBoundaries;
 
     // Binds every fake under its service interface.
     void BindTo(Container& container);

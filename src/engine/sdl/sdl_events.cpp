@@ -118,6 +118,12 @@ void SdlEvents::Handle(const SDL_Event& e, Engine* engine) {
             }
             break;
         }
+        case SDL_TEXTINPUT:
+            input_.TextInput(e.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            input_.TextEditing(e.edit.text, e.edit.start);
+            break;
         // Touch also arrives as synthetic mouse events; those are skipped so that a finger
         // is seen once, through its own events.
         case SDL_MOUSEBUTTONDOWN:

@@ -116,8 +116,19 @@ void Input::KeyUp(Key key) {
     if (key != Key::Unknown && key < Key::Count) pendingKeys_.push_back({key, false});
 }
 
+void Input::TextInput(std::string text) {
+    if (keysBlocked_ || text.empty()) return;
+    pendingText_.push_back({TextInputEvent::Kind::Commit, std::move(text), 0});
+}
+
+void Input::TextEditing(std::string text, int cursor) {
+    if (keysBlocked_) return;
+    pendingText_.push_back({TextInputEvent::Kind::Composition, std::move(text), cursor});
+}
+
 void Input::ReleaseAll() {
     pendingKeys_.clear();
+    pendingText_.clear();
     pendingPointer_.clear();
     pendingScroll_.clear();
     for (std::size_t i = 0; i < kKeyCount; ++i) {
@@ -127,7 +138,9 @@ void Input::ReleaseAll() {
 }
 
 bool Input::NeedsFrame() const {
-    if (!pendingKeys_.empty() || !pendingPointer_.empty() || quitRequested_) return true;
+    if (!pendingKeys_.empty() || !pendingPointer_.empty() || !pendingText_.empty() ||
+        quitRequested_)
+        return true;
     return std::any_of(held_.begin(), held_.end(), [](bool held) { return held; });
 }
 
@@ -178,6 +191,8 @@ void Input::BeginFrame() {
     pendingPointer_.clear();
     frameScroll_.swap(pendingScroll_);
     pendingScroll_.clear();
+    frameText_.swap(pendingText_);
+    pendingText_.clear();
 }
 
 bool Input::AnyKeyDown() const {

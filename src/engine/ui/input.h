@@ -105,6 +105,16 @@ struct ScrollInput {
     glm::vec2 delta{0.0f};
 };
 
+// Text from the keyboard or an input method: a commit is final text to insert; a composition
+// is what an input method shows while the user composes (replaced by the next one, emptied
+// by a commit), with its cursor as a byte offset into it.
+struct TextInputEvent {
+    enum class Kind : std::uint8_t { Commit, Composition };
+    Kind kind = Kind::Commit;
+    std::string text;  // UTF-8
+    int cursor = 0;
+};
+
 // One pointer event in screen pixels: origin top-left, y down (like RectF).
 struct PointerInput {
     PointerAction action = PointerAction::Move;
@@ -138,6 +148,10 @@ class Input {
     void Scroll(glm::vec2 screenPixels, glm::vec2 notches);
     void KeyDown(Key key);
     void KeyUp(Key key);
+    // Text committed by the keyboard or an input method (UTF-8).
+    void TextInput(std::string text);
+    // The input method's text being composed; empty when the composition ended.
+    void TextEditing(std::string text, int cursor);
     // Window closed, or the platform asked the app to end.
     void RequestQuit() { quitRequested_ = true; }
     // Releases held keys and the pointer (focus lost); pending events are dropped.
@@ -154,6 +168,8 @@ class Input {
     const std::vector<PointerInput>& FramePointerEvents() const { return framePointer_; }
     // The wheel turns applied by the last BeginFrame, in arrival order.
     const std::vector<ScrollInput>& FrameScrollEvents() const { return frameScroll_; }
+    // The text events applied by the last BeginFrame, in arrival order.
+    const std::vector<TextInputEvent>& FrameTextEvents() const { return frameText_; }
 
     // ---- queries (state as of the last BeginFrame) ----
     bool GetKeyDown(Key key) const { return Bit(wentDown_, key); }
@@ -162,6 +178,8 @@ class Input {
     bool AnyKeyDown() const;
     // Either Shift key is held.
     bool ShiftHeld() const { return GetKey(Key::LeftShift) || GetKey(Key::RightShift); }
+    // Either Control key is held.
+    bool ControlHeld() const { return GetKey(Key::LeftControl) || GetKey(Key::RightControl); }
     // The key's press was handled (a focused button took Enter, an ad took Escape): for the
     // rest of this frame nobody else sees it go down.
     void ConsumeKeyDown(Key key) {
@@ -201,6 +219,8 @@ class Input {
     std::vector<PointerInput> framePointer_;
     std::vector<ScrollInput> pendingScroll_;
     std::vector<ScrollInput> frameScroll_;
+    std::vector<TextInputEvent> pendingText_;
+    std::vector<TextInputEvent> frameText_;
     KeySet held_{};
     KeySet wentDown_{};
     KeySet wentUp_{};

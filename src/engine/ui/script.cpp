@@ -11,13 +11,14 @@
 #include "engine/log.h"
 #include "engine/ui/input.h"
 #include "engine/ui/ui_driver.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
 namespace {
 const std::vector<std::string> kBuiltIn = {"tap",    "tapxy",   "drag", "wheel",  "click",
                                            "hover",  "key",     "wait", "frames", "screenshot",
-                                           "expect", "waitfor", "quit"};
+                                           "expect", "waitfor", "quit", "type"};
 
 std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;
@@ -61,8 +62,12 @@ void ScriptRunner::LoadText(const std::string& text, const std::string& name) {
             throw ArgumentError(name + ":" + std::to_string(number) + ": unknown command '" +
                                 words[0] + "'");
         }
-        // The condition of expect and waitfor is the rest of the line, so texts may hold spaces.
-        const std::size_t condition = words[0] == "expect" ? 2 : words[0] == "waitfor" ? 3 : 0;
+        // The condition of expect and waitfor, and the text of type, is the rest of the line,
+        // so texts may hold spaces.
+        const std::size_t condition = words[0] == "expect"    ? 2
+                                      : words[0] == "waitfor" ? 3
+                                      : words[0] == "type"    ? 1
+                                                              : 0;
         if (condition && words.size() > condition) {
             std::size_t pos = 0;
             for (std::size_t i = 0; i < condition; ++i)
@@ -281,6 +286,25 @@ bool ScriptRunner::Run(const Command& c) {
         if (verb == "waitfor") {
             if (!need(3)) return false;
             waitFor_ = WaitFor{&c, engine_.RealSinceStart() + std::stod(w[1])};
+            return false;
+        }
+        if (verb == "type") {
+            if (!need(1)) return false;
+            UiSystem* ui = UiSystem::TryCurrent();
+            if (!ui || !ui->FocusedTextField()) {
+                Fail(c, "no text field has the focus to type into");
+                return false;
+            }
+            // One text event a character, as a keyboard sends them.
+            const std::string& text = w[1];
+            for (std::size_t i = 0; i < text.size();) {
+                std::size_t n = 1;
+                while (i + n < text.size() &&
+                       (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80)
+                    ++n;
+                driver_.GetInput().TextInput(text.substr(i, n));
+                i += n;
+            }
             return false;
         }
         if (verb == "quit") {

@@ -20,7 +20,8 @@ class UiDriver;
 //   key NAME or key NAME+NAME (down together, e.g. Shift+Tab) | wait SECONDS | frames N |
 //   screenshot NAME | expect PATH visible|hidden|text=... |
 //   waitfor SECONDS PATH visible|hidden|text=... (fails when it does not hold in time) |
-//   quit | <custom verbs>
+//   type TEXT (the rest of the line, typed into the focused text field as text-input events,
+//   one a character; fails when no field has the focus) | quit | <custom verbs>
 // Blank lines and lines starting with '#' are skipped. PATH is an object path as the
 // interface driver reads it ("Canvas/Pages/StartMenu/Play", "Row#4", "Start*"); the driver
 // also answers what is visible and what an object shows.

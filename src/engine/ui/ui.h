@@ -13,4 +13,5 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/scroll_more_cue.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/text_field.h"
 #include "engine/ui/ui_system.h"

@@ -12,6 +12,8 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text_field.h"
+#include "engine/ui/text_input_host.h"
 
 namespace engine {
 
@@ -192,6 +194,10 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
 
 double UiSystem::SecondsUntilNeeded() const {
     if (input_.NeedsFrame() || drewLastFrame_ || forceDraw_) return 0;
+    if (const TextField* field = textFocus_.Get()) {
+        const double blink = field->SecondsUntilChange(engine_->RealSinceStart());
+        if (blink != Engine::kNever) return blink;
+    }
     if (laidOutStructure_ != engine_->GetScene().StructureVersion() ||
         laidOutMarks_ != LayoutMarkCount()) {
         return 0;
@@ -454,7 +460,51 @@ void UiSystem::ProcessInput() {
     const auto scrolls = input_.FrameScrollEvents();
     for (const ScrollInput& e : scrolls) Scroll(e);
     UpdateHover();
+    ProcessTextFocus();
+}
+
+TextField* UiSystem::FocusedTextField() const {
+    return textFocus_.Get();
+}
+
+void UiSystem::FocusTextField(TextField* field) {
+    TextField* old = textFocus_.Get();
+    if (field == old && (field != nullptr) == textInputRunning_) return;
+    textFocus_ = Ref<TextField>(field);
+    if (old && old != field) old->LostFocus();
+    if (field) {
+        field->GainedFocus();
+        if (textInputHost_) {
+            const auto* rt = field->GetComponent<RectTransform>();
+            textInputHost_->StartTextInput(rt ? rt->ScreenRect() : RectF{});
+        }
+        textInputRunning_ = true;
+    } else if (textInputRunning_) {
+        if (textInputHost_) textInputHost_->StopTextInput();
+        textInputRunning_ = false;
+    }
+}
+
+void UiSystem::ProcessTextFocus() {
+    TextField* field = textFocus_.Get();
+    // Gone with its page, or hidden: the input method's composition goes with it.
+    if (field && (!field->IsLive() || !field->IsActiveAndEnabled())) {
+        FocusTextField(nullptr);
+        field = nullptr;
+    } else if (!field && textInputRunning_) {
+        FocusTextField(nullptr);
+    }
+    const double now = engine_->RealSinceStart();
+    if (field) field->ProcessInput(input_, now);
     focus_.Process(input_);
+    // The keyboard focus moved by a key: onto a field it gives that field the text focus,
+    // onto anything else it takes it away.
+    Button* focused = focus_.Focused();
+    if (focused != keyboardFocusSeen_.Get()) {
+        keyboardFocusSeen_ = Ref<Button>(focused);
+        if (focus_.RingRequested()) FocusTextField(focused->GetComponent<TextField>());
+    }
+    if (TextField* f = textFocus_.Get()) f->Tick(now);
 }
 
 void UiSystem::UpdateHover() {
@@ -491,6 +541,12 @@ void UiSystem::PointerDown(glm::vec2 p) {
     Layout();
     const Item* hit = HitItem(p);
     SceneObject* target = hit ? &hit->graphic->Object() : nullptr;
+    if (TextField* field = textFocus_.Get()) {
+        // A press anywhere else ends the typing (and lowers a phone's keyboard).
+        bool inside = false;
+        for (SceneObject* o = target; o && !inside; o = o->Parent()) inside = o == &field->Object();
+        if (!inside) FocusTextField(nullptr);
+    }
     press_ = {};
     press_.active = true;
     press_.eligibleForClick = true;

@@ -19,6 +19,8 @@ class Button;
 class Canvas;
 class Graphic;
 class RectTransform;
+class TextField;
+class TextInputHost;
 struct Rect;
 
 // The interface layer of one engine: owns the input service and the screen, and plugs
@@ -70,6 +72,16 @@ class UiSystem {
     void ProcessInput();
     void Layout();
     void Render();
+
+    // The text field that takes typed text (at most one), and the system's text input that
+    // runs while there is one. Giving the focus to another field, or to none, takes it from
+    // the previous one; it also goes when the field's object goes or becomes inactive, at a
+    // press outside it and when the keyboard focus moves to another button.
+    TextField* FocusedTextField() const;
+    void FocusTextField(TextField* field);
+    TextInputHost* GetTextInputHost() const { return textInputHost_; }
+    // Not owned; null: none (typing then reaches a field only through fed events).
+    void SetTextInputHost(TextInputHost* host) { textInputHost_ = host; }
 
     // Root canvases in draw order (sorting order, then scene order).
     std::vector<Canvas*> RootCanvases() const;
@@ -159,6 +171,7 @@ class UiSystem {
     };
     std::optional<RingPlace> FindRingPlace() const;
     std::optional<std::size_t> TopBlockerItem() const;
+    void ProcessTextFocus();
 
     Engine* engine_;
     Renderer* renderer_;
@@ -182,6 +195,10 @@ class UiSystem {
     Press press_;
     KeyboardFocus focus_{*this};
     Ref<Button> hovered_;
+    Ref<TextField> textFocus_;
+    bool textInputRunning_ = false;
+    Ref<Button> keyboardFocusSeen_;
+    TextInputHost* textInputHost_ = nullptr;
     std::shared_ptr<bool> alive_;
     UiSystem* previous_ = nullptr;
 };

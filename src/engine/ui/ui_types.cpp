@@ -162,6 +162,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.RegisterComponent<ScrollRect>("ScrollRect");
     registry.RegisterComponent<ScrollMoreCue>("ScrollMoreCue");
     registry.RegisterComponent<Toast>("Toast");
+    registry.RegisterComponent<TextField>("TextField");
 }
 
 }  // namespace engine

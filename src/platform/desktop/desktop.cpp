@@ -6,6 +6,8 @@
 #include "platform/desktop/desktop_content_opener.h"
 #include "platform/desktop/desktop_links.h"
 #include "platform/desktop/desktop_localization.h"
+#include "platform/desktop/desktop_text_boundaries.h"
+#include "platform/desktop/desktop_text_folding.h"
 #include "platform/files/desktop_file_system.h"
 #include "platform/files/desktop_paths.h"
 #include "platform/files/desktop_settings_store.h"
@@ -72,6 +74,8 @@ DesktopServices CreateDesktopServices(const DesktopOptions& options) {
                           : std::make_unique<DesktopContentOpener>(options.openCommand, nullptr);
     s.localization =
         std::make_unique<DesktopLocalization>(s.fileSystem->Join(assets, "strings"), *s.settings);
+    s.textFolding = std::make_unique<DesktopTextFolding>();
+    s.textBoundaries = std::make_unique<DesktopTextBoundaries>();
     return s;
 }
 

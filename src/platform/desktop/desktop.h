@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/text_boundaries.h"
 #include "platform/analytics.h"
 #include "platform/content_opener.h"
 #include "platform/files/data_directory_lock.h"
@@ -16,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/reachability.h"
 #include "platform/storage_status.h"
+#include "platform/text_folding.h"
 #include "platform/web/web_request.h"
 
 namespace platform {
@@ -50,6 +52,8 @@ struct DesktopServices {
     std::unique_ptr<Links> links;
     std::unique_ptr<ContentOpener> contentOpener;
     std::unique_ptr<Localization> localization;
+    std::unique_ptr<TextFolding> textFolding;
+    std::unique_ptr<engine::TextBoundaries> textBoundaries;
 };
 
 // Creates and locks the data directory on the way (DataDirectoryInUse when another instance

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+class TextFolding;
+}  // namespace platform
+
+namespace app {
+
+// The list's entries as a search compares them: each entry's texts (its localised name and
+// description) folded once, when the catalogue is shown, so a keystroke only compares.
+class AddonSearchIndex {
+  public:
+    struct Entry {
+        std::string name;
+        std::string description;
+        bool installed = false;
+    };
+
+    AddonSearchIndex() = default;
+    AddonSearchIndex(const platform::TextFolding& folding, const std::vector<Entry>& entries);
+
+    std::size_t Size() const { return folded_.size(); }
+    int InstalledCount() const { return installedCount_; }
+
+    // One flag an entry: every word of `query` (folded as the entries were) is found in its
+    // name or description, and with `installedOnly` it is installed. An empty query
+    // matches every entry.
+    std::vector<bool> Match(const platform::TextFolding& folding, std::string_view query,
+                            bool installedOnly) const;
+
+  private:
+    std::vector<std::string> folded_;
+    std::vector<bool> installed_;
+    int installedCount_ = 0;
+};
+
+}  // namespace app
