@@ -4,6 +4,8 @@
 # SDL2 + SDL2_ttf + SDL2_image program (render_startup_probe, built here on its own),
 # alternating, medians of RUNS runs each.
 #   bench/render_startup.sh [BUILD_DIR]   (BUILD_DIR: a build with -DADDON_BENCH=ON)
+# OLD_APP=BINARY also runs another build of the app in the same rounds (e.g. the one before a
+# change), so the two compare under the same load.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/default}
@@ -40,6 +42,7 @@ for ((i = 0; i < runs; i++)); do
     run probe "$work/probe" "$font" "$work/image.png"
     run trivial "$work/trivial"
     [[ -x $app ]] && run app "$app" --headless --frames 1 --data-dir "$work/data"
+    [[ -n ${OLD_APP:-} ]] && run old "$OLD_APP" --headless --frames 1 --data-dir "$work/data"
 done
 
 p=$(median <"$work/probe.times")
@@ -61,6 +64,14 @@ if [[ -f $work/app.times ]]; then
     printf 'libraries at start (ldd): app %s, trivial SDL2 program %s\n' \
         "$(ldd "$app" | wc -l)" "$(ldd "$work/trivial" | wc -l)"
 fi
+if [[ -f $work/old.times ]]; then
+    o=$(median <"$work/old.times")
+    awk -v o="$o" -v t="$t" -v a="$a" 'BEGIN {
+        printf "old app: %.1f ms (%.2fx the trivial SDL2 program; app / old %.2f)\n", o / 1000,
+            o / t, a / o
+    }'
+    printf 'libraries at start (ldd): old app %s\n' "$(ldd "$OLD_APP" | wc -l)"
+fi
 spread() { sort -n "$work/$1.times" | awk '{v[NR] = $1 / 1000} END {printf "%s: %.1f - %.1f ms\n", n, v[1], v[NR]}' n="$1"; }
-for n in trivial probe engine app; do [[ -f $work/$n.times ]] && spread "$n"; done
+for n in trivial probe engine app old; do [[ -f $work/$n.times ]] && spread "$n"; done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) CPUs"

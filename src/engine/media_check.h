@@ -9,8 +9,8 @@ namespace engine {
 // Decodes images (PNG, JPEG), sounds (WAV, OGG) and fonts (TTF, OTF) the way the app will,
 // after a walk of the file's own structure: the decoders pass many truncated files (a JPEG
 // or OGG cut short decodes to its first part), so an incomplete or damaged file is refused
-// here rather than showing or sounding wrong later. Sounds decode on the dummy audio driver
-// unless the app's audio is already open. Main thread only.
+// here rather than showing or sounding wrong later. Sounds decode without an audio device.
+// Main thread only.
 class MediaCheck {
   public:
     MediaCheck();

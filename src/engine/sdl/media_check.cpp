@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "engine/asset_files.h"
-#include "engine/audio.h"
 #include "engine/package_asset_source.h"
+#include "engine/png_data_check.h"
 #include "engine/sdl/asset_rwops.h"
 #include "engine/sdl/image_codec.h"
-#include "engine/sdl/mixer_api.h"
 #include "engine/sdl/sdl_handles.h"
+#include "engine/sdl/sound_codec.h"
 
 namespace engine {
 
@@ -47,10 +47,16 @@ bool ReadAll(const std::string& path, Bytes& out) {
             return false;
         }
     }
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    // One read of the whole file: byte by byte through a stream iterator was a tenth of the
+    // check's time.
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(out.data()), size);
+    return in.gcount() == size;
 }
 
 std::uint32_t Be32(const Bytes& b, std::size_t at) {
@@ -253,18 +259,9 @@ std::string SdlError(const char* what) {
 struct MediaCheck::Impl {
     bool ttfTried = false;
     bool ttfOpen = false;
-    bool audioTried = false;
-    bool audioOwned = false;
-    std::string audioMissing;
 
     ~Impl() {
         if (ttfOpen) TTF_Quit();
-        if (audioOwned) {
-            const auto* mix = detail::TryMixer();
-            mix->CloseAudio();
-            mix->Quit();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
     }
 
     bool OpenFonts() {
@@ -275,35 +272,6 @@ struct MediaCheck::Impl {
         return ttfOpen;
     }
 
-    // The app's own audio when open; else the dummy driver, so no device is needed.
-    const detail::MixerApi* OpenSound() {
-        if (!audioTried) {
-            audioTried = true;
-            if (!Audio::IsOpen()) {
-                const char* hint = SDL_GetHint(SDL_HINT_AUDIODRIVER);
-                const std::string saved = hint ? hint : "";
-                SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-                const bool init = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-                SDL_SetHint(SDL_HINT_AUDIODRIVER, hint ? saved.c_str() : nullptr);
-                const auto* mix = init ? detail::TryMixer() : nullptr;
-                if (!mix) {
-                    audioMissing = SdlError("sounds cannot be decoded here");
-                    if (init) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-                } else {
-                    mix->Init(MIX_INIT_OGG);
-                    if (mix->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-                        audioMissing = SdlError("sounds cannot be decoded here");
-                        mix->Quit();
-                        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-                    } else {
-                        audioOwned = true;
-                    }
-                }
-            }
-        }
-        return audioMissing.empty() ? detail::TryMixer() : nullptr;
-    }
-
     // Runs on the worker threads: decoded without SDL, whose surfaces share process-wide
     // state (pixel formats) without a lock the thread sanitizer can see.
     static std::string Image(const std::string& path) {
@@ -311,16 +279,11 @@ struct MediaCheck::Impl {
         return why.empty() ? why : "cannot be decoded: " + why;
     }
 
-    std::string Sound(const std::string& path) {
-        const auto* mix = OpenSound();
-        if (!mix) return audioMissing;
-        SDL_RWops* rw = sdl::OpenAssetRW(path);
-        if (!rw) return SdlError("cannot be read");
-        Mix_Chunk* chunk = mix->LoadWAV_RW(rw, 1);
-        if (!chunk) return SdlError("cannot be decoded");
-        const bool empty = chunk->alen == 0;
-        mix->FreeChunk(chunk);
-        return empty ? "decodes to no sound" : std::string{};
+    // A PNG's data is inflated and its rows walked, not made into a picture: the check's
+    // time and memory were mostly the pixels built and thrown away.
+    static std::string Png(const Bytes& bytes) {
+        const std::string why = PngDataProblem(bytes);
+        return why.empty() ? why : "cannot be decoded: " + why;
     }
 
     std::string Font(const std::string& path) {
@@ -395,11 +358,13 @@ std::string MediaCheck::Check(const std::string& fullPath) {
     if (!problem.empty()) return problem;
     switch (kind) {
         case Kind::Png:
+            return Impl::Png(bytes);
         case Kind::Jpeg:
             return impl_->Image(fullPath);
         case Kind::Wav:
+            return sdl::SoundDecodeProblem(sdl::SoundFormat::Wav, bytes);
         case Kind::Ogg:
-            return impl_->Sound(fullPath);
+            return sdl::SoundDecodeProblem(sdl::SoundFormat::OggVorbis, bytes);
         case Kind::Font:
             return impl_->Font(fullPath);
         case Kind::None:
@@ -414,7 +379,8 @@ std::string MediaCheck::CheckImage(const std::string& fullPath) {
     Bytes bytes;
     if (!ReadAll(fullPath, bytes)) return "cannot be read";
     std::string problem = kind == Kind::Png ? PngStructure(bytes) : JpegStructure(bytes);
-    return problem.empty() ? Impl::Image(fullPath) : problem;
+    if (!problem.empty()) return problem;
+    return kind == Kind::Png ? Impl::Png(bytes) : Impl::Image(fullPath);
 }
 
 }  // namespace engine
