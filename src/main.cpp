@@ -11,7 +11,9 @@
 
 #include "ads/ads_controller.h"
 #include "app/ad_network_startup.h"
+#include "catalogue/catalogue_site.h"
 #include "catalogue/install_folders.h"
+#include "catalogue/installer_file_loader.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/check_assets.h"
@@ -322,6 +324,10 @@ int RunApp(const Options& o) {
         auto c = Compose(o, registry);
         InitializeLocalization(services.localization.get(), o.locale).Forget();
         BindServices(c->container, services, *c->assets, *c->templates);
+        // A catalogue from a site installs its files from there too.
+        if (const auto* site = c->container.TryResolve<app::CatalogueSite>()) {
+            app::BindSiteAddonDownloads(c->container, site->baseUrl);
+        }
         if (o.ads != "none") BindAds(o, *c, services, dataDir);
         app::WireProcessWideHolders(c->container);
 

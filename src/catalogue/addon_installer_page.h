@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/scene.h"
 #include "engine/task.h"
 #include "loading/loading_services.h"
+#include "platform/localization.h"
 #include "platform/reachability.h"
 
 namespace engine {
@@ -20,6 +22,7 @@ class Container;
 namespace app {
 
 class LoadingBar;
+struct AddonData;
 
 // Copies the chosen entry's file into the data directory, runs the bar, then shows the open
 // button on success, or the error look naming what failed. Without any network it shows its
@@ -44,7 +47,11 @@ class AddonInstallerPage : public engine::Component {
 
   private:
     engine::Task<void> InstallRoutine();
-    std::unique_ptr<IFileLoader> CreateLoader(const std::string& fileKey) const;
+    std::unique_ptr<IFileLoader> CreateLoader(const AddonData& addon) const;
+    // "1.2 MB of 4.5 MB" on the downloading text while the loader knows the sizes.
+    void ShowBytes(const IFileLoader& loader);
+    // The size in the user's words: "840 KB", "4.5 MB".
+    std::string SizeText(std::uint64_t bytes) const;
 
     engine::Ref<LoadingBar> _loadingBar;
     engine::Ref<engine::SceneObject> _openAddonButton;
@@ -58,6 +65,8 @@ class AddonInstallerPage : public engine::Component {
     platform::Reachability* _reachability = nullptr;
     LoadingServices _loadingServices;
     const AddonFileLoaderFactory* _loaderFactory = nullptr;
+    platform::Localization* _localization = nullptr;
+    bool _showsBytes = false;
 };
 
 }  // namespace app

@@ -2,6 +2,8 @@
 // no-network error state and its retry; the page closed while the copy runs; the open button.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <variant>
 
@@ -22,6 +24,23 @@ constexpr const char* kKey = "crystal_caves";
 constexpr const char* kSource = "/assets/addons/crystal_caves.zip";
 constexpr const char* kTarget = "/data/addons/crystal_caves.zip";
 
+// The shipped archive: the catalogue names its size and SHA-256, so only these bytes install.
+std::string ShippedBytes(const std::string& file = "addons/crystal_caves.zip") {
+    std::ifstream in(std::string(ADDON_SOURCE_ASSETS) + "/" + file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The shipped archive with one byte changed (`flip`) or its last byte missing.
+fakes::FakeResponse Damaged(bool flip) {
+    std::string bytes = ShippedBytes();
+    if (flip) {
+        bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x20);
+    } else {
+        bytes.pop_back();
+    }
+    return fakes::FakeResponse::Ok(bytes);
+}
+
 class InstallerTest : public CatalogueTest {
   protected:
     InstallerTest() { Choose(kKey); }
@@ -40,7 +59,7 @@ class InstallerTest : public CatalogueTest {
 };
 
 TEST_F(InstallerTest, CopiesThenRunsTheBarThenShowsTheOpenButtonAndStoresThePath) {
-    fakes::FakeResponse response = fakes::FakeResponse::Ok("PK add-on bytes", {0.25f, 0.75f});
+    fakes::FakeResponse response = fakes::FakeResponse::Ok(ShippedBytes(), {0.25f, 0.75f});
     response.hold = true;
     requests.Respond(kSource, response);
     OpenInstaller();
@@ -55,7 +74,7 @@ TEST_F(InstallerTest, CopiesThenRunsTheBarThenShowsTheOpenButtonAndStoresThePath
 
     requests.Last()->Complete();
     ASSERT_TRUE(RunUntil([&] { return Percent() != "0%"; }));
-    EXPECT_EQ(fileSystem.Content(kTarget), "PK add-on bytes") << "copied before the bar runs";
+    EXPECT_EQ(fileSystem.Content(kTarget), ShippedBytes()) << "copied before the bar runs";
     EXPECT_FALSE(OpenShown()) << "nothing is shown before the bar has finished";
     EXPECT_TRUE(CurrentAddonPathToFileContainer::PathToFile().empty());
 
@@ -85,11 +104,12 @@ TEST_F(InstallerTest, AnInstalledFileIsNotCopiedAgainAndShowsTheInstalledLookAtO
 
 TEST_F(InstallerTest, ShippedFileKeyInASubFolderInstallsUnderTheSameSubFolder) {
     Choose("castle_pack");
-    requests.Respond("/assets/addons/packs/castle_pack.zip", fakes::FakeResponse::Ok("castle"));
+    const std::string bytes = ShippedBytes("addons/packs/castle_pack.zip");
+    requests.Respond("/assets/addons/packs/castle_pack.zip", fakes::FakeResponse::Ok(bytes));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
     EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), "/data/addons/packs/castle_pack.zip");
-    EXPECT_EQ(fileSystem.Content("/data/addons/packs/castle_pack.zip"), "castle");
+    EXPECT_EQ(fileSystem.Content("/data/addons/packs/castle_pack.zip"), bytes);
 }
 
 struct FailureCase {
@@ -126,6 +146,9 @@ TEST_P(InstallFailure, ShowsTheErrorLookForTheResultAndStillEndsWithItsName) {
     EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), "/data/addons/earlier.zip");
     EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
     EXPECT_TRUE(TempFiles().empty());
+    bool damagedEvent = false;
+    for (const auto& e : analytics.Events()) damagedEvent |= e.name == "Install file damaged";
+    EXPECT_EQ(damagedEvent, std::string(GetParam().error) == "Error: Damaged");
 }
 
 fakes::FakeResponse SinkFails(std::exception_ptr error) {
@@ -153,7 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DiskFull",
                     SinkFails(std::make_exception_ptr(
                         engine::IoError("No space left on device. Disk full."))),
-                    "Error: DiskIsFull", "Not enough free space on this device", false}),
+                    "Error: DiskIsFull", "Not enough free space on this device", false},
+        FailureCase{"ChangedByte", Damaged(true), "Error: Damaged",
+                    "The file arrived damaged. Try again.", false},
+        FailureCase{"MissingByte", Damaged(false), "Error: Damaged",
+                    "The file arrived damaged. Try again.", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstallerTest, WithoutNetworkShowsTheErrorStateAndCopiesNothing) {
@@ -186,7 +213,7 @@ TEST_F(InstallerTest, RetryOpensAFreshInstallerPageThatChecksTheNetworkAgain) {
     EXPECT_TRUE(requests.Requests().empty());
 
     reachability.Set(platform::NetworkReachability::ViaLocalNetwork);
-    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     Tap("Safe/Error/Retry");
     Frames(6);
     EXPECT_FALSE(Shown("Safe/Error/Retry"));
@@ -195,7 +222,7 @@ TEST_F(InstallerTest, RetryOpensAFreshInstallerPageThatChecksTheNetworkAgain) {
 }
 
 TEST_F(InstallerTest, ClosingThePageMidCopyCancelsItAndLeavesNoFile) {
-    fakes::FakeResponse response = fakes::FakeResponse::Ok("PK add-on bytes", {0.1f});
+    fakes::FakeResponse response = fakes::FakeResponse::Ok(ShippedBytes(), {0.1f});
     response.hold = true;
     requests.Respond(kSource, response);
     OpenInstaller();
@@ -217,7 +244,7 @@ TEST_F(InstallerTest, ClosingThePageMidCopyCancelsItAndLeavesNoFile) {
 }
 
 TEST_F(InstallerTest, ClosingThePageDuringTheBarStillStoresTheCompletedCopy) {
-    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return Percent() != "0%"; }));
     engine::Ref<engine::SceneObject> page(Current());
@@ -225,7 +252,7 @@ TEST_F(InstallerTest, ClosingThePageDuringTheBarStillStoresTheCompletedCopy) {
     ASSERT_TRUE(RunUntil([&] { return !page; }, 2));
     ASSERT_TRUE(RunUntil([&] { return !CurrentAddonPathToFileContainer::PathToFile().empty(); }));
     EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kTarget);
-    EXPECT_EQ(fileSystem.Content(kTarget), "bytes");
+    EXPECT_EQ(fileSystem.Content(kTarget), ShippedBytes());
     EXPECT_TRUE(errors.empty());
 }
 
@@ -247,7 +274,7 @@ class FailingLoader : public IFileLoader {
 
 TEST_F(InstallerTest, ALoaderThatFailsEndsTheRoutineAtOnceWithoutTheBar) {
     AddonFileLoaderFactory factory{
-        [](const std::string&) { return std::make_unique<FailingLoader>(); }};
+        [](const AddonData&) { return std::make_unique<FailingLoader>(); }};
     Container().Bind<AddonFileLoaderFactory>(factory);
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
@@ -264,7 +291,7 @@ TEST_F(InstallerTest, OpenButtonHandsTheStoredFileToTheHostGame) {
     javaBridge.SetStaticMethod(Wrapper::kContentOpenerClass, Wrapper::kOpenContentMethod);
     javaBridge.AddStaticObjectField(Wrapper::kActivityClass, Wrapper::kCurrentActivityField,
                                     "activity");
-    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
     Tap("Safe/Open");
@@ -305,7 +332,7 @@ TEST_P(OpenOutcome, ThePageSaysWhatBecameOfTheHandOver) {
     javaBridge.SetNotSupported(true);
     contentOpener.SetOutcome(c.desktop);
     contentOpener.SetPending(true);
-    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
     EXPECT_FALSE(Shown("Safe/OpenOutcome")) << "nothing to say before a tap";
@@ -347,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InstallerTest, InstallAgainAfterTheFileWentCopiesItAgain) {
     javaBridge.SetNotSupported(true);
-    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
     fileSystem.Delete(kTarget);
@@ -355,12 +382,12 @@ TEST_F(InstallerTest, InstallAgainAfterTheFileWentCopiesItAgain) {
     Tap("Safe/InstallAgain");
     Frames(30);
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
-    EXPECT_EQ(fileSystem.Content(kTarget), "bytes");
+    EXPECT_EQ(fileSystem.Content(kTarget), ShippedBytes());
     EXPECT_EQ(requests.Requests().size(), 2u);
 }
 
 TEST_F(InstallerTest, TheInstalledFileShowsWhereItLiesWithShowInFolderAndCopyPath) {
-    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
     EXPECT_TRUE(Shown("Safe/Location"));

@@ -33,7 +33,9 @@ const CurlApi* TryCurl() {
                   BindSymbol(lib, "curl_url_set", a.url_set) &&
                   BindSymbol(lib, "curl_url_get", a.url_get) &&
                   BindSymbol(lib, "curl_url_cleanup", a.url_cleanup) &&
-                  BindSymbol(lib, "curl_free", a.free);
+                  BindSymbol(lib, "curl_free", a.free) &&
+                  BindSymbol(lib, "curl_slist_append", a.slist_append) &&
+                  BindSymbol(lib, "curl_slist_free_all", a.slist_free_all);
         if (!ok || a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
         return &a;  // never unloaded: the process keeps it to the end
     }();

@@ -21,6 +21,7 @@ CurlRequest::CurlRequest(std::string location, const WebRequestOptions& options)
 CurlRequest::~CurlRequest() {
     Shutdown();
     Curl().multi_cleanup(multi_);
+    if (headerList_) Curl().slist_free_all(headerList_);
 }
 
 void CurlRequest::WakeUp() {
@@ -68,9 +69,16 @@ void CurlRequest::Run() {
     Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
     Curl().multi_remove_handle(multi_, easy);
     Curl().easy_cleanup(easy);
+    // An answer without a body still says what the file is now: nothing of the old part
+    // stays unless the server continued it.
+    if (!bodyStarted_ && result == CURLE_OK && code < 400) BeginBody(code);
 
     if (AbortRequested()) {
         FinishAborted();
+    } else if (rangeRefused_) {
+        Finish(WebRequestState::DataProcessingError, code, kRangeNotContinued);
+    } else if (!writeFailure_.empty()) {
+        Finish(WebRequestState::DataProcessingError, 0, writeFailure_);
     } else if (result == CURLE_WRITE_ERROR && writeErrno_ != 0) {
         Finish(WebRequestState::DataProcessingError, 0, WriteFailure(writeErrno_));
     } else if (result != CURLE_OK) {
@@ -100,6 +108,16 @@ void CurlRequest::Configure(CURL* easy) {
         Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
                            std::max(1L, static_cast<long>(options_.stallTimeout.count() / 1000)));
     }
+    if (ResumeOffset() > 0) {
+        const std::string range = std::to_string(ResumeOffset()) + "-";
+        Curl().easy_setopt(easy, CURLOPT_RANGE, range.c_str());  // copied by libcurl
+        if (!IfRange().empty()) {
+            headerList_ = Curl().slist_append(headerList_, ("If-Range: " + IfRange()).c_str());
+            Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headerList_);
+        }
+    }
+    Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlRequest::OnHeader);
+    Curl().easy_setopt(easy, CURLOPT_HEADERDATA, this);
     Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlRequest::OnWrite);
     Curl().easy_setopt(easy, CURLOPT_WRITEDATA, this);
     Curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -115,25 +133,56 @@ size_t CurlRequest::OnWrite(char* data, size_t size, size_t count, void* self) {
     Curl().easy_getinfo(request->easy_, CURLINFO_RESPONSE_CODE, &code);
     // An error page is not the file that was asked for.
     if (code >= 400 || request->SinkFd() < 0) return total;
-    size_t done = 0;
-    while (done < total) {
-        ssize_t n = ::write(request->SinkFd(), data + done, total - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            request->writeErrno_ = errno;
-            return 0;
-        }
-        done += static_cast<size_t>(n);
+    if (!request->bodyStarted_) {
+        request->bodyStarted_ = true;
+        if (!request->BeginBody(code)) return 0;
+    }
+    std::string failure = request->WriteBody(data, total);
+    if (!failure.empty()) {
+        request->writeFailure_ = std::move(failure);
+        return 0;
     }
     return total;
+}
+
+size_t CurlRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
+    auto* request = static_cast<CurlRequest*>(self);
+    const size_t total = size * count;
+    request->AddHeaderLine(std::string(data, total));
+    return total;
+}
+
+bool CurlRequest::BeginBody(long code) {
+    bool continues = false;
+    if (code == 206 && ResumeOffset() > 0) {
+        // "bytes <first>-<last>/<size>": only a part that starts where the file ends fits.
+        const std::string range = ResponseHeader("Content-Range");
+        const std::string expected = "bytes " + std::to_string(ResumeOffset()) + "-";
+        const std::string etag = ResponseHeader("ETag");
+        if (range.rfind(expected, 0) != 0 || (!IfRange().empty() && etag != IfRange())) {
+            rangeRefused_ = true;
+            return false;
+        }
+        continues = true;
+    }
+    RecordResumeTag(ResponseHeader("ETag"));
+    if (!StartBody(continues)) {
+        writeFailure_ = WriteFailure(errno);
+        return false;
+    }
+    return true;
 }
 
 int CurlRequest::OnProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t,
                             curl_off_t) {
     auto* request = static_cast<CurlRequest*>(self);
-    if (dltotal > 0) {
-        request->SetProgress(static_cast<float>(std::min(dlnow, dltotal)) /
-                             static_cast<float>(dltotal));
+    if (dltotal > 0 && request->bodyStarted_) {
+        // Of the whole file: a continued download starts where the first part ended.
+        const auto offset = static_cast<curl_off_t>(request->BodyOffset());
+        const curl_off_t whole = offset + dltotal;
+        request->SetBytesExpected(static_cast<std::uint64_t>(whole));
+        request->SetProgress(static_cast<float>(offset + std::min(dlnow, dltotal)) /
+                             static_cast<float>(whole));
     }
     return request->AbortRequested() ? 1 : 0;
 }

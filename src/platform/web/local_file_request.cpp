@@ -52,6 +52,12 @@ void LocalFileRequest::Copy(int src, std::uint64_t size) {
         }
         return;
     }
+    // A local copy always starts from zero: it is quick, and there is no ETag to trust.
+    if (!StartBody(false)) {
+        Finish(WebRequestState::DataProcessingError, 0, WriteFailure(errno));
+        return;
+    }
+    SetBytesExpected(size);
     ::posix_fadvise(src, 0, 0, POSIX_FADV_SEQUENTIAL);
     // Reserving the whole size first lets the file system lay the file out in one go,
     // which is much faster than growing it step by step, and finds a full disk before
@@ -66,7 +72,8 @@ void LocalFileRequest::Copy(int src, std::uint64_t size) {
         }
     }
     std::uint64_t done = 0;
-    bool kernelCopy = true;
+    // The kernel's copy never shows the bytes; a hashed copy goes through memory.
+    bool kernelCopy = !HasSinkHash();
     bool aborted = false;
     std::string failure;
     std::unique_ptr<char[]> buffer;
@@ -88,6 +95,7 @@ void LocalFileRequest::Copy(int src, std::uint64_t size) {
                 failure = WriteOrReadFailure(errno);
                 break;
             }
+            CountBytesInFile(static_cast<std::uint64_t>(n));
         } else {
             if (!buffer) buffer.reset(new char[chunk_]);
             n = ::read(src, buffer.get(), chunk_);
@@ -96,7 +104,7 @@ void LocalFileRequest::Copy(int src, std::uint64_t size) {
                 failure = std::string("Failed to receive data: ") + std::strerror(errno);
                 break;
             }
-            failure = WriteAll(dst, buffer.get(), static_cast<std::size_t>(n));
+            failure = WriteBody(buffer.get(), static_cast<std::size_t>(n));
             if (!failure.empty()) break;
         }
         if (n == 0) break;
@@ -115,17 +123,6 @@ void LocalFileRequest::Copy(int src, std::uint64_t size) {
     } else {
         Finish(WebRequestState::Success, 200, "");
     }
-}
-
-std::string LocalFileRequest::WriteAll(int dst, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(dst, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return WriteFailure(errno);
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return "";
 }
 
 std::string LocalFileRequest::WriteOrReadFailure(int err) const {

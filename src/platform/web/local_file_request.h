@@ -18,8 +18,6 @@ class LocalFileRequest : public RequestBase {
   private:
     void Run() override;
     void Copy(int src, std::uint64_t size);
-    // "" when everything was written, else the failure text.
-    std::string WriteAll(int dst, const char* data, std::size_t size);
     // copy_file_range does not say which side failed.
     std::string WriteOrReadFailure(int err) const;
 

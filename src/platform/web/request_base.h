@@ -3,9 +3,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/web/web_request.h"
 
@@ -19,6 +22,14 @@ class RequestBase : public WebRequest {
 
     const std::string& Location() const override { return location_; }
     void SetFileSink(const std::string& path, bool removeFileOnAbort) override;
+    void SetResumingFileSink(const std::string& path) override;
+    void SetSinkHash(std::shared_ptr<Sha256> hash) override;
+    std::string ResponseHeader(const std::string& name) const override;
+    std::uint64_t BodyOffset() const override { return bodyOffset_.load(); }
+    std::uint64_t BytesInFile() const override { return inFile_.load(std::memory_order_relaxed); }
+    std::uint64_t BytesExpected() const override {
+        return expected_.load(std::memory_order_relaxed);
+    }
     void Send() override;
     void SetOnEnded(std::function<void()> onEnded) override;
     WebRequestState State() const override { return state_.load(std::memory_order_acquire); }
@@ -48,6 +59,28 @@ class RequestBase : public WebRequest {
     // The text for a failed write into the sink.
     std::string WriteFailure(int err) const;
 
+    // The resume the sink was set up for: offset 0 when none.
+    std::uint64_t ResumeOffset() const { return resumeOffset_; }
+    const std::string& IfRange() const { return ifRange_; }
+    // Before the body's first byte: continue after the resume offset (feeding what the file
+    // holds to the hash), or start from zero (truncating it and resetting the hash). False
+    // with errno when the file could not be made ready.
+    bool StartBody(bool continueAtOffset);
+    // Stores the answer's ETag beside a resumable sink ("" removes it).
+    void RecordResumeTag(const std::string& etag);
+    // Writes into the sink and the hash; "" or the failure text.
+    std::string WriteBody(const char* data, std::size_t size);
+    bool HasSinkHash() const { return static_cast<bool>(hash_); }
+    // For bytes that reached the sink without WriteBody.
+    void CountBytesInFile(std::uint64_t n) { inFile_.fetch_add(n, std::memory_order_relaxed); }
+    // The whole file's size, once known.
+    void SetBytesExpected(std::uint64_t total) {
+        expected_.store(total, std::memory_order_relaxed);
+    }
+    // The last response's headers, "name: value" lines as received; a new response clears
+    // them.
+    void AddHeaderLine(const std::string& line);
+
   private:
     void CloseSink();
 
@@ -64,6 +97,14 @@ class RequestBase : public WebRequest {
     mutable std::mutex mutex_;
     std::string error_;
     std::function<void()> onEnded_;
+    std::uint64_t resumeOffset_ = 0;
+    std::string ifRange_;
+    std::string tagPath_;
+    std::shared_ptr<Sha256> hash_;
+    std::atomic<std::uint64_t> bodyOffset_{0};
+    std::atomic<std::uint64_t> inFile_{0};
+    std::atomic<std::uint64_t> expected_{0};
+    std::vector<std::pair<std::string, std::string>> headers_;  // under mutex_
 };
 
 }  // namespace platform::detail
