@@ -285,7 +285,9 @@ engine::Task<LoadStatus> LoadTransfer(std::shared_ptr<State> state, std::string 
             } else if (resumable && !complete && IsCut(*request)) {
                 keepPart = true;
             }
-            status.emplace(code, request->Error(), urlToDownloadFrom);
+            // A continued part that completed the file is as good as a whole answer.
+            status.emplace(complete && code == 206 ? 200 : code, request->Error(),
+                           urlToDownloadFrom);
         }
     } catch (...) {
         failure = std::current_exception();
