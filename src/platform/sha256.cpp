@@ -97,20 +97,30 @@ __attribute__((target("sha,sse4.1,ssse3"))) void HardwareBlocks(std::uint32_t* s
     for (; count > 0; --count, data += 64) {
         const __m128i save0 = state0;
         const __m128i save1 = state1;
-        __m128i m[4];
-        for (int i = 0; i < 4; ++i) {
-            m[i] = _mm_shuffle_epi8(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i)), byteSwap);
-        }
-        for (int group = 0; group < 16; ++group) {
-            const int i = group & 3;
-            if (group >= 4) {
-                // m[i] = next four schedule words from m[i] (w-16), m[i+1], m[i+2] (w-7), m[i+3]
-                __m128i next = _mm_sha256msg1_epu32(m[i], m[(i + 1) & 3]);
-                next = _mm_add_epi32(next, _mm_alignr_epi8(m[(i + 3) & 3], m[(i + 2) & 3], 4));
-                m[i] = _mm_sha256msg2_epu32(next, m[(i + 3) & 3]);
-            }
-            ADDON_SHA_ROUNDS4(m[i], group * 4);
+        __m128i m0 =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)), byteSwap);
+        __m128i m1 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16)),
+                                      byteSwap);
+        __m128i m2 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 32)),
+                                      byteSwap);
+        __m128i m3 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 48)),
+                                      byteSwap);
+        ADDON_SHA_ROUNDS4(m0, 0);
+        ADDON_SHA_ROUNDS4(m1, 4);
+        ADDON_SHA_ROUNDS4(m2, 8);
+        ADDON_SHA_ROUNDS4(m3, 12);
+        // Each next four schedule words come from the sixteen before them; unrolled, the
+        // registers just change names.
+#pragma GCC unroll 12
+        for (int group = 4; group < 16; ++group) {
+            __m128i next = _mm_sha256msg1_epu32(m0, m1);
+            next = _mm_add_epi32(next, _mm_alignr_epi8(m3, m2, 4));
+            next = _mm_sha256msg2_epu32(next, m3);
+            m0 = m1;
+            m1 = m2;
+            m2 = m3;
+            m3 = next;
+            ADDON_SHA_ROUNDS4(m3, group * 4);
         }
         state0 = _mm_add_epi32(state0, save0);
         state1 = _mm_add_epi32(state1, save1);

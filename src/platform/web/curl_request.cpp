@@ -116,6 +116,8 @@ void CurlRequest::Configure(CURL* easy) {
             Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headerList_);
         }
     }
+    // Fewer, larger writes: a large file arrives at loopback speed.
+    Curl().easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
     Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlRequest::OnHeader);
     Curl().easy_setopt(easy, CURLOPT_HEADERDATA, this);
     Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlRequest::OnWrite);

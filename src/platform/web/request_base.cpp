@@ -13,6 +13,7 @@
 #include "engine/errors.h"
 #include "platform/files/file_errors.h"
 #include "platform/sha256.h"
+#include "platform/sha256_pipe.h"
 #include "platform/web/web_reason_texts.h"
 
 namespace platform::detail {
@@ -66,14 +67,20 @@ void RequestBase::RecordResumeTag(const std::string& etag) {
     ::close(fd);
 }
 
+RequestBase::~RequestBase() {
+    Shutdown();
+}
+
 void RequestBase::SetSinkHash(std::shared_ptr<Sha256> hash) {
     if (sent_) throw engine::ArgumentError("The sink hash must be set before Send");
     hash_ = std::move(hash);
+    pipe_ = hash_ ? std::make_unique<Sha256Pipe>(hash_) : nullptr;
 }
 
 bool RequestBase::StartBody(bool continueAtOffset) {
     if (sinkFd_ < 0) return true;
     const std::uint64_t at = continueAtOffset ? resumeOffset_ : 0;
+    if (pipe_) pipe_->Drain();
     if (hash_) hash_->Reset();
     if (!continueAtOffset) {
         if (::ftruncate(sinkFd_, 0) != 0) return false;
@@ -98,7 +105,7 @@ bool RequestBase::StartBody(bool continueAtOffset) {
 }
 
 std::string RequestBase::WriteBody(const char* data, std::size_t size) {
-    if (hash_) hash_->Update(data, size);
+    if (pipe_) pipe_->Feed(data, size);
     std::size_t done = 0;
     while (done < size) {
         ssize_t n = ::write(sinkFd_, data + done, size - done);
@@ -178,6 +185,7 @@ void RequestBase::Finish(WebRequestState state, std::int64_t code, std::string e
     // Everything done to the sink happens before the state is published, so the owner
     // may move or delete it as soon as it sees the end.
     CloseSink();
+    if (pipe_) pipe_->Drain();  // the owner reads the hash as soon as it sees the end
     if (state == WebRequestState::Success) SetProgress(1.0f);
     {
         std::lock_guard lock(mutex_);

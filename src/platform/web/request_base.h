@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sha256_pipe.h"
 #include "platform/web/web_request.h"
 
 namespace platform::detail {
@@ -18,7 +19,7 @@ namespace platform::detail {
 class RequestBase : public WebRequest {
   public:
     explicit RequestBase(std::string location) : location_(std::move(location)) {}
-    ~RequestBase() override { Shutdown(); }
+    ~RequestBase() override;
 
     const std::string& Location() const override { return location_; }
     void SetFileSink(const std::string& path, bool removeFileOnAbort) override;
@@ -101,6 +102,7 @@ class RequestBase : public WebRequest {
     std::string ifRange_;
     std::string tagPath_;
     std::shared_ptr<Sha256> hash_;
+    std::unique_ptr<Sha256Pipe> pipe_;  // feeds hash_ beside the transfer
     std::atomic<std::uint64_t> bodyOffset_{0};
     std::atomic<std::uint64_t> inFile_{0};
     std::atomic<std::uint64_t> expected_{0};
