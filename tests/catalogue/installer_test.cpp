@@ -102,6 +102,34 @@ TEST_F(InstallerTest, AnInstalledFileIsNotCopiedAgainAndShowsTheInstalledLookAtO
     EXPECT_TRUE(requests.Requests().empty());
 }
 
+TEST_F(InstallerTest, WhileTheFileArrivesTheTextSaysHowMuchOfItIsThereInTheUsersWords) {
+    const struct {
+        const char* locale;
+        std::size_t size;
+        const char* text;
+    } cases[] = {
+        {"en", 32828, "0 KB of 33 KB"},
+        {"en", 1250000, "0 KB of 1.3 MB"},
+        {"en", 4449999, "0 KB of 4.4 MB"},
+        {"ru", 4500000, "0 КБ из 4,5 МБ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LoadStrings(c.locale);
+        localization.SetSelectedLocale(*localization.FindLocale(c.locale));
+        fakes::FakeResponse response = fakes::FakeResponse::Ok(std::string(c.size, 'x'));
+        response.hold = true;
+        requests.Respond(kSource, response);
+        errors.clear();
+        OpenInstaller();
+        Frames(3);
+        EXPECT_EQ(TextAt("Safe/Downloading"), c.text);
+        requests.Last()->Complete();
+        ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));  // these bytes are not the file
+        EXPECT_EQ(errors.back(), "Error: Damaged");
+    }
+}
+
 TEST_F(InstallerTest, ShippedFileKeyInASubFolderInstallsUnderTheSameSubFolder) {
     Choose("castle_pack");
     const std::string bytes = ShippedBytes("addons/packs/castle_pack.zip");
