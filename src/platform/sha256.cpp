@@ -4,6 +4,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define ADDON_SHA256_X86 1
 #endif
@@ -138,9 +139,14 @@ __attribute__((target("sha,sse4.1,ssse3"))) void HardwareBlocks(std::uint32_t* s
 
 bool DetectHardware() {
 #ifdef ADDON_SHA256_X86
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") &&
-           __builtin_cpu_supports("ssse3");
+    // Asked of the processor itself: not every compiler's feature check knows "sha".
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+    const bool ssse3 = (c & (1u << 9)) != 0;
+    const bool sse41 = (c & (1u << 19)) != 0;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    const bool sha = (b & (1u << 29)) != 0;
+    return sha && ssse3 && sse41;
 #else
     return false;
 #endif

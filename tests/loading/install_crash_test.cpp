@@ -253,9 +253,8 @@ TEST(InstallCrash, KilledSiteDownloadResumesAndNeverLeavesAPartialTarget) {
     ASSERT_TRUE(nginx.Start());
     platform::Sha256 hash;
     hash.Update(bytes.data(), bytes.size());
-    const std::vector<std::string> env = {
-        std::string(kUrlVar) + "=" + nginx.BaseUrl() + "/" + kKey,
-        std::string(kShaVar) + "=" + hash.HexDigest()};
+    const std::vector<std::string> env = {std::string(kUrlVar) + "=" + nginx.BaseUrl() + "/" + kKey,
+                                          std::string(kShaVar) + "=" + hash.HexDigest()};
     auto childLog = [&] { return "child output:\n" + ReadBytes(log); };
     auto ranges = [&] {
         int n = 0;
