@@ -2,24 +2,30 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <utility>
 #include <vector>
 
 #include "ads/ads_controller.h"
 #include "app/ad_network_startup.h"
-#include "catalogue/catalogue_site.h"
+#include "catalogue/catalogue_keys.h"
 #include "catalogue/install_folders.h"
-#include "catalogue/installer_file_loader.h"
+#include "catalogue/site_catalogue.h"
+#include "catalogue/site_catalogue_updater.h"
+#include "engine/asset_files.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/check_assets.h"
 #include "engine/container.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/package_asset_source.h"
 #include "engine/physics.h"
 #include "engine/sdl/sdl_events.h"
 #include "engine/sdl/sdl_renderer.h"
@@ -36,24 +42,36 @@
 #include "platform/ads/ad_scenario.h"
 #include "platform/ads/desktop_ads.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/start_failure_notice.h"
+#include "platform/desktop/window_title.h"
 #include "platform/web/desktop_reachability.h"
+#include "platform/web/minisign.h"
 #include "process_wide_holders.h"
 #include "register_all_types.h"
+#include "shared_bindings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// Beside the binary (the build tree), then where an install puts them (bin/../share), then
+// the source tree's.
 std::string DefaultAssets(const char* argv0) {
     std::error_code ec;
-    const auto exe = fs::weakly_canonical(fs::path(argv0), ec);
-    const auto beside = exe.parent_path() / "assets";
-    if (fs::is_directory(beside, ec)) return beside.string();
+    // Started through PATH (a menu entry), argv[0] names no folder: the kernel's link does.
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) exe = fs::weakly_canonical(fs::path(argv0), ec);
+    for (const fs::path& candidate :
+         {exe.parent_path() / "assets",
+          exe.parent_path().parent_path() / "share" / "addon-installer" / "assets"}) {
+        if (fs::is_directory(candidate, ec)) return candidate.string();
+    }
     return ADDON_SOURCE_ASSETS;
 }
 
 struct Options {
     std::string assets;
+    std::string assetsPackage;
     std::string dataDir;
     bool headless = false;
     std::string window = "540x960";
@@ -68,10 +86,13 @@ struct Options {
     bool checkAssets = false;
     std::string scene;
     std::string javaClasspath;
+    std::vector<std::string> javaOptions;
     std::string adScenario;
     std::string consentRegion = "other";
     std::string ads = "on";
     std::string openCommand;
+    std::string catalogueUrl;
+    std::vector<std::string> catalogueKeys;
 };
 
 // A --scene file as its folder and name inside the asset folder: the path as given when it lies
@@ -91,7 +112,7 @@ std::pair<std::string, std::string> SceneInAssets(const std::string& assetsRoot,
     }
     for (const auto& relative : candidates) {
         if (relative.empty() || *relative.begin() == ".." ||
-            !fs::is_regular_file(root / relative, ec)) {
+            !engine::IsAssetFile((root / relative).string())) {
             continue;
         }
         return {relative.parent_path().generic_string(), relative.filename().generic_string()};
@@ -109,9 +130,11 @@ fs::path Absolute(const std::string& path) {
 // Every path of the command line made absolute against the working directory as it is at the
 // start: a Java VM may change the working directory while it starts.
 void MakePathsAbsolute(Options& o) {
-    for (std::string* path : {&o.assets, &o.dataDir, &o.script, &o.screenshotDir, &o.adScenario}) {
+    for (std::string* path :
+         {&o.assets, &o.assetsPackage, &o.dataDir, &o.script, &o.screenshotDir, &o.adScenario}) {
         if (!path->empty()) *path = Absolute(*path).string();
     }
+    for (std::string& key : o.catalogueKeys) key = Absolute(key).string();
     // A scene is also looked for inside the asset folder; only one found from here moves.
     std::error_code ec;
     if (!o.scene.empty() && fs::exists(o.scene, ec)) o.scene = Absolute(o.scene).string();
@@ -191,6 +214,8 @@ struct Composition {
     // A scene of its own (--scene) reads its templates from its folder.
     std::unique_ptr<engine::TemplateLibrary> sceneTemplates;
     engine::Container container;
+    // The catalogue site's worker; stopped before the engine goes.
+    std::unique_ptr<app::SiteCatalogueUpdater> siteCatalogue;
     std::unique_ptr<engine::UiDriver> driver;
     std::unique_ptr<engine::ScriptRunner> script;
     // The ad SDK stand-ins; declared last, so their threads stop before what they draw with.
@@ -199,6 +224,7 @@ struct Composition {
     // Also when a start fails half-way (a script that cannot be read): the scene, with the
     // ads controller that uses the stand-ins, ends before the members do.
     ~Composition() {
+        if (siteCatalogue) siteCatalogue->Stop();
         eng.Shutdown();
         app::AdsController::SetNetworksFactory({});
     }
@@ -237,19 +263,9 @@ std::unique_ptr<Composition> Compose(const Options& o, const engine::TypeRegistr
 // What the app's components are injected with.
 void BindServices(engine::Container& container, const platform::DesktopServices& services,
                   engine::AssetLibrary& assets, engine::TemplateLibrary& templates) {
-    container.Bind<platform::Paths>(*services.paths);
-    container.Bind<platform::FileSystem>(*services.fileSystem);
-    container.Bind<platform::SettingsStore>(*services.settings);
-    container.Bind<platform::WebRequestFactory>(*services.webRequests);
-    container.Bind<platform::Reachability>(*services.reachability);
-    container.Bind<platform::Analytics>(*services.analytics);
+    app::BindSharedServices(container, services, assets, templates);
     container.Bind<platform::JavaBridge>(*services.javaBridge);
     container.Bind<platform::ContentOpener>(*services.contentOpener);
-    container.Bind<platform::Links>(*services.links);
-    container.Bind<platform::Localization>(*services.localization);
-    container.Bind<platform::StorageStatus>(*services.storage);
-    container.Bind<engine::AssetLibrary>(assets);
-    container.Bind<engine::TemplateLibrary>(templates);
 }
 
 // The ad SDK stand-ins, and the ads controller's network side running on them.
@@ -266,6 +282,55 @@ void BindAds(const Options& o, Composition& c, const platform::DesktopServices& 
             return std::make_unique<app::AdNetworkStartup>(app::AdNetworkServices{
                 &ads.Primary(), &ads.Consent(), &ads.Secondary(), &ads.AppState(), analytics});
         }));
+}
+
+// The keys a site's catalogue may be signed with: the shipped ones and --catalogue-key files.
+std::vector<platform::MinisignPublicKey> TrustedCatalogueKeys(const Options& o,
+                                                              engine::AssetLibrary& assets) {
+    std::vector<platform::MinisignPublicKey> keys;
+    if (assets.Exists(app::kCatalogueKeysFile)) {
+        keys = assets.LoadData<app::CatalogueKeys>(app::kCatalogueKeysFile)->Keys;
+    }
+    for (const auto& file : o.catalogueKeys) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        platform::MinisignPublicKey key;
+        std::string problem;
+        if (!in || !platform::ParseMinisignPublicKey(text.str(), key, problem)) {
+            throw engine::ArgumentError("--catalogue-key " + file + ": " +
+                                        (in ? problem : std::string("cannot be read")));
+        }
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+// The catalogue site named by --catalogue-url, else by the settings; none when neither does.
+// A refused address on the command line stops the start; one in the settings is left aside.
+void SetUpCatalogueSite(const Options& o, Composition& c, const platform::DesktopServices& services,
+                        const std::string& dataDir) {
+    std::string url = o.catalogueUrl;
+    if (url.empty()) url = services.settings->GetString(app::kCatalogueUrlSetting, "");
+    if (url.empty()) return;
+    if (auto problem = app::CatalogueUrlProblem(url); !problem.empty()) {
+        const std::string line = "Catalogue site " + url + " refused: " + problem;
+        if (!o.catalogueUrl.empty()) throw engine::ArgumentError("--catalogue-url: " + line);
+        engine::Log::Error(line + " (setting " + app::kCatalogueUrlSetting + ")");
+        return;
+    }
+    app::SiteCatalogueSetup setup{url, dataDir, TrustedCatalogueKeys(o, *c.assets), {}};
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(o.assets) / "strings", ec)) {
+        if (e.path().extension() == ".json") setup.localeCodes.push_back(e.path().stem().string());
+    }
+    std::sort(setup.localeCodes.begin(), setup.localeCodes.end());
+    c.siteCatalogue = std::make_unique<app::SiteCatalogueUpdater>(
+        std::move(setup), *services.webRequests, *services.fileSystem, *services.analytics,
+        *services.localization, *c.assets, c.container, &c.eng.Dispatcher());
+    c.container.Bind<app::SiteCatalogueUpdater>(*c.siteCatalogue);
+    c.siteCatalogue->Start(services.reachability->Current() !=
+                           platform::NetworkReachability::NotReachable);
 }
 
 // The --script runner with the desktop's own verbs, started at the engine's event phase.
@@ -297,6 +362,16 @@ std::unique_ptr<engine::ScriptRunner> SetUpScript(const Options& o, Composition&
             if (ads) ads->AppState().Set(state);
         });
     }
+    // Waits (on the wall clock, at most SECONDS) for the catalogue site's answer, so a walk
+    // sees the same catalogue however fast the network and the machine are.
+    script->AddVerb(
+        "catalogue-answer", [&site = c.siteCatalogue](const std::vector<std::string>& args) {
+            const double seconds = args.empty() ? 30.0 : std::stod(args[0]);
+            if (site && !site->WaitForAnswer(
+                            std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000)))) {
+                throw engine::WebError("no answer from the catalogue site");
+            }
+        });
     // Lists the visible objects, for writing scripts.
     script->AddVerb("dump", [&eng = c.eng](const std::vector<std::string>&) {
         eng.GetScene().Visit(
@@ -311,6 +386,7 @@ int RunApp(const Options& o) {
     platform::DesktopOptions desktop{o.assets, o.dataDir, o.offline};
     desktop.openLog = [](const std::string& dir) { engine::Log::Init(dir); };
     desktop.javaClasspath = o.javaClasspath;
+    desktop.jvmOptions = o.javaOptions;
     if (!o.openCommand.empty()) desktop.openCommand = {o.openCommand};
     auto services = platform::CreateDesktopServices(desktop);
     const std::string dataDir = services.paths->DataDir();
@@ -322,13 +398,17 @@ int RunApp(const Options& o) {
     int exitCode = 0;
     {
         auto c = Compose(o, registry);
+        // The app's name in the chosen language, not the binary's.
+        platform::WindowTitle title(*services.localization,
+                                    [renderer = c->renderer.get()](const std::string& text) {
+                                        renderer->SetWindowTitle(text);
+                                        engine::Log::Info("window title " + text);
+                                    });
         InitializeLocalization(services.localization.get(), o.locale).Forget();
+        title.Refresh();
         BindServices(c->container, services, *c->assets, *c->templates);
-        // A catalogue from a site installs its files from there too.
-        if (const auto* site = c->container.TryResolve<app::CatalogueSite>()) {
-            app::BindSiteAddonDownloads(c->container, site->baseUrl);
-        }
         if (o.ads != "none") BindAds(o, *c, services, dataDir);
+        SetUpCatalogueSite(o, *c, services, dataDir);
         app::WireProcessWideHolders(c->container);
 
         // A crash during an install can leave a temporary file where the add-ons go; nothing
@@ -356,6 +436,7 @@ int RunApp(const Options& o) {
             std::cerr << "script failed: " << c->script->Failure() << "\n";
             exitCode = 1;
         }
+        if (c->siteCatalogue) c->siteCatalogue->Stop();
         c->eng.Shutdown();
         app::ResetProcessWideHolders();
         engine::Audio::Close();
@@ -372,6 +453,9 @@ int main(int argc, char** argv) {
     Options o;
     o.assets = DefaultAssets(argv[0]);
     cli.add_option("--assets", o.assets, "Packaged asset folder")->capture_default_str();
+    auto* assetsPackage = cli.add_option("--assets-package", o.assetsPackage,
+                                         "Read the asset folder from inside this application "
+                                         "package instead of --assets");
     cli.add_option("--data-dir", o.dataDir,
                    "Persistent data directory (default: the user's per-app data folder)");
     cli.add_flag("--headless", o.headless, "Run without a window (offscreen rendering)");
@@ -393,8 +477,13 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene,
                    "Run a scene file of the asset folder instead of the app, e.g. "
                    "assets/gameplay/mining.json");
-    cli.add_option("--java-classpath", o.javaClasspath,
-                   "Serve the Java bridge from a Java VM over these classes");
+    auto* classpath = cli.add_option("--java-classpath", o.javaClasspath,
+                                     "Serve the Java bridge from a Java VM over these classes");
+    cli.add_option("--java-option", o.javaOptions,
+                   "With --java-classpath: one more option of the Java VM, e.g. -Xcheck:jni "
+                   "(repeat for more)")
+        ->allow_extra_args(false)
+        ->needs(classpath);
     cli.add_option("--ad-scenario", o.adScenario,
                    "What the stand-in ad networks answer (see assets/ads/behaviour.json)");
     cli.add_option("--consent-region", o.consentRegion,
@@ -408,19 +497,31 @@ int main(int argc, char** argv) {
     cli.add_option("--open-command", o.openCommand,
                    "Program that opens an installed add-on file, given its path (default: "
                    "xdg-open)");
+    cli.add_option("--catalogue-url", o.catalogueUrl,
+                   "Catalogue site to keep the catalogue from (https, or http to this machine)");
+    cli.add_option("--catalogue-key", o.catalogueKeys,
+                   "A minisign public-key file whose signatures a catalogue site may carry");
     CLI11_PARSE(cli, argc, argv);
 
+    // The package's assets are served under a path of their own for the whole run.
+    std::unique_ptr<engine::AssetMount> packageMount;
+    const platform::StartFailureNotice failure(o.headless);
     try {
         MakePathsAbsolute(o);
+        if (*assetsPackage) {
+            auto package = std::make_shared<engine::PackageAssetSource>(o.assetsPackage);
+            o.assets = package->Root();
+            packageMount = std::make_unique<engine::AssetMount>(std::move(package));
+        }
     } catch (const std::exception& e) {
-        std::cerr << "addon-installer: " << e.what() << "\n";
+        failure.Report(e.what(), std::cerr);
         return 2;
     }
     if (o.checkAssets) return CheckAssets(o);
     try {
         return RunApp(o);
     } catch (const std::exception& e) {
-        std::cerr << "addon-installer: " << engine::DescribeError(e) << "\n";
+        failure.Report(engine::DescribeError(e), std::cerr);
         engine::Log::Exception(e);
         return 2;
     }

@@ -3,7 +3,10 @@
 // public member the desktop stand-ins declare, against the Android API's TypeScript
 // declarations (@nativescript/types-android: one merged file with "@since N" on each member
 // newer than its first level). A member that does not exist, or appears after --min-api,
-// fails the check.
+// fails the check, and so does one whose return type or static-ness differs from the
+// platform's (the declarations spell every number type "number": an int where the platform
+// has a long passes). The app's Java is kept free of lambdas and method references: the
+// phone's dexer would rewrite them, but the check refuses the invokedynamic they compile to.
 //
 //   check-api-levels.js --types FILE.d.ts --min-api N --classes DIR [--javap PATH]
 //     [--app-prefix com/addoninstaller/] [--skip com/addoninstaller/desktop/]
@@ -78,17 +81,18 @@ function parseDeclarations(file) {
       classes.set(name, { since, supers, members: new Map() });
       opened = { kind: 'class', name: m[1] };
       since = 0;
-    } else if (top && top.kind === 'class' && (m = line.match(/^public (?:static )?(?:abstract )?(\w+)(?:<[^(]*>)?\((.*)\)(?::.*)?;$/))) {
+    } else if (top && top.kind === 'class' && (m = line.match(/^public (static )?(?:abstract )?(\w+)(?:<[^(]*>)?\((.*)\)(?::\s*(.*))?;$/))) {
       const cls = classes.get(outer().join('.'));
-      const params = m[2].trim() ? splitTop(m[2]).map((p) => normalTsType(p.replace(/^\w+\??:\s*/, ''))) : [];
-      const name = m[1] === 'constructor' ? '<init>' : m[1];
+      const params = m[3].trim() ? splitTop(m[3]).map((p) => normalTsType(p.replace(/^\w+\??:\s*/, ''))) : [];
+      const name = m[2] === 'constructor' ? '<init>' : m[2];
+      const returns = m[4] ? normalTsType(m[4]) : undefined;
       if (!cls.members.has(name)) cls.members.set(name, []);
-      cls.members.get(name).push({ kind: 'method', since, params });
+      cls.members.get(name).push({ kind: 'method', since, params, returns, isStatic: !!m[1] });
       since = 0;
-    } else if (top && top.kind === 'class' && (m = line.match(/^public (?:static )?(?:readonly )?(\w+): /))) {
+    } else if (top && top.kind === 'class' && (m = line.match(/^public (static )?(?:readonly )?(\w+): /))) {
       const cls = classes.get(outer().join('.'));
-      if (!cls.members.has(m[1])) cls.members.set(m[1], []);
-      cls.members.get(m[1]).push({ kind: 'field', since });
+      if (!cls.members.has(m[2])) cls.members.set(m[2], []);
+      cls.members.get(m[2]).push({ kind: 'field', since, isStatic: !!m[1] });
       since = 0;
     } else if (line && !line.startsWith('//')) {
       since = 0;
@@ -105,7 +109,15 @@ function parseDeclarations(file) {
 
 // A JVM descriptor's parameter types, spelled as the declarations spell them.
 function descriptorParams(descriptor) {
-  const inside = descriptor.slice(1, descriptor.indexOf(')'));
+  return descriptorTypes(descriptor.slice(1, descriptor.indexOf(')')));
+}
+
+// A method descriptor's return type, or a field descriptor's type, spelled the same way.
+function descriptorReturn(descriptor) {
+  return descriptorTypes(descriptor.slice(descriptor.indexOf(')') + 1))[0];
+}
+
+function descriptorTypes(inside) {
   const types = [];
   for (let i = 0; i < inside.length;) {
     let dims = 0;
@@ -151,10 +163,20 @@ function referencesOf(files, javapPath) {
   const refs = [];
   if (!files.length) return refs;
   const text = javap(['-v', '-p', ...files], javapPath);
+  // How the code reaches each member: a static instruction or an instance one.
+  const staticUse = new Map();
+  for (const line of text.split('\n')) {
+    const use = line.match(/\b(invoke\w+|[gp]et(?:static|field))\s+#\d+(?:,\s*\d+)?\s+\/\/\s+(?:Method|InterfaceMethod|Field)\s+(\S+)$/);
+    if (use && use[1] !== 'invokespecial') staticUse.set(use[2], /static$/.test(use[1]));
+  }
   let current = '';
   for (const line of text.split('\n')) {
     const head = line.match(/^(?:public |final |abstract )*(?:class|interface) ([\w.$]+)/);
     if (head) current = head[1];
+    if (/=\s+InvokeDynamic\s/.test(line)) {
+      refs.push({ from: current, owner: current.replace(/\./g, '/'), kind: 'lambda' });
+      continue;
+    }
     const m = line.match(/=\s+(Methodref|InterfaceMethodref|Fieldref|Class)\s+.*\/\/\s+(.*)$/);
     if (!m) continue;
     const target = m[2].trim();
@@ -166,9 +188,11 @@ function referencesOf(files, javapPath) {
     const r = target.match(/^([\w/$]+)\.("?[\w<>$]+"?):(.*)$/);
     if (!r) continue;
     const name = r[2].replace(/"/g, '');
+    const isStatic = staticUse.get(`${r[1]}.${r[2]}:${r[3]}`);
     refs.push(m[1] === 'Fieldref'
-      ? { from: current, owner: r[1], kind: 'field', name }
-      : { from: current, owner: r[1], kind: 'method', name, params: descriptorParams(r[3]) });
+      ? { from: current, owner: r[1], kind: 'field', name, isStatic }
+      : { from: current, owner: r[1], kind: 'method', name, params: descriptorParams(r[3]),
+          returns: name === '<init>' ? undefined : descriptorReturn(r[3]), isStatic });
   }
   return refs;
 }
@@ -199,9 +223,11 @@ function declaredMembers(files, javapPath) {
       let name = nameMatch[1];
       if (isMethod && name.replace(/\$/g, '.') === owner.replace(/[/$]/g, '.')) name = '<init>';
       else name = name.split('.').pop();
+      const isStatic = /\bstatic\b/.test(decl);
       refs.push(isMethod
-        ? { from: owner, owner, kind: 'method', name, params: descriptorParams(descriptor[1]) }
-        : { from: owner, owner, kind: 'field', name });
+        ? { from: owner, owner, kind: 'method', name, params: descriptorParams(descriptor[1]),
+            returns: name === '<init>' ? undefined : descriptorReturn(descriptor[1]), isStatic }
+        : { from: owner, owner, kind: 'field', name, isStatic });
     } else if (line.trim() && !descriptor) {
       pending = null;
     }
@@ -217,6 +243,48 @@ function sameParams(declared, used) {
     (d === 'any' && !['number', 'boolean'].includes(used[i])));
 }
 
+// A declared return type against a used one: the same spelling, or a declared type that
+// takes any object (any, a type parameter) and an object type.
+function sameReturn(declared, used) {
+  if (declared === undefined || used === undefined || declared === used) return true;
+  const object = !['number', 'boolean', 'void', 'string'].includes(used);
+  return (declared === 'any' || /^[A-Z]\w*$/.test(declared)) && (object || used === 'string');
+}
+
+// Whether a declared member is the one `ref` uses; `loose` compares names and parameters only.
+function matches(m, ref, loose) {
+  if (m.kind !== ref.kind) return false;
+  if (ref.kind === 'method' && !sameParams(m.params, ref.params)) return false;
+  if (loose) return true;
+  if (ref.isStatic !== undefined && m.isStatic !== undefined && ref.isStatic !== m.isStatic) return false;
+  return ref.kind !== 'method' || sameReturn(m.returns, ref.returns);
+}
+
+// What the platform's member of that name and parameters is like, when `ref` differs from it
+// in return type or static-ness; null when there is no such member.
+function differenceOf(classes, ref, owner, seen = new Set()) {
+  const cls = classes.get(owner);
+  if (!cls || seen.has(owner)) return null;
+  seen.add(owner);
+  for (const m of cls.members.get(ref.name) || []) {
+    if (!matches(m, ref, true)) continue;
+    const parts = [];
+    if (ref.isStatic !== undefined && m.isStatic !== ref.isStatic) {
+      parts.push(ref.isStatic ? 'static here, an instance member on the platform'
+                              : 'an instance member here, static on the platform');
+    }
+    if (ref.kind === 'method' && !sameReturn(m.returns, ref.returns)) {
+      parts.push(`returns ${ref.returns}, the platform's returns ${m.returns}`);
+    }
+    if (parts.length) return parts.join('; ');
+  }
+  for (const s of cls.supers) {
+    const found = differenceOf(classes, ref, s, seen);
+    if (found) return found;
+  }
+  return null;
+}
+
 // The lowest level at which `ref` exists on its class or a supertype, or null.
 function levelOf(classes, ref, owner, seen = new Set()) {
   const cls = classes.get(owner);
@@ -225,8 +293,7 @@ function levelOf(classes, ref, owner, seen = new Set()) {
   if (ref.kind === 'class') return cls.since;
   let best = null;
   for (const m of cls.members.get(ref.name) || []) {
-    if (m.kind !== ref.kind) continue;
-    if (ref.kind === 'method' && !sameParams(m.params, ref.params)) continue;
+    if (!matches(m, ref, false)) continue;
     const level = Math.max(m.since, cls.since);
     if (best === null || level < best) best = level;
   }
@@ -244,6 +311,7 @@ function levelOf(classes, ref, owner, seen = new Set()) {
 function describe(ref) {
   const owner = ref.owner.replace(/[/$]/g, '.');
   if (ref.kind === 'class') return owner;
+  if (ref.kind === 'lambda') return `${owner}: a lambda or method reference`;
   if (ref.kind === 'field') return `${owner}.${ref.name}`;
   return `${owner}.${ref.name}(${ref.params.join(', ')})`;
 }
@@ -259,7 +327,7 @@ function main() {
   const abs = (list) => list.map((f) => path.join(args.classes, f));
 
   const refs = [
-    ...referencesOf(abs(appFiles), args.javap).filter((r) => isPlatform(r.owner)),
+    ...referencesOf(abs(appFiles), args.javap).filter((r) => r.kind === 'lambda' || isPlatform(r.owner)),
     ...declaredMembers(abs(standInFiles), args.javap),
   ];
   const seen = new Set();
@@ -270,8 +338,14 @@ function main() {
     if (seen.has(key)) continue;
     seen.add(key);
     checked++;
+    if (ref.kind === 'lambda') {
+      failures.push(`${key} (invokedynamic): keep the app's Java free of them`);
+      continue;
+    }
     const level = levelOf(classes, ref, ref.owner.replace(/[/$]/g, '.'));
-    if (level === null) failures.push(`${key}: not in the Android API (used by ${ref.from})`);
+    const difference = level === null ? differenceOf(classes, ref, ref.owner.replace(/[/$]/g, '.')) : null;
+    if (difference) failures.push(`${key}: ${difference} (used by ${ref.from})`);
+    else if (level === null) failures.push(`${key}: not in the Android API (used by ${ref.from})`);
     else if (level > args.minApi) failures.push(`${key}: needs API ${level}, the app's minimum is ${args.minApi} (used by ${ref.from})`);
   }
   for (const f of failures) console.log('FAIL ' + f);

@@ -1,18 +1,69 @@
 #!/usr/bin/env node
 // Compiles every C++ file of the app with clang and libc++, as the phone's toolchain does
-// (syntax and semantics only, no code), with the flags the build gives each file. The phone-
-// only files are compiled once more as on the phone: __ANDROID__ set and the NDK-style jni.h.
+// (syntax and semantics only, no code), with the flags the build gives each file. The files
+// of the phone build (all of src/ but those in desktop-only.txt) are compiled once more as on
+// the phone, into objects: __ANDROID__ and __ANDROID_API__ set to the minimum level, the
+// NDK-style jni.h. Every C function an object then calls must appear at or below that level
+// in bionic-levels.txt (the table of the phone's C library).
 //
-//   check-libcxx.js BUILD_DIR SOURCE_DIR [CLANG]
+//   check-libcxx.js BUILD_DIR SOURCE_DIR [CLANG] [MIN_API]
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const os = require('os');
-const { spawn } = require('child_process');
+const { spawn, execFileSync } = require('child_process');
 
-const [buildDir, sourceDir, clang = 'clang++-16'] = process.argv.slice(2);
+const [buildDir, sourceDir, clang = 'clang++-16', minApiText = '21'] = process.argv.slice(2);
+const minApi = Number(minApiText);
 const srcDir = path.join(path.resolve(sourceDir), 'src') + path.sep;
 const commands = JSON.parse(fs.readFileSync(path.join(buildDir, 'compile_commands.json'), 'utf8'));
+
+// "name level" a line, or "name host" for a name only the desktop's headers make, or
+// "name outside" for one of a library the phone build brings; '#' starts a comment.
+const levelsFile = path.join(__dirname, 'bionic-levels.txt');
+const levelsText = fs.readFileSync(levelsFile, 'utf8');
+const levels = new Map();
+for (const line of levelsText.split('\n')) {
+  const words = line.replace(/#.*/, '').trim().split(/\s+/);
+  if (words.length === 2 && (/^\d+$/.test(words[1]) || ['host', 'outside'].includes(words[1]))) {
+    levels.set(words[0], /^\d+$/.test(words[1]) ? Number(words[1]) : 0);
+  } else if (words[0]) {
+    throw new Error(`${levelsFile}: not "name level|host|outside": ${line}`);
+  }
+}
+// Paths under the source folder, '*' matching within one folder.
+const desktopOnly = fs.readFileSync(path.join(__dirname, 'desktop-only.txt'), 'utf8').split('\n')
+  .map((l) => l.replace(/#.*/, '').trim()).filter(Boolean)
+  .map((p) => new RegExp('^' + p.split('*').map((x) => x.replace(/[.+?^${}()|[\]\\]/g, '\\$&')).join('[^/]*') + '$'));
+const isPhoneFile = (file) => {
+  const relative = path.relative(path.resolve(sourceDir), file);
+  return !desktopOnly.some((re) => re.test(relative));
+};
+// Symbols an object may leave open that are not the C library's: C++ (mangled), the C++
+// runtime and unwinder, and the libraries the phone build brings along (SDL and its three,
+// libcurl, ICU's versioned names).
+const notLibc = (name) => /^_Z/.test(name) || /^__cxa_|^__gxx_personality|^_Unwind_/.test(name) ||
+  /^(SDL|TTF|IMG|Mix)_/.test(name) || /^curl_/.test(name) || /_\d+$/.test(name);
+const objectsDir = fs.mkdtempSync(path.join(path.resolve(buildDir), 'libcxx-check-'));
+
+// The C functions `object` calls above the minimum level or missing from the table.
+function libcProblems(object) {
+  const out = execFileSync('nm', ['-u', object], { encoding: 'utf8' });
+  const problems = [];
+  for (const line of out.split('\n')) {
+    const name = line.trim().split(/\s+/).pop();
+    if (!name || notLibc(name)) continue;
+    const level = levels.get(name);
+    if (level === undefined) {
+      problems.push(`calls ${name}, which scripts/android/bionic-levels.txt does not list ` +
+        '(add it with the API level it appeared at in bionic)');
+    } else if (level > minApi) {
+      problems.push(`calls ${name}, which the phone's C library has from API ${level} only ` +
+        `(the app's minimum is ${minApi}): give the file a form for older levels`);
+    }
+  }
+  return problems;
+}
 
 // Files that passed before, by a hash of their preprocessed text and flags: a rerun checks
 // only what changed.
@@ -24,8 +75,10 @@ const passedNow = [];
 // Calls back with the job's key, or null when it does not even preprocess.
 function keyOf(job, done) {
   const args = job.args.filter((a) => a !== '-fsyntax-only');
-  const child = spawn(clang, [...args, '-E', '-P'], { stdio: ['ignore', 'pipe', 'ignore'] });
-  const hash = crypto.createHash('sha256').update(args.join('\0'));
+  const preprocess = job.object ? args.filter((a, i) => a !== '-c' && a !== '-o' && args[i - 1] !== '-o') : args;
+  const child = spawn(clang, [...preprocess, '-E', '-P'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const hash = crypto.createHash('sha256').update(args.join('\0').replace(objectsDir, ''));
+  if (job.object) hash.update(levelsText);
   child.stdout.on('data', (d) => hash.update(d));
   child.on('close', (code) => done(code === 0 ? hash.digest('hex') : null));
 }
@@ -53,13 +106,18 @@ for (const entry of commands) {
   const file = path.resolve(entry.directory, entry.file);
   if (!file.startsWith(srcDir)) continue;
   jobs.push({ file, args: [...flagsOf(entry), '-stdlib=libc++', '-fsyntax-only', file] });
-  if (/\/platform\/java\/jni_(java_bridge|android)\.cpp$/.test(file)) {
-    // As on the phone: the NDK's jni.h instead of the desktop JDK's.
-    const phone = flagsOf(entry).filter((f) => !/^-I.*\/jvm\//.test(f));
+  if (isPhoneFile(file)) {
+    // As on the phone: the NDK's jni.h instead of the desktop JDK's, and code without
+    // optimisation, so that every call a header's inline code makes stays in the object.
+    const phone = flagsOf(entry).filter((f) => !/^-I.*\/jvm\//.test(f) && !/^-O|^-g$/.test(f));
+    const object = path.join(objectsDir, `${jobs.length}.o`);
     jobs.push({
       file: file + ' (phone)',
-      args: [...phone, '-D__ANDROID__', '-isystem', '/usr/include/android/nativehelper',
-        '-isystem', '/usr/include/android', '-stdlib=libc++', '-fsyntax-only', file],
+      object,
+      args: [...phone, '-O0', '-D__ANDROID__', `-D__ANDROID_API__=${minApi}`,
+        '-isystem', '/usr/include/android/nativehelper', '-isystem', '/usr/include/android',
+        '-isystem', path.join(__dirname, 'include'),
+        '-stdlib=libc++', '-c', '-o', object, file],
     });
   }
 }
@@ -70,6 +128,7 @@ function start() {
   if (next >= jobs.length) {
     if (running === 0) {
       fs.writeFileSync(cacheFile, passedNow.join('\n'));
+      fs.rmSync(objectsDir, { recursive: true, force: true });
       console.log(`clang with libc++: ${passed} passed, ${failed} failed`);
       process.exit(failed || jobs.length === 0 ? 1 : 0);
     }
@@ -91,6 +150,14 @@ function start() {
     child.stderr.on('data', (d) => (output += d));
     child.on('close', (code) => {
       running--;
+      if (code === 0 && job.object) {
+        const problems = libcProblems(job.object);
+        fs.rmSync(job.object, { force: true });
+        if (problems.length) {
+          code = 1;
+          output += problems.map((p) => `  ${p}\n`).join('');
+        }
+      }
       if (code === 0) {
         passed++;
         if (key) passedNow.push(key);

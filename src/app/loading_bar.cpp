@@ -91,6 +91,10 @@ engine::Task<void> LoadingBar::StartLoading(std::function<void()> onComplete) {
 
     // Held by the ad callback so a page destroyed mid-ad still takes the answer safely.
     std::shared_ptr<engine::Component> self = shared_from_this();
+    if (_failed) {
+        _failed = false;
+        if (auto* text = _loadPercentText.Get()) text->Object().SetActive(true);
+    }
     while (timer < end) {
         // The last app-open source gave up before the window: finish soon, never later.
         if (waitsForAd && timer < kAppOpenWindowStart && !AppOpenAdCanCome()) {
@@ -119,20 +123,28 @@ engine::Task<void> LoadingBar::StartLoading(std::function<void()> onComplete) {
             isDelayed = true;
             co_await engine::Delay(delayTime);
         }
+        // The error look took over: the fill must not write over it.
+        if (_failed) co_return;
 
         if (auto* bar = _loadingProgressBar.Get()) bar->SetFillAmount(t);
         WritePercent(_loadPercentText, percent);
         co_await engine::NextFrame();
+        if (_failed) co_return;
     }
     FinishLoading();
+}
+
+void LoadingBar::ShowFinished() {
+    if (auto* bar = _loadingProgressBar.Get()) bar->SetFillAmount(1.0f);
+    WritePercent(_loadPercentText, 100);
+    SetShown(_loadingText, false);
+    SetShown(_loadedText, true);
 }
 
 void LoadingBar::FinishLoading() {
     // The page that held the bar is gone: nobody is left to tell.
     if (!_loadingProgressBar && !_loadingText && !_loadedText) return;
-    WritePercent(_loadPercentText, 100);
-    SetShown(_loadingText, false);
-    SetShown(_loadedText, true);
+    ShowFinished();
     if (_onComplete) {
         auto onComplete = _onComplete;
         onComplete();
@@ -140,19 +152,18 @@ void LoadingBar::FinishLoading() {
 }
 
 void LoadingBar::SetErrorState() {
+    _failed = true;
     SetShown(_loadingText, false);
     // Also after a finished run: its "Done" would contradict the error.
     SetShown(_loadedText, false);
     SetShown(_errorText, true);
-    WritePercent(_loadPercentText, 0);
-    if (auto* text = _loadPercentText.Get()) {
-        engine::TweenColor(*text, _errorColor, kErrorTweenSeconds);
-    }
+    // A percentage says how far something got; a failure got nowhere worth a number.
+    if (auto* text = _loadPercentText.Get()) text->Object().SetActive(false);
+    // The tint is part of the error look, which shows in the frame the failure is known.
     for (const auto& image : _imagesToColor) {
-        if (auto* i = image.Get()) engine::TweenColor(*i, _errorColor, kErrorTweenSeconds);
+        if (auto* i = image.Get()) i->SetColor(_errorColor);
     }
-    // The bar empties to agree with its "0%": nothing was done (a full red bar reading 0%
-    // says two things at once).
+    // A full red bar would read as finished: it empties.
     engine::TweenFill(_loadingProgressBar.Checked(), 0.0f, kErrorTweenSeconds);
 }
 

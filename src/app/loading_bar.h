@@ -26,13 +26,17 @@ class LoadingBar : public engine::Component {
   public:
     void Inject(engine::Container& container) override;
 
-    // Starts the fill; the task completes right after FinishLoading has run. `onComplete`
-    // may be empty.
+    // Starts the fill; the task completes right after FinishLoading has run, or when the
+    // error look stops the fill (then without it). `onComplete` may be empty.
     engine::Task<void> StartLoading(std::function<void()> onComplete);
     // The finished look and the completion callback; nothing once the page is gone.
     void FinishLoading();
-    // The error look: labels swapped, "0%", error tint and a full bar, each over a second.
+    // The finished look at once, without a run and without the callback.
+    void ShowFinished();
+    // The error look: labels swapped, the percentage hidden and the error tint at once, the
+    // fill emptied over a second. A running fill stops.
     void SetErrorState();
+    engine::Color ErrorColor() const { return _errorColor; }
     // The app-open request's answer: only a watched ad stops further requests.
     void DontShowAppOpenAnyMore(AdsResult adResult);
 
@@ -65,6 +69,7 @@ class LoadingBar : public engine::Component {
     std::function<void()> _onComplete;
     RandomSource* _random = nullptr;
     float _duration = 0;
+    bool _failed = false;
 };
 
 }  // namespace app

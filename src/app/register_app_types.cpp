@@ -20,6 +20,7 @@
 #include "app/settings_page.h"
 #include "app/start_loading_page.h"
 #include "app/start_menu_page.h"
+#include "app/toast_installer.h"
 #include "engine/type_registry.h"
 
 namespace app {
@@ -35,6 +36,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<PageAnimatorInstaller>("PageAnimatorInstaller");
     registry.RegisterComponent<PageOpenerInstaller>("PageOpenerInstaller");
     registry.RegisterComponent<PageProviderInstaller>("PageProviderInstaller");
+    registry.RegisterComponent<ToastInstaller>("ToastInstaller");
     registry.RegisterDataAsset<PositionAnimationParameters>("PositionAnimationParameters");
 
     registry.RegisterComponent<StartLoadingPage>("StartLoadingPage");

@@ -142,6 +142,17 @@ void AddonDataList::Describe(engine::TypeDescription<AddonDataList>& d) {
     d.Custom("Addons", CompileAddons);
 }
 
+std::shared_ptr<AddonDataList> AddonDataList::FromJson(const nlohmann::json& addons,
+                                                       engine::AssetLibrary& assets,
+                                                       const std::string& file) {
+    engine::ParseContext context(file, assets, nullptr);
+    engine::ParseContext::Scope scope(context, "Addons");
+    const engine::FieldApply apply = CompileAddons(addons, context);
+    auto list = std::make_shared<AddonDataList>();
+    apply(list.get(), engine::ApplyContext{});
+    return list;
+}
+
 std::shared_ptr<const AddonData> AddonDataList::Entry(
     const std::shared_ptr<const AddonDataList>& list, std::size_t index) {
     if (!list || index >= list->Addons.size()) {

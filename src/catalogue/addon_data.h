@@ -5,9 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/data_asset.h"
 #include "engine/describe.h"
 #include "engine/render.h"
+
+namespace engine {
+class AssetLibrary;
+}
 
 namespace app {
 
@@ -42,6 +48,13 @@ class AddonDataList : public engine::DataAsset {
     // The entry at `index`, sharing the list's lifetime.
     static std::shared_ptr<const AddonData> Entry(const std::shared_ptr<const AddonDataList>& list,
                                                   std::size_t index);
+
+    // A catalogue from an "Addons" list read elsewhere (a downloaded catalogue), checked as the
+    // packaged one is, its images read through `assets`; `file` names it in messages.
+    // TemplateError when the list itself is unusable.
+    static std::shared_ptr<AddonDataList> FromJson(const nlohmann::json& addons,
+                                                   engine::AssetLibrary& assets,
+                                                   const std::string& file);
 
     static void Describe(engine::TypeDescription<AddonDataList>& d);
 };

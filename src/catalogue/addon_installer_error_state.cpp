@@ -8,24 +8,42 @@
 #include "engine/container.h"
 #include "engine/type_registry.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "settings/localized_text.h"
 
 namespace app {
 
 void AddonInstallerErrorState::Describe(engine::TypeDescription<AddonInstallerErrorState>& d) {
-    d.Field("errorText", &AddonInstallerErrorState::_errorText)
+    d.Field("headingText", &AddonInstallerErrorState::_headingText)
+        .Field("errorText", &AddonInstallerErrorState::_errorText)
         .Field("noConnectionButton", &AddonInstallerErrorState::_noConnectionButton)
         .Field("retryButton", &AddonInstallerErrorState::_retryButton)
-        .Field("loadingBar", &AddonInstallerErrorState::_loadingBar);
+        .Field("backToListButton", &AddonInstallerErrorState::_backToListButton)
+        .Field("loadingBar", &AddonInstallerErrorState::_loadingBar)
+        .Field("icon", &AddonInstallerErrorState::_icon);
 }
 
 void AddonInstallerErrorState::Inject(engine::Container& container) {
     _pageOpener = &container.Resolve<PageOpener>();
 }
 
+void AddonInstallerErrorState::OnCreate() {
+    catalogue_detail::Wire(_retryButton, "AddonInstallerErrorState.retryButton", [this] {
+        Injected(_pageOpener, "AddonInstallerErrorState").Open(Page::AddonInstaller);
+    });
+    catalogue_detail::Wire(_backToListButton, "AddonInstallerErrorState.backToListButton", [this] {
+        Injected(_pageOpener, "AddonInstallerErrorState").Return(Page::Addons);
+    });
+}
+
 void AddonInstallerErrorState::SetState() {
-    ShowLook(true);
+    ShowLook(LoadResult::ConnectionError);
+}
+
+bool AddonInstallerErrorState::RetryCanHelp(LoadResult result) {
+    // The packaged file is part of the app: asking again finds it missing again.
+    return result != LoadResult::InternalError;
 }
 
 const char* AddonInstallerErrorState::FailureMessageKey(LoadResult result) {
@@ -55,18 +73,19 @@ void AddonInstallerErrorState::ShowFailure(LoadResult result) {
             localized->SetKey(FailureMessageKey(result));
         }
     }
-    ShowLook(result == LoadResult::ConnectionError);
+    ShowLook(result);
 }
 
-void AddonInstallerErrorState::ShowLook(bool offerConnectionHelp) {
-    _loadingBar.Checked().SetErrorState();
+void AddonInstallerErrorState::ShowLook(LoadResult result) {
+    LoadingBar& bar = _loadingBar.Checked();
+    bar.SetErrorState();
+    if (auto* icon = _icon.Get()) icon->SetColor(bar.ErrorColor());
+    SetShown(_headingText, true);
     SetShown(_errorText, true);
-    engine::Button& retry = _retryButton.Checked();
-    retry.Object().SetActive(true);
-    SetShown(_noConnectionButton, offerConnectionHelp);
-    catalogue_detail::Wire(_retryButton, "AddonInstallerErrorState.retryButton", [this] {
-        Injected(_pageOpener, "AddonInstallerErrorState").Open(Page::AddonInstaller);
-    });
+    const bool retry = RetryCanHelp(result);
+    _retryButton.Checked().Object().SetActive(retry);
+    _backToListButton.Checked().Object().SetActive(!retry);
+    SetShown(_noConnectionButton, result == LoadResult::ConnectionError);
 }
 
 }  // namespace app

@@ -1,8 +1,11 @@
 #include "catalogue/addon_installer_page.h"
 
+#include <exception>
+
 #include "app/loading_bar.h"
 #include "catalogue/addon_data.h"
 #include "catalogue/catalogue_helpers.h"
+#include "catalogue/catalogue_site.h"
 #include "common/injected.h"
 #include "engine/container.h"
 #include "engine/empty_path_field.h"
@@ -33,6 +36,7 @@ void AddonInstallerPage::Inject(engine::Container& container) {
     _reachability = &container.Resolve<platform::Reachability>();
     _loadingServices = LoadingServices::FromContainer(container);
     _loaderFactory = container.TryResolve<AddonFileLoaderFactory>();
+    _container = &container;
     _localization = container.TryResolve<platform::Localization>();
 }
 
@@ -59,6 +63,10 @@ void AddonInstallerPage::Install() {
 
 std::unique_ptr<IFileLoader> AddonInstallerPage::CreateLoader(const AddonData& addon) const {
     if (_loaderFactory && _loaderFactory->create) return _loaderFactory->create(addon);
+    // Looked up now: the list on screen may have come from a site since the app started.
+    if (const auto* site = _container ? _container->TryResolve<CatalogueSite>() : nullptr) {
+        return CreateSiteAddonFileLoader(addon, site->baseUrl, _loadingServices);
+    }
     return CreateAddonFileLoader(addon, _loadingServices);
 }
 
@@ -99,18 +107,29 @@ engine::Task<void> AddonInstallerPage::InstallRoutine() {
     // Already there: the loader will not copy it again, so there is nothing to wait for.
     const bool alreadyInstalled =
         _loadingServices.fileSystem && _loadingServices.fileSystem->Exists(loader->PathToFile());
-    auto load = loader->Load(_cancellationTokenSource.Token());
-    while (!load.IsDone()) {
-        ShowBytes(*loader);
-        auto nextFrame = engine::NextFrame();
-        co_await nextFrame;
+    LoadResult result = LoadResult::UnknownError;
+    std::exception_ptr broke;
+    try {
+        auto load = loader->Load(_cancellationTokenSource.Token());
+        while (!load.IsDone()) {
+            ShowBytes(*loader);
+            auto nextFrame = engine::NextFrame();
+            co_await nextFrame;
+        }
+        result = co_await load;
+    } catch (...) {
+        broke = std::current_exception();
     }
-    const LoadResult result = co_await load;
     if (_showsBytes && IsLive()) {
         // Back to the page's own words while the bar runs.
         if (auto* object = _downloadingText.Get()) {
             if (auto* localized = object->GetComponent<LocalizedText>()) localized->Refresh();
         }
+    }
+    if (broke) {
+        // A loader that broke is a failed install all the same.
+        if (IsLive()) ShowFailure(LoadResult::UnknownError);
+        std::rethrow_exception(broke);
     }
 
     if (!IsLive()) {
@@ -125,27 +144,30 @@ engine::Task<void> AddonInstallerPage::InstallRoutine() {
         throw engine::Error(LoadResultName(result));
     }
 
-    if (result == LoadResult::Success && alreadyInstalled) {
-        _loadingBar.Checked().Object().SetActive(false);
+    if (result != LoadResult::Success) {
+        // The failure shows in the frame it is known; the bar never runs for it.
+        ShowFailure(result);
+        throw engine::Error(LoadResultName(result));
+    }
+    if (alreadyInstalled) {
+        // Nothing was copied, so nothing to wait for; the bar's place shows it done.
+        _loadingBar.Checked().ShowFinished();
     } else {
         auto bar = _loadingBar.Checked().StartLoading(nullptr);
         co_await bar;
     }
 
-    if (result == LoadResult::Success) {
-        CompleteInstall();
-        CurrentAddonPathToFileContainer::SetPathToFile(loader->PathToFile());
-        if (IsLive()) {
-            if (auto* location = _fileLocation.Get()) location->Show(loader->PathToFile());
-        }
-        co_return;
-    }
-    // A failure never looks like a finished install: the error look says what went wrong.
+    CompleteInstall();
+    CurrentAddonPathToFileContainer::SetPathToFile(loader->PathToFile());
     if (IsLive()) {
-        SetShown(_downloadingText, false);
-        _errorState.Checked().ShowFailure(result);
+        if (auto* location = _fileLocation.Get()) location->Show(loader->PathToFile());
     }
-    throw engine::Error(LoadResultName(result));
+}
+
+void AddonInstallerPage::ShowFailure(LoadResult result) {
+    // A failure never looks like a finished or running install.
+    SetShown(_downloadingText, false);
+    _errorState.Checked().ShowFailure(result);
 }
 
 void AddonInstallerPage::CompleteInstall() {

@@ -11,6 +11,7 @@
 #include "engine/describe.h"
 #include "engine/scene.h"
 #include "engine/task.h"
+#include "loading/load_result.h"
 #include "loading/loading_services.h"
 #include "platform/localization.h"
 #include "platform/reachability.h"
@@ -25,9 +26,10 @@ class LoadingBar;
 struct AddonData;
 
 // Copies the chosen entry's file into the data directory, runs the bar, then shows the open
-// button on success, or the error look naming what failed. Without any network it shows its
-// error state instead and copies nothing. An add-on that is already installed shows the
-// installed look at once, without the bar's run.
+// button on success. A failed copy (or a loader that breaks) shows the error look naming
+// what failed in the frame it is known, without running the bar. Without any network it
+// shows its error state instead and copies nothing. An add-on that is already installed
+// shows the installed look at once: the bar done, without its run.
 //
 // Closing the page while the copy runs cancels the copy (no partial file stays) and ends
 // the routine quietly; a copy that had already succeeded still stores its path, since the
@@ -47,6 +49,7 @@ class AddonInstallerPage : public engine::Component {
 
   private:
     engine::Task<void> InstallRoutine();
+    void ShowFailure(LoadResult result);
     std::unique_ptr<IFileLoader> CreateLoader(const AddonData& addon) const;
     // "1.2 MB of 4.5 MB" on the downloading text while the loader knows the sizes.
     void ShowBytes(const IFileLoader& loader);
@@ -65,6 +68,8 @@ class AddonInstallerPage : public engine::Component {
     platform::Reachability* _reachability = nullptr;
     LoadingServices _loadingServices;
     const AddonFileLoaderFactory* _loaderFactory = nullptr;
+    // Where the site of the list on screen is found when an install starts.
+    engine::Container* _container = nullptr;
     platform::Localization* _localization = nullptr;
     bool _showsBytes = false;
 };

@@ -4,6 +4,7 @@
 #include "engine/type_registry.h"
 
 #include "catalogue/addon_data_view.h"
+#include "catalogue/site_catalogue_updater.h"
 #include "common/injected.h"
 #include "engine/container.h"
 #include "engine/errors.h"
@@ -19,6 +20,7 @@ void AddonListLoader::Describe(engine::TypeDescription<AddonListLoader>& d) {
 
 void AddonListLoader::Inject(engine::Container& container) {
     _diContainer = &container.Resolve<engine::Container>();
+    _siteCatalogue = container.TryResolve<SiteCatalogueUpdater>();
 }
 
 void AddonListLoader::OnCreate() {
@@ -55,7 +57,10 @@ void AddonListLoader::Load() {
     if (!_addonsData) throw engine::NullReferenceError("AddonListLoader.addonsData is not set");
     NativeAdSpawnerOnAddonsList& spawner = _nativeSpawner.Checked();
     engine::Container& container = Injected(_diContainer, "AddonListLoader");
-    const std::shared_ptr<const AddonDataList> list = _addonsData;
+    std::shared_ptr<const AddonDataList> list = _addonsData;
+    if (_siteCatalogue) {
+        if (auto site = _siteCatalogue->CatalogueToShow()) list = std::move(site);
+    }
     const int count = static_cast<int>(list->Addons.size());
 
     spawner.SetAdPositionsInList(count);

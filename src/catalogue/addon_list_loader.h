@@ -19,7 +19,10 @@ class Container;
 
 namespace app {
 
+class SiteCatalogueUpdater;
+
 // Builds the rows from the catalogue on its first frame and opens the confirmation pop-up.
+// With a catalogue site, its saved catalogue takes the packaged one's place.
 // The list page is built anew on every visit; the scroll view around the rows comes back
 // where the user left it (kept for the life of the process, nothing stored).
 class AddonListLoader : public engine::Component {
@@ -51,6 +54,7 @@ class AddonListLoader : public engine::Component {
     engine::Ref<engine::SceneObject> _popUpParent;
 
     engine::Container* _diContainer = nullptr;
+    SiteCatalogueUpdater* _siteCatalogue = nullptr;
     engine::Ref<NativeAdSpawnerOnAddonsList> _nativeSpawner;
     engine::Ref<engine::SceneObject> _instantiatedPopUp;
 

@@ -13,6 +13,7 @@ void AddonOpenOutcomeView::Describe(engine::TypeDescription<AddonOpenOutcomeView
     d.Field("openButton", &AddonOpenOutcomeView::_openButton)
         .Field("messageText", &AddonOpenOutcomeView::_messageText)
         .Field("installAgainButton", &AddonOpenOutcomeView::_installAgainButton)
+        .Field("stateText", &AddonOpenOutcomeView::_stateText)
         .Field("pendingColor", &AddonOpenOutcomeView::_pendingColor)
         .Field("successColor", &AddonOpenOutcomeView::_successColor)
         .Field("failureColor", &AddonOpenOutcomeView::_failureColor);
@@ -36,6 +37,10 @@ const char* AddonOpenOutcomeView::MessageKey(std::optional<AddonOpenResult> outc
             return "OpenDeleted";
         case AddonOpenResult::NotInstalled:
             return "OpenNotInstalled";
+        case AddonOpenResult::NoOpenerProgram:
+            return "OpenNoProgram";
+        case AddonOpenResult::OpenerFailed:
+            return "OpenerFailed";
         case AddonOpenResult::NotSuported:
         case AddonOpenResult::Unknown:
             break;
@@ -59,7 +64,17 @@ void AddonOpenOutcomeView::Show(std::optional<AddonOpenResult> outcome) {
         // Nothing left to open: the way forward is a new install.
         if (_openButton) _openButton->Object().SetActive(false);
         SetShown(_installAgainButton, true);
+        ShowGone();
     }
+}
+
+void AddonOpenOutcomeView::ShowGone() {
+    // The page's state line must not still say "Installed" beside "The file is gone".
+    engine::SceneObject* state = _stateText.Get();
+    if (!state) return;
+    state->SetActive(true);
+    if (auto* localized = state->GetComponent<LocalizedText>()) localized->SetKey(kGoneKey);
+    if (auto* text = state->GetComponent<engine::Text>()) text->SetColor(_failureColor);
 }
 
 }  // namespace app

@@ -78,7 +78,7 @@ engine::Task<AddonOpenResult> AddonOpener::OpenAddonAsync(std::string pathToAddo
         case platform::ContentOpenState::NoHandler:
             engine::Log::Info("Nothing on this desktop opens " + pathToAddon + ": " +
                               opening->Error());
-            co_return AddonOpenResult::NotInstalled;
+            co_return AddonOpenResult::NoOpenerProgram;
         case platform::ContentOpenState::InProgress:
         case platform::ContentOpenState::Failed:
             break;
@@ -86,7 +86,7 @@ engine::Task<AddonOpenResult> AddonOpener::OpenAddonAsync(std::string pathToAddo
     const engine::Error failure("Could not open " + pathToAddon + ": " + opening->Error());
     engine::Log::Error(failure.what());
     if (s_analytics) s_analytics->ReportUnhandledException(failure);
-    co_return AddonOpenResult::Unknown;
+    co_return AddonOpenResult::OpenerFailed;
 }
 
 }  // namespace app

@@ -21,7 +21,9 @@ namespace app {
     X(Deleted, 1)                     \
     X(NotInstalled, 2)                \
     X(NotSuported, 3)                 \
-    X(Unknown, 4)
+    X(Unknown, 4)                     \
+    X(NoOpenerProgram, 5)             \
+    X(OpenerFailed, 6)
 
 enum class AddonOpenResult : std::int32_t { APP_ADDON_OPEN_RESULT_LIST(APP_ENUMERATOR) };
 
@@ -45,7 +47,8 @@ class AddonOpener {
     static void SetDesktopOpener(platform::ContentOpener* opener);
     // OpenAddon, and where it answers NotSuported and a desktop opener is set, the desktop
     // opener's outcome once it is known: opened -> Success, file missing -> Deleted, no
-    // handler for the type -> NotInstalled, anything else -> Unknown (logged and reported).
+    // program set for the type -> NoOpenerProgram, anything else -> OpenerFailed (logged and
+    // reported). NotInstalled stays the phone's: no app there takes the file.
     static engine::Task<AddonOpenResult> OpenAddonAsync(std::string pathToAddon);
 
   private:

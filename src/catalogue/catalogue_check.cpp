@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue/addon_data.h"
+#include "engine/asset_files.h"
 #include "engine/assets.h"
 #include "engine/errors.h"
 #include "platform/desktop/desktop_localization.h"
@@ -52,11 +53,10 @@ void CheckEntries(engine::AssetLibrary& assets, const std::string& file, const A
 
 void CheckStrings(const fs::path& stringsDir, const std::string& file, const AddonDataList& list,
                   std::vector<std::string>& problems) {
-    std::error_code ec;
-    if (!fs::is_directory(stringsDir, ec)) return;  // reported by the strings check
+    if (!engine::IsAssetFolder(stringsDir.string())) return;  // reported by the strings check
     std::vector<fs::path> locales;
-    for (const auto& e : fs::directory_iterator(stringsDir, ec)) {
-        if (e.path().extension() == ".json") locales.push_back(e.path());
+    for (const auto& child : engine::AssetFolderChildren(stringsDir.string())) {
+        if (fs::path(child).extension() == ".json") locales.push_back(stringsDir / child);
     }
     std::sort(locales.begin(), locales.end());
     for (const auto& path : locales) {
@@ -101,13 +101,10 @@ void CheckStrings(const fs::path& stringsDir, const std::string& file, const Add
 
 std::vector<std::string> CatalogueFiles(const engine::AssetLibrary& assets) {
     std::vector<std::string> out;
-    std::error_code ec;
     const fs::path root(assets.Root());
-    if (!fs::is_directory(root / "data", ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(root / "data", ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-        const std::string file = it->path().lexically_relative(root).generic_string();
+    for (const auto& inside : engine::ListAssetFiles((root / "data").string())) {
+        if (fs::path(inside).extension() != ".json") continue;
+        const std::string file = "data/" + inside;
         try {
             const auto json = assets.ReadJson(file);
             if (json.is_object() && json.value("type", "") == "AddonDataList") out.push_back(file);

@@ -4,7 +4,8 @@
 
 namespace app {
 
-// The site the shown catalogue came from; in the container only then.
+// Bound in the container while the catalogue on screen came from a catalogue site: where its
+// add-on files lie ("<baseUrl><FileKey>"). The base URL ends with '/'.
 struct CatalogueSite {
     std::string baseUrl;
 };

@@ -7,20 +7,18 @@
 #include "engine/type_registry.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
-#include "settings/localized_text.h"
 
 namespace app {
 
 void InstalledFileLocation::Describe(engine::TypeDescription<InstalledFileLocation>& d) {
     d.Field("pathText", &InstalledFileLocation::_pathText)
         .Field("showInFolderButton", &InstalledFileLocation::_showInFolderButton)
-        .Field("copyPathButton", &InstalledFileLocation::_copyPathButton)
-        .Field("statusText", &InstalledFileLocation::_statusText);
+        .Field("copyPathButton", &InstalledFileLocation::_copyPathButton);
 }
 
 void InstalledFileLocation::Inject(engine::Container& container) {
     _opener = container.TryResolve<platform::ContentOpener>();
+    _toast = platform::ToastNotice(container);
 }
 
 void InstalledFileLocation::OnCreate() {
@@ -49,19 +47,12 @@ engine::Task<void> InstalledFileLocation::ShowInFolderRoutine(std::string path) 
     if (opening->State() == platform::ContentOpenState::Opened) co_return;
     engine::Log::Error("Could not show the folder of " + path + ": " +
                        platform::ContentOpenStateName(opening->State()) + " " + opening->Error());
-    if (IsLive()) Status("FolderFailed");
+    if (IsLive()) _toast.Show("FolderFailed");
 }
 
 void InstalledFileLocation::CopyPath() {
     if (!_opener || _path.empty()) return;
-    Status(_opener->CopyText(_path) ? "PathCopied" : "CopyFailed");
-}
-
-void InstalledFileLocation::Status(const char* key) {
-    engine::SceneObject* status = _statusText.Get();
-    if (!status) return;
-    status->SetActive(true);
-    if (auto* localized = status->GetComponent<LocalizedText>()) localized->SetKey(key);
+    _toast.Show(_opener->CopyText(_path) ? "PathCopied" : "CopyFailed");
 }
 
 }  // namespace app

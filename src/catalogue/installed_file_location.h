@@ -8,6 +8,7 @@
 #include "engine/task.h"
 #include "engine/ui/ui_fwd.h"
 #include "platform/content_opener.h"
+#include "platform/toast_notice.h"
 
 namespace engine {
 class Container;
@@ -16,7 +17,8 @@ class Container;
 namespace app {
 
 // Where the installed file lies, with "Show in folder" and "Copy path", on a desktop (where
-// a content opener is bound); on the phone it stays hidden. Each action says if it failed.
+// a content opener is bound); on the phone it stays hidden. Each action's outcome goes to the
+// toast.
 class InstalledFileLocation : public engine::Component {
   public:
     void Inject(engine::Container& container) override;
@@ -31,13 +33,11 @@ class InstalledFileLocation : public engine::Component {
 
   private:
     engine::Task<void> ShowInFolderRoutine(std::string path);
-    void Status(const char* key);
 
     engine::Ref<engine::Text> _pathText;
     engine::Ref<engine::Button> _showInFolderButton;
     engine::Ref<engine::Button> _copyPathButton;
-    // A Text with a LocalizedText of the table "AddonPages".
-    engine::Ref<engine::SceneObject> _statusText;
+    platform::ToastNotice _toast;
     platform::ContentOpener* _opener = nullptr;
     std::string _path;
 };

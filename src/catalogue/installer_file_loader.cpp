@@ -1,7 +1,6 @@
 #include "catalogue/installer_file_loader.h"
 
 #include "catalogue/addon_data.h"
-#include "engine/container.h"
 #include "loading/file_loader.h"
 
 namespace app {
@@ -32,15 +31,6 @@ std::unique_ptr<IFileLoader> CreateSiteAddonFileLoader(const AddonData& addon,
     source.expected = ExpectedOf(addon);
     source.resumable = true;
     return std::make_unique<FileLoader>(addon.FileKey, services, std::move(source));
-}
-
-void BindSiteAddonDownloads(engine::Container& container, const std::string& baseUrl) {
-    const LoadingServices services = LoadingServices::FromContainer(container);
-    services.Check();
-    container.Bind(std::make_shared<AddonFileLoaderFactory>(
-        AddonFileLoaderFactory{[services, baseUrl](const AddonData& addon) {
-            return CreateSiteAddonFileLoader(addon, baseUrl, services);
-        }}));
 }
 
 }  // namespace app

@@ -7,16 +7,13 @@
 #include "loading/loader.h"
 #include "loading/loading_services.h"
 
-namespace engine {
-class Container;
-}
-
 namespace app {
 
 struct AddonData;
 
 // Makes the loader that copies one add-on file for the installer page. Bind one in the
-// container to put another loader in its place; without a binding the page uses FileLoader.
+// container to put another loader in its place; without a binding the page uses a FileLoader:
+// the site's download while a CatalogueSite is bound, else the packaged file.
 struct AddonFileLoaderFactory {
     std::function<std::unique_ptr<IFileLoader>(const AddonData& addon)> create;
 };
@@ -31,9 +28,5 @@ std::unique_ptr<IFileLoader> CreateAddonFileLoader(const AddonData& addon,
 std::unique_ptr<IFileLoader> CreateSiteAddonFileLoader(const AddonData& addon,
                                                        const std::string& baseUrl,
                                                        const LoadingServices& services);
-
-// Binds the factory of site downloads from `baseUrl` in `container`, whose loading services
-// must be bound already.
-void BindSiteAddonDownloads(engine::Container& container, const std::string& baseUrl);
 
 }  // namespace app

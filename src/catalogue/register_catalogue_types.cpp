@@ -3,6 +3,7 @@
 #include "catalogue/addon_data.h"
 #include "catalogue/addon_data_view.h"
 #include "catalogue/addon_info_loader.h"
+#include "catalogue/addon_install_state_view.h"
 #include "catalogue/addon_installer_error_state.h"
 #include "catalogue/addon_installer_page.h"
 #include "catalogue/addon_list_loader.h"
@@ -11,6 +12,7 @@
 #include "catalogue/addon_open_outcome_view.h"
 #include "catalogue/addon_opener_button.h"
 #include "catalogue/catalogue_check.h"
+#include "catalogue/catalogue_keys.h"
 #include "catalogue/choosen_addon_pop_up_view.h"
 #include "catalogue/continue_to_install_pop_up.h"
 #include "catalogue/installed_file_location.h"
@@ -19,6 +21,7 @@
 #include "catalogue/responsive_screenshots_layout_padding.h"
 #include "catalogue/screenshot.h"
 #include "catalogue/scroll_view_swipe_controller.h"
+#include "catalogue/site_catalogue_note.h"
 #include "engine/type_registry.h"
 
 namespace app {
@@ -26,7 +29,9 @@ namespace app {
 void RegisterCatalogueTypes(engine::TypeRegistry& registry) {
     RegisterCatalogueModelTypes(registry);
 
+    registry.RegisterDataAsset<CatalogueKeys>("CatalogueKeys");
     registry.RegisterComponent<AddonListLoader>("AddonListLoader");
+    registry.RegisterComponent<SiteCatalogueNote>("SiteCatalogueNote");
     registry.RegisterComponent<NativeAdSpawnerOnAddonsList>("NativeAdSpawnerOnAddonsList");
     registry.RegisterComponent<AddonDataView>("AddonDataView");
     registry.RegisterComponent<ChoosenAddonPopUpView>("ChoosenAddonPopUpView");
@@ -46,6 +51,7 @@ void RegisterCatalogueTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<AddonOpenerButton>("AddonOpenerButton");
     registry.RegisterComponent<AddonNameText>("AddonNameText");
     registry.RegisterComponent<AddonOpenOutcomeView>("AddonOpenOutcomeView");
+    registry.RegisterComponent<AddonInstallStateView>("AddonInstallStateView");
     registry.RegisterComponent<InstalledFileLocation>("InstalledFileLocation");
 
     registry.RegisterAssetValidator("catalogue", CheckCatalogues);

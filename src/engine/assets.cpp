@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/asset_files.h"
 #include "engine/file_read.h"
 #include "engine/json_read.h"
 
@@ -56,8 +57,7 @@ bool AssetLibrary::Exists(const std::string& assetPath) const {
     } catch (const ArgumentError&) {
         return false;
     }
-    std::error_code ec;
-    return fs::is_regular_file(full, ec);
+    return IsAssetFile(full);
 }
 
 void AssetLibrary::RequireFile(const std::string& path) const {
@@ -67,7 +67,7 @@ void AssetLibrary::RequireFile(const std::string& path) const {
 std::string AssetLibrary::ReadText(const std::string& assetPath) const {
     RequireFile(assetPath);
     try {
-        return ReadRegularFile(FullPath(assetPath), kMaxAuthoredFileBytes);
+        return ReadAssetFile(FullPath(assetPath), kMaxAuthoredFileBytes);
     } catch (const FileReadError& e) {
         throw TemplateError(Shortened(assetPath) + ": " + e.Problem());
     }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/asset_files.h"
 #include "engine/assets.h"
 #include "engine/media_check.h"
 #include "engine/template.h"
@@ -20,14 +21,8 @@ namespace {
 
 std::vector<std::string> JsonFilesUnder(const fs::path& root, const fs::path& folder) {
     std::vector<std::string> out;
-    std::error_code ec;
-    const fs::path dir = root / folder;
-    if (!fs::is_directory(dir, ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(dir, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec) && it->path().extension() == ".json") {
-            out.push_back(it->path().lexically_relative(root).generic_string());
-        }
+    for (const auto& file : ListAssetFiles((root / folder).string())) {
+        if (fs::path(file).extension() == ".json") out.push_back((folder / file).generic_string());
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -98,11 +93,8 @@ void FindMediaReferences(const nlohmann::json& doc, const std::string& file,
 
 std::vector<std::string> MediaFilesUnder(const fs::path& root) {
     std::vector<std::string> out;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec) && MediaCheck::IsMedia(it->path().string()))
-            out.push_back(it->path().lexically_relative(root).generic_string());
+    for (auto& file : ListAssetFiles(root.string())) {
+        if (MediaCheck::IsMedia(file)) out.push_back(std::move(file));
     }
     return out;
 }
@@ -140,8 +132,7 @@ void CheckMedia(const AssetLibrary& assets, std::vector<std::string>& errors) {
 std::vector<std::string> ValidateAssets(const std::string& assetsRoot,
                                         const TypeRegistry& registry) {
     std::vector<std::string> errors;
-    std::error_code ec;
-    if (!fs::is_directory(assetsRoot, ec)) {
+    if (!IsAssetFolder(assetsRoot)) {
         errors.push_back(assetsRoot + ": the asset folder does not exist");
         return errors;
     }

@@ -44,6 +44,10 @@ struct Descriptor {
 FileReadError::FileReadError(Reason reason, const std::string& path, std::string problem)
     : IoError(Shortened(path) + ": " + problem), reason_(reason), problem_(std::move(problem)) {}
 
+std::string TooLargeProblem(std::size_t maxBytes) {
+    return "is larger than " + Bytes(maxBytes);
+}
+
 std::string ReadRegularFile(const std::string& path, std::size_t maxBytes) {
     using R = FileReadError::Reason;
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever.
@@ -65,7 +69,7 @@ std::string ReadRegularFile(const std::string& path, std::size_t maxBytes) {
     if (!S_ISREG(st.st_mode)) ThrowNotRegular(path, st);
     const int flags = ::fcntl(file.fd, F_GETFL);
     if (flags >= 0) (void)::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
-    const std::string tooLarge = "is larger than " + Bytes(maxBytes);
+    const std::string tooLarge = TooLargeProblem(maxBytes);
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
         throw FileReadError(R::TooLarge, path, tooLarge);
     }

@@ -31,6 +31,9 @@ class FileReadError : public IoError {
     std::string problem_;
 };
 
+// "is larger than 16 MiB": the words for a file over its limit.
+std::string TooLargeProblem(std::size_t maxBytes);
+
 // The whole content of the regular file at `path`, at most `maxBytes` of it. Never blocks
 // on what is not a regular file (a FIFO, a device, a socket, a folder): the file is opened
 // without waiting, checked, and refused. FileReadError on any problem.

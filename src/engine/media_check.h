@@ -22,6 +22,9 @@ class MediaCheck {
     static bool IsMedia(const std::string& path);
     // Empty when `fullPath` decodes; else why not ("truncated: ...", the decoder's reason).
     std::string Check(const std::string& fullPath);
+    // The check of one PNG or JPEG (by extension; anything else is refused); any thread may
+    // call it, no instance needed.
+    static std::string CheckImage(const std::string& fullPath);
     // Check of each path, in order; pictures decode on a few threads at once.
     std::vector<std::string> CheckAll(const std::vector<std::string>& fullPaths);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 
+#include "engine/asset_files.h"
 #include "engine/image_file.h"
 
 namespace engine {
@@ -108,13 +109,19 @@ int Texture2D::Height() const {
 void Texture2D::EnsureSize() const {
     if (width_ >= 0) return;
     width_ = height_ = 0;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;
     int w = 0, h = 0;
-    bool known = PngSize(in, w, h) || JpegSize(in, w, h);
-    in.close();
-    // Anything else: ask the decoder.
-    if (!known) known = ImageFileSize(path_, w, h);
+    bool known = false;
+    std::string entry;
+    if (MountedSourceFor(path_, entry)) {
+        known = ImageFileSize(path_, w, h);  // the decoder's header reader, over the entry
+    } else {
+        std::ifstream in(path_, std::ios::binary);
+        if (!in) return;
+        known = PngSize(in, w, h) || JpegSize(in, w, h);
+        in.close();
+        // Anything else: ask the decoder.
+        if (!known) known = ImageFileSize(path_, w, h);
+    }
     if (known) {
         width_ = w;
         height_ = h;

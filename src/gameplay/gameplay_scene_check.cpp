@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/asset_files.h"
 #include "engine/errors.h"
 #include "engine/template.h"
 
@@ -16,14 +17,8 @@ constexpr const char* kFolder = "gameplay";
 std::vector<std::string> SceneFiles(const std::string& assetsRoot) {
     namespace fs = std::filesystem;
     std::vector<std::string> files;
-    std::error_code ec;
-    const fs::path folder = fs::path(assetsRoot) / kFolder;
-    if (!fs::is_directory(folder, ec)) return files;
-    for (auto it = fs::recursive_directory_iterator(folder, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec) && it->path().extension() == ".json") {
-            files.push_back(it->path().lexically_relative(folder).generic_string());
-        }
+    for (auto& file : engine::ListAssetFiles((fs::path(assetsRoot) / kFolder).string())) {
+        if (fs::path(file).extension() == ".json") files.push_back(std::move(file));
     }
     std::sort(files.begin(), files.end());
     return files;

@@ -51,12 +51,23 @@ class Localization {
 
     static std::string MissingTranslation(const std::string& table, const std::string& key);
 
+    // Entries laid over the shipped tables, per locale code, table and key (a downloaded
+    // catalogue's names); replaces the previous set. Main thread.
+    using Overlay =
+        std::map<std::string, std::map<std::string, std::map<std::string, std::string>>>;
+    void SetOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+
   protected:
+    // The overlaid entry, null when there is none.
+    const std::string* OverlayEntry(const std::string& localeCode, const std::string& table,
+                                    const std::string& key) const;
+
     void RaiseLocaleChanged(const Locale& locale);
 
   private:
     std::uint64_t nextListenerId_ = 1;
     std::vector<std::pair<std::uint64_t, LocaleChangedHandler>> listeners_;
+    Overlay overlay_;
 };
 
 }  // namespace platform

@@ -45,6 +45,17 @@ std::optional<Locale> Localization::FindLocale(const std::string& code) const {
     return std::nullopt;
 }
 
+const std::string* Localization::OverlayEntry(const std::string& localeCode,
+                                              const std::string& table,
+                                              const std::string& key) const {
+    auto locale = overlay_.find(localeCode);
+    if (locale == overlay_.end()) return nullptr;
+    auto t = locale->second.find(table);
+    if (t == locale->second.end()) return nullptr;
+    auto entry = t->second.find(key);
+    return entry == t->second.end() ? nullptr : &entry->second;
+}
+
 std::string Localization::MissingTranslation(const std::string& table, const std::string& key) {
     return "No translation found for '" + key + "' in " + table;
 }

@@ -84,12 +84,25 @@ const std::string& AppReview::MoreModsUrl() {
     return *url;
 }
 
-void AppReview::RateByLink() {
-    Links().OpenLink(AppBundleUrl());
+platform::LinkOutcome AppReview::RateByLink() {
+    return Links().OpenLink(AppBundleUrl());
 }
 
-void AppReview::OpenMoreMods() {
-    Links().OpenLink(MoreModsUrl());
+platform::LinkOutcome AppReview::OpenMoreMods() {
+    return Links().OpenLink(MoreModsUrl());
+}
+
+const char* AppReview::StoreLinkToastKey(platform::LinkOutcome outcome) {
+    switch (outcome) {
+        case platform::LinkOutcome::Opened:
+        case platform::LinkOutcome::Copied:
+            return "StorePageOpening";
+        case platform::LinkOutcome::NoHandler:
+            return "NoLinkHandler";
+        case platform::LinkOutcome::Failed:
+            break;
+    }
+    return "StorePageFailed";
 }
 
 }  // namespace app

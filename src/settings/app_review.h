@@ -18,8 +18,10 @@ class AppReview {
     // Forgets the link service, the settings and the links formed.
     static void Reset();
 
-    static void RateByLink();
-    static void OpenMoreMods();
+    static platform::LinkOutcome RateByLink();
+    static platform::LinkOutcome OpenMoreMods();
+    // The toast (table "Toasts") that says what became of opening a store link.
+    static const char* StoreLinkToastKey(platform::LinkOutcome outcome);
 
     // "https://<host>/store/apps/details?id=<package>".
     static const std::string& AppBundleUrl();

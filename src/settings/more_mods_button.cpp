@@ -5,8 +5,14 @@
 
 namespace app {
 
+void MoreModsButton::Inject(engine::Container& container) {
+    _toast = platform::ToastNotice(container);
+}
+
 void MoreModsButton::OnCreate() {
-    ButtonOf(*this, "MoreModsButton").AddListener([] { AppReview::OpenMoreMods(); });
+    ButtonOf(*this, "MoreModsButton").AddListener([this] {
+        _toast.Show(AppReview::StoreLinkToastKey(AppReview::OpenMoreMods()));
+    });
 }
 
 }  // namespace app

@@ -5,8 +5,14 @@
 
 namespace app {
 
+void RateUsButton::Inject(engine::Container& container) {
+    _toast = platform::ToastNotice(container);
+}
+
 void RateUsButton::OnCreate() {
-    ButtonOf(*this, "RateUsButton").AddListener([] { AppReview::RateByLink(); });
+    ButtonOf(*this, "RateUsButton").AddListener([this] {
+        _toast.Show(AppReview::StoreLinkToastKey(AppReview::RateByLink()));
+    });
 }
 
 }  // namespace app

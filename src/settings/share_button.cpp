@@ -52,6 +52,7 @@ class HandleScope {
 void ShareButton::Inject(engine::Container& container) {
     _javaBridge = &container.Resolve<platform::JavaBridge>();
     _links = &container.Resolve<platform::Links>();
+    _toast = platform::ToastNotice(container);
 }
 
 void ShareButton::OnCreate() {
@@ -63,9 +64,23 @@ void ShareButton::ShowBoxShareWith() {
     try {
         ShareThroughJava(Injected(_javaBridge, "ShareButton"), text);
     } catch (const engine::NotSupportedError&) {
-        // No Java runtime here: the platform's own share takes the text instead.
-        Injected(_links, "ShareButton").ShareText(text);
+        // No Java runtime here: the platform's own share takes the text instead. The share
+        // sheet speaks for itself; the clipboard needs saying.
+        _toast.Show(ShareToastKey(Injected(_links, "ShareButton").ShareText(text)));
     }
+}
+
+const char* ShareButton::ShareToastKey(platform::LinkOutcome outcome) {
+    switch (outcome) {
+        case platform::LinkOutcome::Copied:
+            return "LinkCopied";
+        case platform::LinkOutcome::Opened:
+            return "ShareOpened";
+        case platform::LinkOutcome::NoHandler:
+        case platform::LinkOutcome::Failed:
+            break;
+    }
+    return "ShareFailed";
 }
 
 // The bridge has static entry points only: a constructor is the static "<init>", and an

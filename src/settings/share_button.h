@@ -5,6 +5,7 @@
 #include "engine/scene.h"
 #include "platform/java/java_bridge.h"
 #include "platform/links.h"
+#include "platform/toast_notice.h"
 
 namespace engine {
 class Container;
@@ -19,6 +20,8 @@ class ShareButton : public engine::Component {
     void Inject(engine::Container& container) override;
     void OnCreate() override;
     void ShowBoxShareWith();
+    // The toast (table "Toasts") that says what became of the platform's share.
+    static const char* ShareToastKey(platform::LinkOutcome outcome);
 
     static constexpr const char* kActivityClass = "com.addoninstaller.AppActivity";
     static constexpr const char* kIntentClass = "android.content.Intent";
@@ -28,6 +31,7 @@ class ShareButton : public engine::Component {
 
     platform::JavaBridge* _javaBridge = nullptr;
     platform::Links* _links = nullptr;
+    platform::ToastNotice _toast;
 };
 
 }  // namespace app

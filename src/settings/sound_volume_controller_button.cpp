@@ -2,6 +2,7 @@
 
 #include "app/application_start_point.h"
 #include "common/injected.h"
+#include "engine/audio.h"
 #include "engine/container.h"
 #include "engine/tween.h"
 #include "engine/type_registry.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_tweens.h"
+#include "settings/localized_text.h"
 
 namespace app {
 
@@ -18,7 +20,9 @@ void SoundVolumeControllerButton::Describe(
         .Field("backgroundImage", &SoundVolumeControllerButton::_backgroundImage)
         .Field("offColor", &SoundVolumeControllerButton::_offColor)
         .Field("onColor", &SoundVolumeControllerButton::_onColor)
-        .Field("soundVolumeButton", &SoundVolumeControllerButton::_soundVolumeButton);
+        .Field("soundVolumeButton", &SoundVolumeControllerButton::_soundVolumeButton)
+        .Field("label", &SoundVolumeControllerButton::_label)
+        .Field("unavailableColor", &SoundVolumeControllerButton::_unavailableColor);
 }
 
 void SoundVolumeControllerButton::Inject(engine::Container& container) {
@@ -28,10 +32,26 @@ void SoundVolumeControllerButton::Inject(engine::Container& container) {
 void SoundVolumeControllerButton::OnCreate() {
     _soundVolumeButton.Checked().AddListener([this] { Toggle(); });
     _isSoundEnabled = ApplicationStartPoint::IsSoundEnabled;
+    // The first sound would open the device anyway; opening it here tells whether any can play.
+    _isAvailable = engine::Audio::Open();
+    if (!_isAvailable) return ShowUnavailable();
     SetVolumeView(true);
 }
 
+void SoundVolumeControllerButton::ShowUnavailable() {
+    // Nothing to switch: the stored choice stays for a start where sound works.
+    _soundVolumeButton.Checked().SetInteractable(false);
+    _backgroundImage.Checked().SetColor(_unavailableColor);
+    _soundSlider.Checked().SetValue(0.0f);
+    if (auto* label = _label.Get()) {
+        if (auto* localized = label->GetComponent<LocalizedText>()) {
+            localized->SetKey("SoundUnavailable");
+        }
+    }
+}
+
 void SoundVolumeControllerButton::Toggle() {
+    if (!_isAvailable) return;
     _isSoundEnabled = !_isSoundEnabled;
     ApplicationStartPoint::IsSoundEnabled = _isSoundEnabled;
     SavePlayerPref();

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/asset_files.h"
 #include "engine/assets.h"
 #include "engine/errors.h"
 #include "platform/desktop/desktop_localization.h"
@@ -52,16 +53,18 @@ std::vector<std::string> CheckLocalizedStrings(engine::AssetLibrary& assets) {
     std::vector<std::string> problems;
     const fs::path root(assets.Root());
     const fs::path stringsDir = root / "strings";
-    std::error_code ec;
-    if (!fs::is_directory(stringsDir, ec)) return {"strings: the strings folder is missing"};
+    if (!engine::IsAssetFolder(stringsDir.string())) {
+        return {"strings: the strings folder is missing"};
+    }
 
     std::map<std::string, Keys> locales;  // file name -> keys
-    for (const auto& entry : fs::directory_iterator(stringsDir, ec)) {
-        if (entry.path().extension() != ".json") continue;
-        const std::string name = "strings/" + entry.path().filename().string();
+    for (const auto& child : engine::AssetFolderChildren(stringsDir.string())) {
+        const fs::path path = stringsDir / child;
+        if (path.extension() != ".json") continue;
+        const std::string name = "strings/" + child;
         try {
             Keys keys;
-            for (const auto& [table, entries] : platform::LoadStringTables(entry.path().string())) {
+            for (const auto& [table, entries] : platform::LoadStringTables(path.string())) {
                 for (const auto& [key, text] : entries) keys.emplace(table, key);
             }
             locales[name] = std::move(keys);
@@ -83,17 +86,13 @@ std::vector<std::string> CheckLocalizedStrings(engine::AssetLibrary& assets) {
     }
 
     std::vector<Use> uses;
-    const fs::path templates = root / "templates";
-    if (fs::is_directory(templates, ec)) {
-        for (auto it = fs::recursive_directory_iterator(templates, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-            const std::string file = it->path().lexically_relative(root).generic_string();
-            try {
-                FindUses(assets.ReadJson(file), file, "", uses);
-            } catch (const engine::Error&) {
-                // Unreadable templates are reported by the template check itself.
-            }
+    for (const auto& inside : engine::ListAssetFiles((root / "templates").string())) {
+        if (fs::path(inside).extension() != ".json") continue;
+        const std::string file = "templates/" + inside;
+        try {
+            FindUses(assets.ReadJson(file), file, "", uses);
+        } catch (const engine::Error&) {
+            // Unreadable templates are reported by the template check itself.
         }
     }
     for (const auto& use : uses) {

@@ -307,32 +307,65 @@ TEST_F(LoadingBarTest, ADestroyedPageGetsNoCompletion) {
     EXPECT_FALSE(log->Contains(engine::LogLevel::Exception, ""));
 }
 
-TEST_F(LoadingBarTest, ErrorStateEmptiesTheBarToAgreeWithItsZeroPercent) {
+TEST_F(LoadingBarTest, ErrorStateTintsAtOnceHidesThePercentageAndEmptiesTheBar) {
     auto& bar = MakeBar("");
     const engine::Color error{1.0f, 0.0f, 0.0f, 128.0f / 255.0f};
     // As after a finished run: full.
     page->Find("Fill")->GetComponent<engine::Image>()->SetFillAmount(1.0f);
     bar.SetErrorState();
-    EXPECT_EQ(Percent(), "0%");
+    EXPECT_FALSE(Shown("Percent")) << "no number for a failure";
     EXPECT_TRUE(Shown("Error"));
     EXPECT_FALSE(Shown("Loading"));
-    auto* text = page->Find("Percent")->GetComponent<engine::Text>();
+    EXPECT_FALSE(Shown("Loaded"));
     auto* back = page->Find("Back")->GetComponent<engine::Image>();
     auto* fill = page->Find("Fill")->GetComponent<engine::Image>();
+    for (engine::Graphic* g :
+         {static_cast<engine::Graphic*>(back), static_cast<engine::Graphic*>(fill)}) {
+        EXPECT_EQ(g->GetColor(), error) << "tinted in the frame it is asked for";
+    }
     Frames(2, 0.25);
     EXPECT_GT(Fill(), 0.0f);
-    EXPECT_LT(Fill(), 1.0f) << "part way through the one-second tween";
-    EXPECT_LT(text->GetColor().g, 1.0f);
-    EXPECT_GT(text->GetColor().g, 0.0f);
+    EXPECT_LT(Fill(), 1.0f) << "part way through the one-second fill";
     Frames(3, 0.25);
-    EXPECT_FLOAT_EQ(Fill(), 0.0f) << "an empty bar, as the 0% says";
-    for (engine::Graphic* g :
-         {static_cast<engine::Graphic*>(text), static_cast<engine::Graphic*>(back),
-          static_cast<engine::Graphic*>(fill)}) {
-        EXPECT_FLOAT_EQ(g->GetColor().r, error.r);
-        EXPECT_FLOAT_EQ(g->GetColor().g, error.g);
-        EXPECT_FLOAT_EQ(g->GetColor().a, error.a);
-    }
+    EXPECT_FLOAT_EQ(Fill(), 0.0f) << "an empty bar: nothing was done";
+}
+
+TEST_F(LoadingBarTest, ErrorStateStopsARunningFill) {
+    auto& bar = MakeBar(R"("minDuration": 2.0, "maxDuration": 2.0,)");
+    random.floats = {2.0f, 0.3f};
+    random.ints = {90};
+    bool done = false;
+    auto task = bar.StartLoading([&] { done = true; });
+    Frames(2, dt);
+    const std::string percent = Percent();
+    bar.SetErrorState();
+    Frames(16, dt);
+    ASSERT_TRUE(task.IsDone()) << "the run ends with the error";
+    EXPECT_NO_THROW(task.Result());
+    EXPECT_FALSE(done) << "no completion for a failure";
+    EXPECT_EQ(Percent(), percent) << "the fill wrote nothing more";
+    EXPECT_FALSE(Shown("Percent"));
+    EXPECT_FALSE(Shown("Loaded"));
+    EXPECT_FLOAT_EQ(Fill(), 0.0f);
+
+    // A new run after the error shows its percentage again.
+    random.floats = {1.5f, 0.3f};
+    random.ints = {25};
+    auto again = bar.StartLoading(nullptr);
+    EXPECT_TRUE(Shown("Percent"));
+    Frames(12, dt);
+    ASSERT_TRUE(again.IsDone());
+    EXPECT_EQ(Percent(), "100%");
+}
+
+TEST_F(LoadingBarTest, ShowFinishedIsTheDoneLookWithoutARunOrTheCallback) {
+    auto& bar = MakeBar("");
+    bar.ShowFinished();
+    EXPECT_EQ(Percent(), "100%");
+    EXPECT_FLOAT_EQ(Fill(), 1.0f);
+    EXPECT_TRUE(Shown("Loaded"));
+    EXPECT_FALSE(Shown("Loading"));
+    EXPECT_TRUE(random.calls.empty()) << "no duration drawn";
 }
 
 TEST_F(LoadingBarTest, WhileItRunsEveryFrameIsAskedFor) {

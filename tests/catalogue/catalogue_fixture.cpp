@@ -11,6 +11,7 @@
 #include "engine/task.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/toast.h"
 
 namespace app::testing {
 
@@ -55,7 +56,9 @@ CatalogueTest::CatalogueTest() {
           {"template": "nav.json"},
           {"name": "Sound", "components": [
             {"type": "ButtonSoundPlayer", "sounds": ["sounds/click1.wav"]},
-            {"type": "ButtonSoundPlayerInstaller"}]}
+            {"type": "ButtonSoundPlayerInstaller"}]},
+          {"template": "toast.json"},
+          {"name": "Installers", "components": [{"type": "ToastInstaller"}]}
         ]
     })");
     LoadScene("catalogue_scene.json");
@@ -77,6 +80,7 @@ void CatalogueTest::LinkShippedAssets() {
     fs::create_directories(root / "templates");
     fs::create_directory_symlink(kShippedAssets / "templates/catalogue",
                                  root / "templates/catalogue");
+    fs::create_symlink(kShippedAssets / "templates/toast.json", root / "templates/toast.json");
     if (!fs::exists(root / "templates/popups")) {
         fs::create_directory_symlink(kShippedAssets / "templates/popups",
                                      root / "templates/popups");
@@ -95,6 +99,11 @@ void CatalogueTest::LoadStrings(const std::string& locale) {
             localization.SetString(locale, table, key, text.get<std::string>());
         }
     }
+}
+
+std::string CatalogueTest::ToastShown() {
+    auto* toast = Container().TryResolve<engine::Toast>();
+    return toast && toast->IsShown() ? toast->Message() : "";
 }
 
 std::shared_ptr<AddonDataList> CatalogueTest::ShippedCatalogue() {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -10,8 +13,38 @@
 #include "app/page.h"
 #include "app/shell_fixture.h"
 #include "catalogue/addon_data.h"
+#include "engine/errors.h"
+#include "engine/task.h"
+#include "loading/loader.h"
 
 namespace app::testing {
+
+// A shipped archive: the catalogue names its size and SHA-256, so only these bytes install.
+inline std::string ShippedBytes(const std::string& file = "addons/crystal_caves.zip") {
+    std::ifstream in(std::string(ADDON_SOURCE_ASSETS) + "/" + file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A loader for `path` whose awaitable fails (an IoError "the loader broke") instead of giving
+// a result.
+class FailingLoader : public IFileLoader {
+  public:
+    explicit FailingLoader(std::string path) : _path(std::move(path)) {}
+    HandlerId AddOnProgressUpdate(ProgressHandler) override { return 0; }
+    void RemoveOnProgressUpdate(HandlerId) override {}
+    bool IsLoading() const override { return false; }
+    bool IsLoaded() const override { return false; }
+    bool IsOverwriteFile() const override { return false; }
+    void SetIsOverwriteFile(bool) override {}
+    std::string PathToFile() const override { return _path; }
+    engine::Task<LoadResult> Load(engine::CancellationToken) override {
+        co_await engine::NextFrame();
+        throw engine::IoError("the loader broke");
+    }
+
+  private:
+    std::string _path;
+};
 
 // The app shell of ShellTest with the shipped catalogue pages in place of the stub pages, the
 // shipped catalogue and images and the catalogue's English strings; the loading services are
@@ -45,6 +78,8 @@ class CatalogueTest : public ShellTest {
         return *c;
     }
     std::string TextAt(const std::string& path);
+    // The scene's toast's message while it shows, else empty.
+    std::string ToastShown();
     bool Shown(const std::string& path);
 
     // Press and release at the centre of `object`, then one frame of 1/60 s.

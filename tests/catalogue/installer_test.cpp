@@ -2,8 +2,6 @@
 // no-network error state and its retry; the page closed while the copy runs; the open button.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <variant>
 
@@ -24,12 +22,6 @@ constexpr const char* kKey = "crystal_caves";
 constexpr const char* kSource = "/assets/addons/crystal_caves.zip";
 constexpr const char* kTarget = "/data/addons/crystal_caves.zip";
 
-// The shipped archive: the catalogue names its size and SHA-256, so only these bytes install.
-std::string ShippedBytes(const std::string& file = "addons/crystal_caves.zip") {
-    std::ifstream in(std::string(ADDON_SOURCE_ASSETS) + "/" + file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The shipped archive with one byte changed (`flip`) or its last byte missing.
 fakes::FakeResponse Damaged(bool flip) {
     std::string bytes = ShippedBytes();
@@ -47,7 +39,7 @@ class InstallerTest : public CatalogueTest {
 
     engine::SceneObject& OpenInstaller() { return OpenPage(Page::AddonInstaller); }
     bool OpenShown() { return Shown("Safe/Open"); }
-    std::string Percent() { return TextAt("Safe/Bar/Percent"); }
+    std::string Percent() { return Get<engine::Text>("Safe/Bar/Percent").GetText(); }
     float Fill() { return Get<engine::Image>("Safe/Bar/Track/Fill").FillAmount(); }
     std::vector<std::string> TempFiles() {
         std::vector<std::string> out;
@@ -93,7 +85,11 @@ TEST_F(InstallerTest, AnInstalledFileIsNotCopiedAgainAndShowsTheInstalledLookAtO
     EXPECT_TRUE(requests.Requests().empty());
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }, 0.2)) << "no timed bar to wait for";
     EXPECT_TRUE(Shown("Safe/Installed"));
-    EXPECT_FALSE(Shown("Safe/Bar")) << "no bar for a copy that did not happen";
+    EXPECT_TRUE(Shown("Safe/Bar")) << "the bar keeps its place, done";
+    EXPECT_EQ(Percent(), "100%");
+    EXPECT_EQ(Fill(), 1.0f);
+    EXPECT_TRUE(Shown("Safe/Bar/Loaded"));
+    EXPECT_FALSE(Shown("Safe/Bar/Loading"));
     EXPECT_EQ(fileSystem.Content(kTarget), "installed before");
     EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kTarget);
 
@@ -160,8 +156,7 @@ TEST_P(InstallFailure, ShowsTheErrorLookForTheResultAndStillEndsWithItsName) {
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
     EXPECT_EQ(errors, std::vector<std::string>{GetParam().error}) << "for the app-wide handler";
-    Frames(70);  // the error look's tweens
-    EXPECT_EQ(Percent(), "0%");
+    Frames(70);  // the error look's fill runs out
     EXPECT_EQ(Fill(), 0.0f) << "an empty red bar, not a full one";
     EXPECT_FALSE(Shown("Safe/Bar/Loaded")) << "no \"Done\"";
     EXPECT_FALSE(Shown("Safe/Downloading")) << "no \"Installing…\"";
@@ -169,7 +164,6 @@ TEST_P(InstallFailure, ShowsTheErrorLookForTheResultAndStillEndsWithItsName) {
     EXPECT_FALSE(Shown("Safe/Installed"));
     EXPECT_TRUE(Shown("Safe/Error/Text"));
     EXPECT_EQ(TextAt("Safe/Error/Text"), GetParam().message);
-    EXPECT_TRUE(Shown("Safe/Error/Retry"));
     EXPECT_EQ(Shown("Safe/Error/Help"), GetParam().connectionHelp);
     EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), "/data/addons/earlier.zip");
     EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
@@ -189,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
     Results, InstallFailure,
     ::testing::Values(
         FailureCase{"NotFound", fakes::FakeResponse::NotFound(), "Error: InternalError",
-                    "This add-on’s file is missing from the app", false},
+                    "This add-on is missing from the app. Reinstall the app or choose another "
+                    "add-on.",
+                    false},
         FailureCase{"HostNotResolved",
                     fakes::FakeResponse::Failure(platform::WebRequestState::ConnectionError, 0,
                                                  "Cannot resolve destination host"),
@@ -214,13 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InstallerTest, WithoutNetworkShowsTheErrorStateAndCopiesNothing) {
     reachability.Set(platform::NetworkReachability::NotReachable);
     OpenInstaller();
-    Frames(10);  // the error look's tweens run for a second
+    Frames(10);  // the error look's fill runs for a second
     EXPECT_TRUE(Shown("Safe/Error/Text"));
     EXPECT_TRUE(Shown("Safe/Error/Retry"));
     EXPECT_TRUE(Shown("Safe/Error/Help"));
-    EXPECT_EQ(Percent(), "0%");
-    EXPECT_EQ(Fill(), 0.0f) << "an empty bar that agrees with its 0%";
-    EXPECT_EQ(Get<engine::Text>("Safe/Bar/Percent").GetColor(), engine::ParseColor("#F07470"));
+    EXPECT_FALSE(Shown("Safe/Bar/Percent")) << "no percentage for what never started";
+    EXPECT_EQ(Fill(), 0.0f);
     EXPECT_EQ(Get<engine::Image>("Safe/Bar/Edge").GetColor(), engine::ParseColor("#F07470"))
         << "the bar's edge turns red";
     EXPECT_FALSE(OpenShown());
@@ -284,32 +279,17 @@ TEST_F(InstallerTest, ClosingThePageDuringTheBarStillStoresTheCompletedCopy) {
     EXPECT_TRUE(errors.empty());
 }
 
-// A loader whose awaitable fails instead of giving a result.
-class FailingLoader : public IFileLoader {
-  public:
-    HandlerId AddOnProgressUpdate(ProgressHandler) override { return 0; }
-    void RemoveOnProgressUpdate(HandlerId) override {}
-    bool IsLoading() const override { return false; }
-    bool IsLoaded() const override { return false; }
-    bool IsOverwriteFile() const override { return false; }
-    void SetIsOverwriteFile(bool) override {}
-    std::string PathToFile() const override { return kTarget; }
-    engine::Task<LoadResult> Load(engine::CancellationToken) override {
-        co_await engine::NextFrame();
-        throw engine::IoError("the loader broke");
-    }
-};
-
-TEST_F(InstallerTest, ALoaderThatFailsEndsTheRoutineAtOnceWithoutTheBar) {
+TEST_F(InstallerTest, ALoaderThatFailsEndsTheRoutineAtOnceWithTheErrorLookAndNoBar) {
     AddonFileLoaderFactory factory{
-        [](const AddonData&) { return std::make_unique<FailingLoader>(); }};
+        [](const AddonData&) { return std::make_unique<FailingLoader>(kTarget); }};
     Container().Bind<AddonFileLoaderFactory>(factory);
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
     EXPECT_EQ(errors, std::vector<std::string>{"IoError: the loader broke"});
     Frames(40);
     EXPECT_EQ(Percent(), "0%") << "the bar never started";
-    EXPECT_TRUE(Shown("Safe/Downloading"));
+    EXPECT_FALSE(Shown("Safe/Downloading")) << "nothing is installing any more";
+    EXPECT_EQ(TextAt("Safe/Error/Text"), "Something went wrong");
     EXPECT_FALSE(OpenShown());
 }
 
@@ -388,16 +368,15 @@ TEST_P(OpenOutcome, ThePageSaysWhatBecameOfTheHandOver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, OpenOutcome,
-    ::testing::Values(OpenCase{"Opened", platform::ContentOpenState::Opened, false,
-                               "The add-on is open.", false},
-                      OpenCase{"RemovedBeforeTheTap", platform::ContentOpenState::Opened, true,
-                               "The file is gone. Install it again.", true},
-                      OpenCase{"GoneWhileHandingOver", platform::ContentOpenState::FileMissing,
-                               false, "The file is gone. Install it again.", true},
-                      OpenCase{"NoHandler", platform::ContentOpenState::NoHandler, false,
-                               "The game is not installed on this device.", false},
-                      OpenCase{"Failed", platform::ContentOpenState::Failed, false,
-                               "Could not open the add-on.", false}),
+    ::testing::Values(
+        OpenCase{"Opened", platform::ContentOpenState::Opened, false, "The add-on is open.", false},
+        OpenCase{"RemovedBeforeTheTap", platform::ContentOpenState::Opened, true,
+                 "The file is gone. Install it again.", true},
+        OpenCase{"GoneWhileHandingOver", platform::ContentOpenState::FileMissing, false,
+                 "The file is gone. Install it again.", true},
+        OpenCase{"NoHandler", platform::ContentOpenState::NoHandler, false,
+                 "No program is set to open this add-on.", false},
+        OpenCase{"Failed", platform::ContentOpenState::Failed, false, "The opener failed.", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstallerTest, InstallAgainAfterTheFileWentCopiesItAgain) {
@@ -420,24 +399,23 @@ TEST_F(InstallerTest, TheInstalledFileShowsWhereItLiesWithShowInFolderAndCopyPat
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
     EXPECT_TRUE(Shown("Safe/Location"));
     EXPECT_EQ(TextAt("Safe/Location/Path"), kTarget);
-    EXPECT_FALSE(Shown("Safe/Location/Status"));
+    EXPECT_EQ(ToastShown(), "");
 
     Tap("Safe/Location/Buttons/CopyPath");
     EXPECT_EQ(contentOpener.Copied(), std::vector<std::string>{kTarget});
-    EXPECT_EQ(TextAt("Safe/Location/Status"), "Path copied");
+    EXPECT_EQ(ToastShown(), "Path copied");
     contentOpener.SetClipboardWorks(false);
     Tap("Safe/Location/Buttons/CopyPath");
-    EXPECT_EQ(TextAt("Safe/Location/Status"), "Could not copy the path");
+    EXPECT_EQ(ToastShown(), "Could not copy the path");
 
     Tap("Safe/Location/Buttons/ShowInFolder");
     Frames(2);
     EXPECT_EQ(contentOpener.Folders(), std::vector<std::string>{kTarget});
-    EXPECT_EQ(TextAt("Safe/Location/Status"), "Could not copy the path")
-        << "a shown folder says nothing";
+    EXPECT_EQ(ToastShown(), "Could not copy the path") << "a shown folder says nothing";
     contentOpener.SetOutcome(platform::ContentOpenState::NoHandler);
     Tap("Safe/Location/Buttons/ShowInFolder");
     Frames(2);
-    EXPECT_EQ(TextAt("Safe/Location/Status"), "Could not open the folder");
+    EXPECT_EQ(ToastShown(), "Could not open the folder");
 }
 
 TEST_F(InstallerTest, ConnectionHelpIsASheetOverThePageNotTheStartUpPage) {

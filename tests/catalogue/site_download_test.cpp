@@ -106,11 +106,11 @@ class SiteDownloadTest : public ::testing::Test, protected engine::testing::Engi
 class NginxDownloadTest : public SiteDownloadTest {
   protected:
     void SetUp() override {
-        if (testing_support::NginxFixture::Binary().empty()) {
+        if (!testing_support::NginxFixture::Installed()) {
             GTEST_SKIP() << "nginx is not installed (scripts/install-deps installs it)";
         }
         WriteBytes(SiteFile(), bytes);
-        ASSERT_TRUE(nginx.Start());
+        ASSERT_TRUE(nginx.Start()) << nginx.Problem();
     }
 
     std::string AccessLog() const {
@@ -140,7 +140,7 @@ TEST_F(NginxDownloadTest, TheFileMatchingItsEntryIsInstalledByteForByte) {
     EXPECT_EQ(Install(nginx.BaseUrl()), LoadResult::Success);
     EXPECT_EQ(ReadBytes(Target()), bytes);
     EXPECT_TRUE(PartGone());
-    EXPECT_NE(AccessLog().find("GET /addons/file.zip range=- status=200"), std::string::npos)
+    EXPECT_NE(AccessLog().find("GET /addons/file.zip 200 range=- "), std::string::npos)
         << AccessLog();
 }
 
@@ -176,8 +176,8 @@ TEST_F(NginxDownloadTest, APartFromACutDownloadIsContinuedWithARangeRequest) {
     EXPECT_EQ(Install(nginx.BaseUrl()), LoadResult::Success);
     EXPECT_EQ(ReadBytes(Target()), bytes);
     EXPECT_TRUE(PartGone());
-    const std::string line = "range=bytes=" + std::to_string(kCut) +
-                             "- status=206 bytes=" + std::to_string(kFileBytes - kCut);
+    const std::string line =
+        "206 range=bytes=" + std::to_string(kCut) + "- bytes=" + std::to_string(kFileBytes - kCut);
     EXPECT_NE(AccessLog().find(line), std::string::npos) << AccessLog();
 }
 
@@ -186,10 +186,10 @@ TEST_F(NginxDownloadTest, APartOfAnotherVersionStartsAgainFromZero) {
         const char* name;
         std::string part;
         std::string etag;
-        const char* status;  // of the continuing request
+        const char* status;  // of the continuing request, which asks for a range
     } cases[] = {
-        {"changed ETag", bytes.substr(0, kCut), "\"5f5e100-1\"", "status=200"},
-        {"a part as long as the file", bytes, NginxETag(SiteFile()), "status=416"},
+        {"changed ETag", bytes.substr(0, kCut), "\"5f5e100-1\"", " 200 range=bytes="},
+        {"a part as long as the file", bytes, NginxETag(SiteFile()), " 416 range=bytes="},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

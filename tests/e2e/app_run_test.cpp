@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include "support/app_process.h"
 #include "support/kept_output.h"
+#include "support/run_command.h"
 #include "support/temp_dir.h"
 
 #include <cstdio>
@@ -199,6 +200,52 @@ TEST_F(AppRun, InstallRoadCopiesTheFileByteForByte) {
     fs::remove_all(shots);
 }
 
+// The package the packaging check builds holds everything the app reads: with an asset folder
+// that does not exist, the check passes and the install road copies the add-on out of it.
+TEST_F(AppRun, TheWholeAppRunsFromThePackageWithNoAssetFolder) {
+#ifndef ADDON_JAVA_CLASSES
+    GTEST_SKIP() << "the packaging check needs the compiled Java side (ADDON_JNI)";
+#else
+    const fs::path packageDir = temp.Root() / "package";
+    const auto made = testing_support::RunCommand(
+        std::string(ADDON_SOURCE_DIR) + "/scripts/android/check-apk " + packageDir.string() + " " +
+        ADDON_SOURCE_DIR + " " + ADDON_JAVA_CLASSES + " " + ADDON_JAVAP);
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::string package = (packageDir / "app.apk").string();
+    const std::string noAssets = (temp.Root() / "no-assets").string();
+
+    const auto check = RunApp("--check-assets --assets-package " + package, noAssets);
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_NE(check.output.find("assets ok: " + package + "/assets"), std::string::npos)
+        << check.output;
+
+    const fs::path shots = dataDir.string() + "-shots";
+    ScriptRun run;
+    run.assets = noAssets;
+    run.extraArgs = "--ads off --assets-package " + package;
+    RunScript(dataDir, shots, "install_road",
+              {"01-addons", "02-chosen-pop-up", "03-info", "05-more-info", "06-continue-pop-up",
+               "07-pre-install", "08-installed"},
+              run);
+    const auto installed = ReadAll(dataDir / "addons/winter_village.zip");
+    // The entry as an independent reader takes it out of the package.
+    const fs::path unpacked = temp.Root() / "unpacked.zip";
+    ASSERT_EQ(
+        testing_support::RunCommand("unzip -p " + package + " assets/addons/winter_village.zip > " +
+                                    unpacked.string())
+            .exitCode,
+        0);
+    const auto packaged = ReadAll(unpacked);
+    ASSERT_FALSE(packaged.empty());
+    EXPECT_TRUE(installed == packaged)
+        << "the installed file is byte-identical to the packaged one";
+    const std::string log = ReadAll(dataDir / "addon-installer.log");
+    EXPECT_EQ(log.find("could not be"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(noAssets));
+    fs::remove_all(shots);
+#endif
+}
+
 TEST_F(AppRun, OfflineInstallShowsTheErrorStateAndRetryRecovers) {
     const fs::path shots = dataDir.string() + "-shots";
     RunScript(dataDir, shots, "install_offline",
@@ -313,6 +360,20 @@ TEST_F(AppRun, ConsentFormOnFirstStartOnlyAndPrivacyChoicesBringItBack) {
     RunScript(ru, KeptShots("consent-ru-1080x2400"), "ads_consent",
               {"01-consent", "02-app-open", "03-start-menu", "04-settings-privacy"},
               "--consent-region eea --locale ru --window 1080x2400");
+}
+
+// The first-time user's screens on a tall phone in each language, kept for a person to look
+// at: long names wrap there more than on the small phone.
+TEST_F(AppRun, TheTallPhoneWalkKeepsItsScreens) {
+    for (const std::string language : {"en", "ru"}) {
+        ScriptRun run;
+        run.extraArgs += " --locale " + language + " --window 1080x2400";
+        RunScript(dataDir / language,
+                  testing_support::KeptOutputDir("tall-phone/" + language + "-1080x2400"),
+                  "tall_phone_walk",
+                  {"01-start-menu", "02-info", "03-pre-install", "04-installer", "05-list-badge"},
+                  run);
+    }
 }
 
 // Lines of analytics.jsonl naming `event`.
@@ -598,9 +659,8 @@ TEST_F(AppRun, AFullDiskShowsThatThereIsNoRoom) {
     fs::remove_all(shots);
 }
 
-TEST_F(AppRun, AMissingPackagedFileShowsThatTheAddOnsFileIsMissing) {
-    // The shipped assets, all but the one add-on file.
-    const fs::path assets = dataDir.string() + "-assets";
+// The shipped assets, all but the one add-on file the walks install, at `assets`.
+void AssetsWithoutTheWalksAddOn(const fs::path& assets) {
     fs::remove_all(assets);
     fs::create_directories(assets / "addons");
     for (const auto& entry : fs::directory_iterator(ADDON_SOURCE_ASSETS)) {
@@ -613,17 +673,78 @@ TEST_F(AppRun, AMissingPackagedFileShowsThatTheAddOnsFileIsMissing) {
             fs::create_symlink(entry.path(), assets / "addons" / entry.path().filename());
         }
     }
+}
+
+TEST_F(AppRun, AMissingPackagedFileShowsThatTheAddOnsFileIsMissing) {
+    const fs::path assets = dataDir.string() + "-assets";
+    AssetsWithoutTheWalksAddOn(assets);
     const fs::path shots = dataDir.string() + "-shots";
     ScriptRun run;
     run.assets = assets.string();
     run.appendix = std::string("expect ") + kInstallerError +
-                   " text=This add-on’s file is missing from the app\nquit";
+                   " text=This add-on is missing from the app. Reinstall the app or choose "
+                   "another add-on.\n"
+                   "expect Canvas/Pages/AddonInstaller/Safe/Error/Retry hidden\n"
+                   "expect Canvas/Pages/AddonInstaller/Safe/Error/BackToList visible\nquit";
     run.failureLogged = true;
     ExpectFailedInstall(RunScript(dataDir, shots, "install_failed", {"08-failed"}, run),
                         "InternalError");
     fs::remove_all(assets);
     fs::remove_all(shots);
 }
+
+// The install states for a person to look at, in both languages at a small and a tall size:
+// the installer with the file gone behind the app's back, the more-info page of an installed
+// add-on, and the error of a packaged file that is missing.
+struct LookCase {
+    const char* locale;
+    const char* window;
+};
+
+class InstallStateLooks : public AppRun, public ::testing::WithParamInterface<LookCase> {
+  protected:
+    std::string Args() const {
+        return std::string("--ads off --locale ") + GetParam().locale + " --window " +
+               GetParam().window;
+    }
+    fs::path Kept(const std::string& walk) const {
+        return testing_support::KeptOutputDir(std::string("install-states/") + walk + "-" +
+                                              GetParam().locale + "-" + GetParam().window);
+    }
+};
+
+TEST_P(InstallStateLooks, GoneFileThenInstalledMoreInfoPage) {
+    // Opening deletes the file and answers "no such file", as a vanished file would.
+    const fs::path opener = dataDir.string() + "-opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\nrm -f \"$1\"\nexit 2\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    ScriptRun run;
+    run.extraArgs = Args() + " --open-command " + opener.string();
+    RunScript(dataDir, Kept("gone-then-installed"), "install_states",
+              {"01-installer-gone", "02-more-info-installed"}, run);
+    EXPECT_TRUE(fs::exists(dataDir / "addons/winter_village.zip")) << "installed again";
+    fs::remove(opener);
+}
+
+TEST_P(InstallStateLooks, MissingPackagedFile) {
+    const fs::path assets = dataDir.string() + "-assets";
+    AssetsWithoutTheWalksAddOn(assets);
+    ScriptRun run;
+    run.extraArgs = Args();
+    run.assets = assets.string();
+    run.appendix = "quit";
+    run.failureLogged = true;
+    RunScript(dataDir, Kept("missing-file"), "install_failed", {"08-failed"}, run);
+    fs::remove_all(assets);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, InstallStateLooks,
+                         ::testing::Values(LookCase{"en", "540x960"}, LookCase{"ru", "540x960"},
+                                           LookCase{"en", "1080x2400"},
+                                           LookCase{"ru", "1080x2400"}),
+                         [](const auto& info) {
+                             return std::string(info.param.locale) + "_" + info.param.window;
+                         });
 
 TEST_F(AppRun, ThePagerRestsOnAPageAtBothEnds) {
     const fs::path shots = dataDir.string() + "-shots";
@@ -646,13 +767,27 @@ TEST_F(AppRun, OpeningOnTheDesktopGoesThroughTheOpenerAndSaysWhatHappened) {
     const fs::path shots = dataDir.string() + "-shots";
     ScriptRun run;
     run.extraArgs += " --open-command " + opener.string();
-    RunScript(dataDir, shots, "open_desktop",
-              {"08-installed", "09-not-installed", "10-path-copied"}, run);
+    RunScript(dataDir, shots, "open_desktop", {"08-installed", "09-no-program", "10-path-copied"},
+              run);
     EXPECT_EQ(ReadAll(handed), (dataDir / "addons/winter_village.zip").string() + "\n")
         << "the installed file, as the one argument";
     fs::remove(opener);
     fs::remove(handed);
     fs::remove_all(shots);
+}
+
+// The share on the settings page says in a toast what it did, in each language; the toast goes
+// by itself. The screenshots are kept for a person to look at.
+TEST_F(AppRun, AShareSaysWhatItDidInAToastThatGoesByItself) {
+    for (const char* locale : {"en", "ru"}) {
+        SCOPED_TRACE(locale);
+        fs::remove_all(dataDir);
+        const fs::path shots = testing_support::KeptOutputDir(std::string("toast-") + locale);
+        ScriptRun run;
+        run.extraArgs += std::string(" --locale ") + locale;
+        auto r = RunScript(dataDir, shots, "toast_share", {"01-toast"}, run);
+        EXPECT_NE(r.output.find("Toast: "), std::string::npos) << r.output;
+    }
 }
 
 TEST_F(AppRun, TheInstalledBadgeShowsAfterTheInstallAndAfterARestart) {

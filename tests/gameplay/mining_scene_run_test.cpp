@@ -83,8 +83,9 @@ TEST_F(MiningSceneRun, WalkOntoTheHazardPickUpTheBonusMineInTheAreaSellAtTheTrad
         }
         const bool tool =
             line.rfind("screenshot ", 0) == 0 || line.rfind("addon-installer", 0) == 0 ||
-            line.rfind("Locale ", 0) == 0 || line.rfind("target frame rate", 0) == 0 ||
-            line.rfind("frame loop: ", 0) == 0 || line.rfind("script ended at frame", 0) == 0;
+            line.rfind("Locale ", 0) == 0 || line.rfind("window title ", 0) == 0 ||
+            line.rfind("target frame rate", 0) == 0 || line.rfind("frame loop: ", 0) == 0 ||
+            line.rfind("script ended at frame", 0) == 0;
         if (!tool) lines.push_back(line);
     }
     EXPECT_TRUE(weather);

@@ -237,7 +237,7 @@ TEST(InstallCrash, KilledInstallLeavesNoPartialTarget) {
 // old copy or the whole new file, never a part, and a part a kill left is asked for with a
 // range on the next try.
 TEST(InstallCrash, KilledSiteDownloadResumesAndNeverLeavesAPartialTarget) {
-    if (testing_support::NginxFixture::Binary().empty()) {
+    if (!testing_support::NginxFixture::Installed()) {
         GTEST_SKIP() << "nginx is not installed (scripts/install-deps installs it)";
     }
     TempDir root;
@@ -250,10 +250,10 @@ TEST(InstallCrash, KilledSiteDownloadResumesAndNeverLeavesAPartialTarget) {
     WriteBytes(site + "/" + kKey, bytes);
     std::filesystem::create_directories(data);
     testing_support::NginxFixture nginx(site);
-    ASSERT_TRUE(nginx.Start());
+    ASSERT_TRUE(nginx.Start()) << nginx.Problem();
     platform::Sha256 hash;
     hash.Update(bytes.data(), bytes.size());
-    const std::vector<std::string> env = {std::string(kUrlVar) + "=" + nginx.BaseUrl() + "/" + kKey,
+    const std::vector<std::string> env = {std::string(kUrlVar) + "=" + nginx.BaseUrl() + kKey,
                                           std::string(kShaVar) + "=" + hash.HexDigest()};
     auto childLog = [&] { return "child output:\n" + ReadBytes(log); };
     auto ranges = [&] {

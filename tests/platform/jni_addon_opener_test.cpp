@@ -153,9 +153,10 @@ TEST_F(JniAddonOpenerTest, APathOutsideTheAddonFolderIsRefused) {
     const fs::path elsewhere =
         fs::temp_directory_path() / ("addon-jni-other-" + std::to_string(::getpid()) + ".zip");
     std::ofstream(elsewhere) << "x";
+    const std::string sibling = Install("addons-old/x.zip");
     for (const std::string& path :
          {outside, link.string(), (dataDir / "addons/../settings-copy.zip").string(),
-          elsewhere.string()}) {
+          elsewhere.string(), sibling, (dataDir / "addons/../addons-old/x.zip").string()}) {
         log->Clear();
         EXPECT_EQ(app::AddonOpener::OpenAddon(path), AddonOpenResult::Unknown) << path;
         EXPECT_TRUE(log->Contains(LogLevel::Error, "Not in the add-on folder")) << path;
@@ -208,10 +209,13 @@ TEST_F(JniAddonProviderTest, ServesAddonFilesReadOnly) {
 
 TEST_F(JniAddonProviderTest, RefusesUrisThatLeaveTheAddonFolder) {
     Install("secret.txt", "private");
+    // A sibling whose name starts with the add-on folder's is still outside it.
+    Install("addons-old/x", "old");
     provider =
         bridge->CallStatic(probe, "attach", {activity, std::string("false"), std::string("true")});
     for (const char* uri : {"content://com.addoninstaller.addons/addons/../secret.txt",
                             "content://com.addoninstaller.addons/addons/%2E%2E/secret.txt",
+                            "content://com.addoninstaller.addons/addons/../addons-old/x",
                             "content://com.addoninstaller.addons/secret.txt",
                             "content://com.example.other/addons/pack.zip"}) {
         EXPECT_EQ(Failure("openedSize", {provider, std::string(uri), std::string("r")})

@@ -64,7 +64,8 @@ TEST(JniAppRun, TheInstallRoadOpensTheAddonThroughJava) {
     testing_support::TempDir temp("jni-run");
     const fs::path dataDir = temp.Root() / "data";
     const auto [exitCode, output] = RunApp(
-        "--headless --ads off --locale en --seconds 90 --frame-step 0.0166667 --java-classpath " +
+        "--headless --ads off --locale en --seconds 90 --frame-step 0.0166667 "
+        "--java-option=-Xcheck:jni --java-classpath " +
         std::string(ADDON_JAVA_CLASSES) + " --data-dir " + dataDir.string() + " --script " +
         ADDON_SOURCE_DIR + "/tests/e2e/scripts/install_road.txt --screenshot-dir " +
         (dataDir / "shots").string());
@@ -76,6 +77,21 @@ TEST(JniAppRun, TheInstallRoadOpensTheAddonThroughJava) {
         << output;
     EXPECT_EQ(output.find("[error]"), std::string::npos) << output;
     EXPECT_EQ(output.find("[exception]"), std::string::npos) << output;
+    // The VM checked every JNI call of the run's bridge.
+    EXPECT_EQ(output.find("WARNING in native method"), std::string::npos) << output;
+    EXPECT_EQ(output.find("WARNING: JNI"), std::string::npos) << output;
+}
+
+TEST(JniAppRun, AVmOptionWithoutAClasspathIsRefused) {
+    testing_support::TempDir temp("jni-option");
+    int exitCode = -1;
+    const std::string output =
+        RunApp("--headless --frames 2 --java-option=-Xcheck:jni --data-dir " +
+                   (temp.Root() / "data").string(),
+               exitCode);
+    EXPECT_NE(exitCode, 0) << output;
+    EXPECT_NE(output.find("--java-classpath"), std::string::npos) << output;
+    EXPECT_EQ(output.find("addon-installer starting"), std::string::npos) << output;
 }
 
 // The VM starts beside the app's own start; quitting before it is up, with every path given

@@ -22,6 +22,7 @@ target_precompile_headers(test_jni REUSE_FROM ${ADDON_TEST_PCH_OWNER})
 # With the precompiled headers GCC 12 sees a false out-of-bounds copy in its long chains of
 # std::string + literal (-Warray-bounds); without them it does not.
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/platform/jni_app_run_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/jni_phone_services_test.cpp
   TARGET_DIRECTORY test_jni PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 target_compile_definitions(test_jni PRIVATE
   ADDON_SOURCE_ASSETS="${PROJECT_SOURCE_DIR}/assets"
@@ -55,15 +56,25 @@ file(GLOB_RECURSE ADDON_API_FIXTURE_JAVA ${CMAKE_CURRENT_SOURCE_DIR}/platform/ja
 string(JOIN " " ADDON_API_CHECK_TEXT ${ADDON_API_CHECK})
 string(JOIN " " ADDON_API_FIXTURE_TEXT ${ADDON_API_FIXTURE_JAVA})
 add_test(NAME AndroidApi.TheCheckCatchesNewAndMissingMembers
-  COMMAND bash -c "rm -rf ${ADDON_API_FIXTURE} && ${Java_JAVAC_EXECUTABLE} --release 8 -d ${ADDON_API_FIXTURE} ${ADDON_API_FIXTURE_TEXT} && ! ${ADDON_API_CHECK_TEXT} --classes ${ADDON_API_FIXTURE} > ${ADDON_API_FIXTURE}.out; cat ${ADDON_API_FIXTURE}.out; grep -q 'FAIL android.content.Intent.getIdentifier(): needs API 29' ${ADDON_API_FIXTURE}.out && grep -q 'FAIL android.content.Intent.openEverything(): not in the Android API' ${ADDON_API_FIXTURE}.out && grep -q 'used by com.addoninstaller.UsesTooNew' ${ADDON_API_FIXTURE}.out")
+  COMMAND bash -c "rm -rf ${ADDON_API_FIXTURE} && ${Java_JAVAC_EXECUTABLE} --release 8 -d ${ADDON_API_FIXTURE} ${ADDON_API_FIXTURE_TEXT} && ! ${ADDON_API_CHECK_TEXT} --classes ${ADDON_API_FIXTURE} > ${ADDON_API_FIXTURE}.out; cat ${ADDON_API_FIXTURE}.out; grep -q 'FAIL android.content.Intent.getIdentifier(): needs API 29' ${ADDON_API_FIXTURE}.out && grep -q 'FAIL android.content.Intent.openEverything(): not in the Android API' ${ADDON_API_FIXTURE}.out && grep -q 'used by com.addoninstaller.UsesTooNew' ${ADDON_API_FIXTURE}.out && grep -q 'FAIL android.content.Intent.setAction(string): returns void, the platform.s returns android.content.Intent' ${ADDON_API_FIXTURE}.out && grep -q 'FAIL android.content.Intent.setType(string): static here, an instance member on the platform' ${ADDON_API_FIXTURE}.out && grep -q 'FAIL com.addoninstaller.UsesTooNew: a lambda or method reference (invokedynamic)' ${ADDON_API_FIXTURE}.out")
 add_test(NAME AndroidPackage.LinksAlignsSignsAndVerifies
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/android/check-apk ${CMAKE_BINARY_DIR}/android-package
-          ${PROJECT_SOURCE_DIR})
+          ${PROJECT_SOURCE_DIR} ${ADDON_JAVA_CLASSES} ${ADDON_JDK_BIN}/javap)
+# The manifest's classes: a misspelt activity, a provider that is no provider and an activity
+# that is no activity must fail the check; the shipped manifest passes it above.
+set(ADDON_MANIFEST_FIXTURE ${CMAKE_BINARY_DIR}/android-manifest-fixture)
+set(ADDON_MANIFEST_CHECK node ${PROJECT_SOURCE_DIR}/scripts/android/check-manifest-classes.js
+  --classes ${ADDON_JAVA_CLASSES} --javap ${ADDON_JDK_BIN}/javap --manifest)
+string(JOIN " " ADDON_MANIFEST_CHECK_TEXT ${ADDON_MANIFEST_CHECK})
+set(ADDON_MANIFEST_FIXTURES ${CMAKE_CURRENT_SOURCE_DIR}/platform/manifest-fixture)
+add_test(NAME AndroidPackage.TheManifestCheckCatchesMissingAndWrongClasses
+  COMMAND bash -c "rm -rf ${ADDON_MANIFEST_FIXTURE} && mkdir -p ${ADDON_MANIFEST_FIXTURE} && cd ${ADDON_MANIFEST_FIXTURE} && ! ${ADDON_MANIFEST_CHECK_TEXT} ${ADDON_MANIFEST_FIXTURES}/misspelt-activity.xml > misspelt.out; ! ${ADDON_MANIFEST_CHECK_TEXT} ${ADDON_MANIFEST_FIXTURES}/wrong-bases.xml > bases.out; cat misspelt.out bases.out; grep -q 'no compiled class com.addoninstaller.AppActivty' misspelt.out && grep -q '1 of 2 named classes passed' misspelt.out && grep -q 'com.addoninstaller.ContentOpener -> java.lang.Object does not extend android.content.ContentProvider' bases.out && grep -q 'com.addoninstaller.AddonFileProvider -> android.content.ContentProvider -> java.lang.Object does not extend android.app.Activity' bases.out && grep -q '1 of 3 named classes passed' bases.out")
 # Only where the flags are the plain build's: a sanitizer build adds nothing to this check.
 if(NOT ADDON_SANITIZE AND NOT ADDON_TSAN)
   add_test(NAME AndroidToolchain.EveryAppFileBuildsWithClangAndLibcxx
     COMMAND node ${PROJECT_SOURCE_DIR}/scripts/android/check-libcxx.js ${CMAKE_BINARY_DIR}
             ${PROJECT_SOURCE_DIR} clang++-16)
-  # A clean build checks every file (about 100 s on four cores); a rerun only what changed.
-  set_tests_properties(AndroidToolchain.EveryAppFileBuildsWithClangAndLibcxx PROPERTIES TIMEOUT 900)
+  # A clean build checks every file, the phone files twice (about 8 minutes on a loaded
+  # machine); a rerun only what changed.
+  set_tests_properties(AndroidToolchain.EveryAppFileBuildsWithClangAndLibcxx PROPERTIES TIMEOUT 1800)
 endif()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -117,25 +118,49 @@ TEST(LinksTest, OnlyWebLinksAreOpenedAndSharesAreLogged) {
     platform::DesktopLinks links(
         [&](const std::string& url) {
             opened.push_back(url);
-            return true;
+            return platform::LinkOutcome::Opened;
         },
         [&](const std::string& text) {
             clipboard.push_back(text);
             return true;
         });
     engine::ScopedLogSink log;
-    links.OpenLink("https://example.org/store/apps/details?id=x");
-    links.OpenLink("HTTP://example.org/");
-    links.OpenLink("file:///etc/passwd");
-    links.OpenLink("javascript:alert(1)");
-    links.OpenLink("https://example.org/\n--option");
+    using platform::LinkOutcome;
+    EXPECT_EQ(links.OpenLink("https://example.org/store/apps/details?id=x"), LinkOutcome::Opened);
+    EXPECT_EQ(links.OpenLink("HTTP://example.org/"), LinkOutcome::Opened);
+    EXPECT_EQ(links.OpenLink("file:///etc/passwd"), LinkOutcome::Failed);
+    EXPECT_EQ(links.OpenLink("javascript:alert(1)"), LinkOutcome::Failed);
+    EXPECT_EQ(links.OpenLink("https://example.org/\n--option"), LinkOutcome::Failed);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/store/apps/details?id=x",
                                                 "HTTP://example.org/"}));
     EXPECT_EQ(log->Messages(engine::LogLevel::Error).size(), 3u);
 
-    links.ShareText("https://example.org/store/apps/details?id=x");
+    EXPECT_EQ(links.ShareText("https://example.org/store/apps/details?id=x"), LinkOutcome::Copied);
     EXPECT_EQ(clipboard, std::vector<std::string>{"https://example.org/store/apps/details?id=x"});
     EXPECT_TRUE(log->Contains(engine::LogLevel::Info, "Share: https://example.org/store"));
+}
+
+// What the opener and the clipboard answer is what the caller is told.
+TEST(LinksTest, TheHandOversOutcomeReachesTheCaller) {
+    using platform::LinkOutcome;
+    for (const auto outcome : {LinkOutcome::Opened, LinkOutcome::NoHandler, LinkOutcome::Failed}) {
+        platform::DesktopLinks links([outcome](const std::string&) { return outcome; },
+                                     [](const std::string&) { return false; });
+        EXPECT_EQ(links.OpenLink("https://example.org/"), outcome);
+        EXPECT_EQ(links.ShareText("x"), LinkOutcome::Failed) << "a refused clipboard";
+    }
+}
+
+TEST(LinksTest, WithoutAnOpenerOnThePathNothingOpensLinks) {
+    TempDir empty;
+    const char* saved = std::getenv("PATH");
+    const std::string before = saved ? saved : "";
+    setenv("PATH", empty.Root().c_str(), 1);
+    engine::ScopedLogSink log;
+    const auto outcome = platform::DesktopLinks().OpenLink("https://example.org/");
+    setenv("PATH", before.c_str(), 1);
+    EXPECT_EQ(outcome, platform::LinkOutcome::NoHandler);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "no xdg-open on PATH"));
 }
 
 TEST(LinksTest, SharingWithoutAWindowIsLoggedNotThrown) {

@@ -153,6 +153,10 @@ class ShippedLook {
         return rect.contains("sizeDelta") && rect["sizeDelta"][1].get<double>() > 0;
     }
 
+    static std::optional<Rgba> ErrorColour(const json& loadingBar) {
+        return ParseColor(loadingBar.contains("errorColor") ? loadingBar["errorColor"] : json());
+    }
+
     // Colours that code gives to authored parts.
     void CheckReferences() {
         for (const auto& [path, object] : objects_) {
@@ -160,17 +164,33 @@ class ShippedLook {
             for (const auto& c : (*object)["components"]) {
                 const std::string type = TextField(c, "type");
                 if (type == "LoadingBar") {
-                    // The percentage turns to the error colour on the page's background.
-                    const auto error =
-                        ParseColor(c.contains("errorColor") ? c["errorColor"] : json());
-                    const std::string percent = TextField(c, "loadPercentText");
-                    ++texts_;
+                    const auto error = ErrorColour(c);
                     ASSERT_TRUE(error) << file_ << ": LoadingBar without errorColor";
-                    Need(percent + " (error colour)", *error, background_[percent], 4.5);
+                    // The parts it tints (the fill, the edge) show where the bar is.
+                    for (const auto& image : c.value("imagesToColor", json::array())) {
+                        if (!image.is_string()) continue;
+                        const std::string part = image.get<std::string>();
+                        ++parts_;
+                        Need(part + " (error colour)", *error, background_[part], 3.0);
+                    }
                     // The track is drawn inside an edge that shows where the bar is.
+                    const std::string percent = TextField(c, "loadPercentText");
                     const std::string bar = percent.substr(0, percent.rfind('/'));
                     EXPECT_TRUE(objects_.count(bar + "/Edge"))
                         << file_ << ": " << bar << " has no Edge";
+                }
+                if (type == "AddonInstallerErrorState") {
+                    // The icon takes the bar's error colour: a glyph read like text.
+                    const std::string icon = TextField(c, "icon");
+                    const std::string bar = TextField(c, "loadingBar");
+                    if (!icon.empty() && objects_.count(bar)) {
+                        const json* loadingBar = Component(*objects_[bar], "LoadingBar");
+                        ASSERT_NE(loadingBar, nullptr) << file_ << ": " << bar;
+                        const auto error = ErrorColour(*loadingBar);
+                        ASSERT_TRUE(error) << file_ << ": LoadingBar without errorColor";
+                        ++texts_;
+                        Need(icon + " (error colour)", *error, background_[icon], 4.5);
+                    }
                 }
                 if (type == "SoundVolumeControllerButton") {
                     const std::string track = TextField(c, "backgroundImage");

@@ -91,6 +91,50 @@ TEST_F(SoundSwitchTest, EveryToggleWritesAndTheLastTapWins) {
     EXPECT_FLOAT_EQ(SliderOf(s).Value(), 0.0f);
 }
 
+// With no sound device at all the switch says so and does not move; the stored choice stays.
+TEST_F(SoundSwitchTest, WithoutAudioTheSwitchShowsUnavailableAndKeepsTheChoice) {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = driver ? driver : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    engine::Audio::Close();
+    localization.SetString("en", "UI", "SettingsSound", "Button sounds");
+    localization.SetString("en", "UI", "SoundUnavailable", "Sound unavailable");
+    Write("templates/row.json", R"({"name": "Row", "rect": {"sizeDelta": [600, 100]},
+        "components": [{"type": "Image"}, {"type": "Button"}],
+        "children": [
+          {"name": "Label", "rect": {}, "components": [
+            {"type": "Text"}, {"type": "LocalizedText", "table": "UI", "key": "SettingsSound"}]},
+          {"name": "Switch", "rect": {"sizeDelta": [200, 100]}, "components": [
+            {"type": "Image", "color": "#808080"},
+            {"type": "SoundVolumeControllerButton", "soundSlider": "Switch/Slider",
+             "backgroundImage": "Switch", "offColor": "#404040", "onColor": "#20C040",
+             "unavailableColor": "#102030", "soundVolumeButton": ".", "label": "Label"}],
+           "children": [
+             {"name": "Slider", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]},
+              "components": [{"type": "Slider", "handleRect": "Switch/Slider/Knob"}],
+              "children": [{"name": "Knob", "rect": {"sizeDelta": [80, 80]},
+                            "components": [{"type": "Image"}]}]}]}]})");
+    Launch();
+    auto& row = Create("row.json");
+    Frame();
+    auto& s = *row.GetComponentInChildren<SoundVolumeControllerButton>();
+    EXPECT_FALSE(s.IsAvailable());
+    EXPECT_TRUE(ApplicationStartPoint::IsSoundEnabled) << "the stored choice is on";
+    EXPECT_EQ(row.Find("Label")->GetComponent<engine::Text>()->GetText(), "Sound unavailable");
+    EXPECT_EQ(Background(s), (engine::Color{0x10 / 255.0f, 0x20 / 255.0f, 0x30 / 255.0f, 1}));
+    EXPECT_FLOAT_EQ(SliderOf(s).Value(), 0.0f) << "not shown as on";
+    auto& button = *row.GetComponent<engine::Button>();
+    EXPECT_FALSE(button.Interactable()) << "the disabled look";
+    const auto writes = settings.Writes().size();
+    button.Click();
+    Frames(5);
+    EXPECT_EQ(settings.Writes().size(), writes) << "nothing to switch, nothing stored";
+    EXPECT_TRUE(ApplicationStartPoint::IsSoundEnabled);
+
+    saved.empty() ? unsetenv("SDL_AUDIODRIVER") : setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    engine::Audio::Close();
+}
+
 // ---- click sounds ----
 
 class ClickSoundTest : public ShellTest {

@@ -5,6 +5,7 @@
 #include "settings/app_review.h"
 #include "settings/share_button.h"
 #include "settings/store_settings.h"
+#include "store_buttons.h"
 
 namespace app::testing {
 namespace {
@@ -12,14 +13,8 @@ namespace {
 class StoreLinksTest : public ShellTest {
   protected:
     void SetUp() override {
-        Write("data/store.json", R"({"type": "StoreSettings", "StoreHost": "store.example.com",
-            "ApplicationIdentifier": "com.example.addons", "DeveloperAccountId": "Example Dev"})");
-        Write("templates/buttons.json", R"({"name": "Buttons", "rect": {},
-            "components": [{"type": "AppReviewInstaller", "storeSettings": "data/store.json"}],
-            "children": [
-              {"name": "Rate", "rect": {}, "components": [{"type": "Image"}, {"type": "Button"}, {"type": "RateUsButton"}]},
-              {"name": "More", "rect": {}, "components": [{"type": "Image"}, {"type": "Button"}, {"type": "MoreModsButton"}]},
-              {"name": "Share", "rect": {}, "components": [{"type": "Image"}, {"type": "Button"}, {"type": "ShareButton"}]}]})");
+        Write("data/store.json", kStoreSettingsJson);
+        Write("templates/buttons.json", kStoreButtonsJson);
     }
     void Tap(const char* name) { buttons->Find(name)->GetComponent<engine::Button>()->Click(); }
     void Load() { buttons = &LoadScene("buttons.json"); }

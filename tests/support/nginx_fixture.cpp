@@ -10,8 +10,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <iostream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -19,101 +17,131 @@ extern char** environ;
 
 namespace testing_support {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-// A port the system had free a moment ago.
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
+constexpr const char* kNginx = "/usr/sbin/nginx";
+
+// A port the kernel hands out as free now; nginx binds it a moment later.
+int FreeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
     int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-        port = ntohs(addr.sin_port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
     }
     ::close(fd);
     return port;
 }
 
 bool Answers(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
     return ok;
 }
 
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 }  // namespace
 
-NginxFixture::NginxFixture(std::filesystem::path root) : root_(std::move(root)) {}
+NginxFixture::NginxFixture(fs::path root) : root_(fs::absolute(std::move(root))) {}
 
 NginxFixture::~NginxFixture() {
     Stop();
 }
 
-std::string NginxFixture::Binary() {
-    for (const char* path : {"/usr/sbin/nginx", "/usr/bin/nginx"}) {
-        if (::access(path, X_OK) == 0) return path;
-    }
-    return {};
+bool NginxFixture::Installed() {
+    return ::access(kNginx, X_OK) == 0;
 }
 
 bool NginxFixture::Start() {
-    const std::string binary = Binary();
-    if (binary.empty() || pid_ > 0) return pid_ > 0;
-    const std::filesystem::path dir = dir_.Root();
-    std::filesystem::create_directories(dir / "logs");
+    if (pid_ > 0) return true;
+    if (!Installed()) {
+        problem_ = kNginx;
+        problem_.append(" is not installed");
+        return false;
+    }
+    // Another process may take the port between the look and nginx's bind: try again.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        port_ = FreePort();
-        std::ofstream conf(dir / "nginx.conf", std::ios::trunc);
-        conf << "daemon off;\nmaster_process off;\nworker_processes 1;\n"
-             // Run as root, a worker would drop to a user that cannot read the test's folders.
-             << (::geteuid() == 0 ? "user root;\n" : "") << "pid " << (dir / "nginx.pid").string()
-             << ";\nerror_log " << (dir / "logs/error.log").string()
-             << " warn;\nevents { worker_connections 64; }\nhttp {\n"
-             << "  log_format ranges '$request_method $uri range=$http_range status=$status "
-                "bytes=$body_bytes_sent';\n"
-             << "  access_log " << (dir / "logs/access.log").string() << " ranges;\n"
-             << "  client_body_temp_path " << (dir / "body").string() << ";\n"
-             << "  proxy_temp_path " << (dir / "proxy").string() << ";\n"
-             << "  fastcgi_temp_path " << (dir / "fastcgi").string() << ";\n"
-             << "  uwsgi_temp_path " << (dir / "uwsgi").string() << ";\n"
-             << "  scgi_temp_path " << (dir / "scgi").string() << ";\n"
-             << "  types { application/zip zip; }\n  default_type application/octet-stream;\n"
-             << "  sendfile on;\n"
-             << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << root_.string()
-             << ";\n  }\n}\n";
-        conf.close();
-        const std::string prefix = dir.string() + "/";
-        const std::string confPath = (dir / "nginx.conf").string();
-        const std::string errorLog = (dir / "logs/error.log").string();
-        std::vector<std::string> args = {binary, "-p", prefix, "-c", confPath, "-e", errorLog};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&pid_, binary.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        if (StartOnce()) return true;
+    }
+    return false;
+}
+
+bool NginxFixture::StartOnce() {
+    port_ = FreeLoopbackPort();
+    if (port_ == 0) {
+        problem_ = "no free loopback port";
+        return false;
+    }
+    const fs::path dir = dir_.Root();
+    fs::create_directories(dir / "temp");
+    const fs::path conf = dir / "nginx.conf";
+    {
+        std::ofstream out(conf);
+        out << "daemon off;\nmaster_process off;\nworker_processes 1;\n"
+            // Run as root, a worker would drop to a user that cannot read the test's folders.
+            << (::geteuid() == 0 ? "user root;\n" : "") << "pid " << (dir / "nginx.pid").string()
+            << ";\n"
+            << "error_log " << (dir / "error.log").string() << " warn;\n"
+            << "events { worker_connections 64; }\n"
+            << "http {\n"
+            << "  types { application/json json; image/png png; image/jpeg jpg; "
+               "application/zip zip; text/plain minisig; }\n"
+            << "  default_type application/octet-stream;\n"
+            << "  log_format brief '$request_method $uri $status range=$http_range "
+               "bytes=$body_bytes_sent';\n"
+            << "  access_log " << (dir / "access.log").string() << " brief;\n"
+            << "  sendfile on;\n";
+        for (const char* kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
+            out << "  " << kind << "_temp_path " << (dir / "temp" / kind).string() << ";\n";
+        }
+        out << "  server {\n    listen 127.0.0.1:" << port_ << ";\n"
+            << "    root " << root_.string() << ";\n    etag on;\n  }\n}\n";
+    }
+    const std::string errorLog = (dir / "error.log").string();
+    std::vector<std::string> args = {kNginx,        "-p", dir.string(), "-c",
+                                     conf.string(), "-e", errorLog};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, kNginx, nullptr, nullptr, argv.data(), environ) != 0) {
+        problem_ = "nginx could not be started";
+        return false;
+    }
+    pid_ = pid;
+    // A readiness wait, not a pace: nginx answers once it has bound the port.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
+            problem_ = "nginx ended at start: ";
+            problem_.append(ReadText(errorLog));
             return false;
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;  // it ended: most likely the port was taken meanwhile
-                break;
-            }
-            if (Answers(port_)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (pid_ > 0) break;
+        if (Answers(port_)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::ifstream log(dir / "logs/error.log");
-    std::cerr << "nginx did not start:\n" << log.rdbuf() << "\n";
+    problem_ = "nginx did not answer on port ";
+    problem_.append(std::to_string(port_));
     Stop();
     return false;
 }
@@ -127,11 +155,11 @@ void NginxFixture::Stop() {
 }
 
 std::string NginxFixture::BaseUrl() const {
-    return "http://127.0.0.1:" + std::to_string(port_);
+    return "http://127.0.0.1:" + std::to_string(port_) + "/";
 }
 
-std::filesystem::path NginxFixture::AccessLog() const {
-    return dir_.Root() / "logs/access.log";
+fs::path NginxFixture::AccessLog() const {
+    return dir_.Root() / "access.log";
 }
 
 }  // namespace testing_support

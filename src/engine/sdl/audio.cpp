@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/asset_files.h"
 #include "engine/assets.h"
 #include "engine/errors.h"
 #include "engine/log.h"
+#include "engine/sdl/asset_rwops.h"
 #include "engine/sdl/mixer_api.h"
 #include "engine/type_registry.h"
 
@@ -71,7 +73,7 @@ bool AudioClip::Preload() {
     if (chunk_ && generation_ == state.generation) return true;
     Release();
     if (failed_) return false;
-    Mix_Chunk* chunk = Mix().LoadWAV_RW(SDL_RWFromFile(path_.c_str(), "rb"), 1);
+    Mix_Chunk* chunk = Mix().LoadWAV_RW(sdl::OpenAssetRW(path_), 1);
     if (!chunk) {
         failed_ = true;
         Log::Error("Cannot decode sound '" + path_ + "': " + SDL_GetError());
@@ -83,14 +85,14 @@ bool AudioClip::Preload() {
 }
 
 std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        throw FileNotFoundError("Could not find file '" + path + "'.");
-    }
-    std::ifstream in(path, std::ios::binary);
+    if (!IsAssetFile(path)) throw FileNotFoundError("Could not find file '" + path + "'.");
     char header[12] = {};
-    in.read(header, sizeof header);
-    const auto got = in.gcount();
+    std::size_t got = 0;
+    try {
+        got = OpenAssetFile(path)->Read(header, sizeof header);
+    } catch (const Error&) {
+        got = 0;  // unreadable: not a sound either
+    }
     const bool wav =
         got >= 12 && std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0;
     const bool ogg = got >= 4 && std::memcmp(header, "OggS", 4) == 0;

@@ -3,6 +3,10 @@
 #include <SDL2/SDL.h>
 
 #include <cstring>
+#include <exception>
+
+#include "engine/asset_files.h"
+#include "engine/package_asset_source.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -13,9 +17,28 @@
 
 namespace engine::sdl {
 
+namespace {
+
+// RGBA pixels of the picture at an asset path; null, with stb's reason, when it cannot be.
+unsigned char* LoadRgba(const std::string& path, int& w, int& h, int& channels) {
+    std::string entry;
+    auto source = MountedSourceFor(path, entry);
+    if (!source) return stbi_load(path.c_str(), &w, &h, &channels, 4);
+    std::string bytes;
+    try {
+        bytes = source->Read(entry, kMaxInflatedEntryBytes);
+    } catch (const std::exception&) {
+        return stbi_load("", &w, &h, &channels, 4);  // stb's own words for a missing file
+    }
+    return stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                 static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+}
+
+}  // namespace
+
 SurfacePtr DecodeImage(const std::string& path) {
     int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    unsigned char* pixels = LoadRgba(path, w, h, channels);
     if (!pixels) {
         SDL_SetError("%s", stbi_failure_reason());
         return nullptr;
@@ -36,7 +59,7 @@ SurfacePtr DecodeImage(const std::string& path) {
 
 std::string ImageDecodeProblem(const std::string& path) {
     int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    unsigned char* pixels = LoadRgba(path, w, h, channels);
     if (pixels) {
         stbi_image_free(pixels);
         return {};

@@ -15,7 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/asset_files.h"
 #include "engine/audio.h"
+#include "engine/package_asset_source.h"
+#include "engine/sdl/asset_rwops.h"
 #include "engine/sdl/image_codec.h"
 #include "engine/sdl/mixer_api.h"
 #include "engine/sdl/sdl_handles.h"
@@ -34,6 +37,16 @@ std::string Extension(const std::string& path) {
 }
 
 bool ReadAll(const std::string& path, Bytes& out) {
+    std::string entry;
+    if (auto source = MountedSourceFor(path, entry)) {
+        try {
+            const std::string bytes = source->Read(entry, kMaxInflatedEntryBytes);
+            out.assign(bytes.begin(), bytes.end());
+            return true;
+        } catch (const Error&) {
+            return false;
+        }
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -301,7 +314,7 @@ struct MediaCheck::Impl {
     std::string Sound(const std::string& path) {
         const auto* mix = OpenSound();
         if (!mix) return audioMissing;
-        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        SDL_RWops* rw = sdl::OpenAssetRW(path);
         if (!rw) return SdlError("cannot be read");
         Mix_Chunk* chunk = mix->LoadWAV_RW(rw, 1);
         if (!chunk) return SdlError("cannot be decoded");
@@ -312,7 +325,9 @@ struct MediaCheck::Impl {
 
     std::string Font(const std::string& path) {
         if (!OpenFonts()) return SdlError("fonts cannot be opened here");
-        sdl::FontPtr font(TTF_OpenFont(path.c_str(), 24));
+        SDL_RWops* rw = sdl::OpenAssetRW(path);
+        if (!rw) return SdlError("cannot be read");
+        sdl::FontPtr font(TTF_OpenFontRW(rw, 1, 24));
         if (!font) return SdlError("cannot be opened as a font");
         // Latin and Cyrillic, as the shipped texts need.
         sdl::SurfacePtr text(TTF_RenderUTF8_Blended(font.get(), "Aя", SDL_Color{0, 0, 0, 255}));
@@ -391,6 +406,15 @@ std::string MediaCheck::Check(const std::string& fullPath) {
             break;
     }
     return {};
+}
+
+std::string MediaCheck::CheckImage(const std::string& fullPath) {
+    const Kind kind = KindOf(fullPath);
+    if (kind != Kind::Png && kind != Kind::Jpeg) return "not a PNG or JPEG file name";
+    Bytes bytes;
+    if (!ReadAll(fullPath, bytes)) return "cannot be read";
+    std::string problem = kind == Kind::Png ? PngStructure(bytes) : JpegStructure(bytes);
+    return problem.empty() ? Impl::Image(fullPath) : problem;
 }
 
 }  // namespace engine

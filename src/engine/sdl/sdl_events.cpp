@@ -122,17 +122,17 @@ void SdlEvents::Handle(const SDL_Event& e, Engine* engine) {
         // is seen once, through its own events.
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                input_.PointerDown(FromWindow(e.button.x, e.button.y));
+                input_.PointerDown(FromWindow(e.button.x, e.button.y), PointerSource::Mouse);
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                input_.PointerUp(FromWindow(e.button.x, e.button.y));
+                input_.PointerUp(FromWindow(e.button.x, e.button.y), PointerSource::Mouse);
             }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) {
-                input_.PointerMove(FromWindow(e.motion.x, e.motion.y));
+                input_.PointerMove(FromWindow(e.motion.x, e.motion.y), PointerSource::Mouse);
             }
             break;
         case SDL_MOUSEWHEEL:
@@ -173,6 +173,9 @@ void SdlEvents::Handle(const SDL_Event& e, Engine* engine) {
                        e.window.event == SDL_WINDOWEVENT_RESTORED) {
                 // The window's pixels may be gone; an unchanged frame is drawn again.
                 if (UiSystem* ui = UiSystem::TryCurrent()) ui->Redraw();
+            } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+                // Nothing is under the mouse once it has left the window.
+                input_.PointerLeave();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 input_.ReleaseAll();
                 fingerActive_ = false;

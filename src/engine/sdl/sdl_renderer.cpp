@@ -39,6 +39,7 @@ struct SdlRenderer::Impl final : sdl::FrameTarget {
     sdl::TexturePtr target;  // windowed: the frame, kept for screenshots
     glm::ivec2 targetSize{0, 0};
     std::string defaultFont;
+    std::string title;  // kept headless too, where there is no window to show it
 
     sdl::ImageCache images;
     sdl::TextCache texts;
@@ -144,6 +145,7 @@ std::unique_ptr<SdlRenderer> CreateSdlRenderer(const VideoOptions& options) {
     impl.onDemand = options.headless && options.renderOnDemand;
     impl.keepFrames = options.keepFrames;
     impl.defaultFont = options.defaultFont;
+    impl.title = options.title;
     const int w = options.windowSize.x, h = options.windowSize.y;
     if (options.headless) {
         impl.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -431,6 +433,20 @@ glm::ivec2 SdlRenderer::WindowSize() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(impl_->window.get(), &w, &h);
     return {w, h};
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void SdlRenderer::SetWindowTitle(const std::string& title) {
+    impl_->title = title;
+    if (impl_->window) SDL_SetWindowTitle(impl_->window.get(), title.c_str());
+}
+
+std::string SdlRenderer::WindowTitle() const {
+    if (!impl_->window) return impl_->title;
+    return SDL_GetWindowTitle(impl_->window.get());
 }
 
 }  // namespace engine

@@ -20,7 +20,8 @@ struct VideoOptions {
     bool headless = false;
     // Window size, or the offscreen frame size when headless.
     glm::ivec2 windowSize{540, 960};
-    std::string title = "addon-installer";
+    // The window's title; the app sets its own name once its string tables are read.
+    std::string title;
     // Used by text draws that name no font; empty draws nothing for them.
     std::string defaultFont;
     // Headless only: frames are recorded, not drawn; a screenshot draws the last one. For
@@ -71,6 +72,9 @@ class SdlRenderer final : public Renderer {
     std::size_t CachedImages() const;
     // Window size in screen coordinates (equals OutputSize headless or without high-DPI).
     glm::ivec2 WindowSize() const;
+    // The window's title (headless: kept, for whoever asks).
+    void SetWindowTitle(const std::string& title);
+    std::string WindowTitle() const;
 
     // For the platform-events system and benchmarks; nullptr window when headless.
     SDL_Window* NativeWindow() const;

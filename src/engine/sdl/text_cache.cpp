@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/sdl/asset_rwops.h"
 #include "engine/sdl/text_layout.h"
 
 namespace engine::sdl {
@@ -33,7 +34,8 @@ TTF_Font* TextCache::FontFor(const std::string& path, int size) {
     FontKey key{path, size};
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second.get();
-    FontPtr f(TTF_OpenFont(path.c_str(), size));
+    SDL_RWops* rw = OpenAssetRW(path);
+    FontPtr f(rw ? TTF_OpenFontRW(rw, 1, size) : nullptr);
     if (!f) Log::Error("Font could not be opened: " + path + ": " + TTF_GetError());
     return fonts_.emplace(std::move(key), std::move(f)).first->second.get();
 }

@@ -44,7 +44,16 @@ void Button::ApplyTint() {
     if (!created_ || !IsAlive()) return;
     Graphic* g = TargetGraphic();
     if (!g) return;
-    g->SetTint(!interactable_ ? disabled_ : pressed_ ? pressedColor_ : normal_);
+    g->SetTint(!interactable_ ? disabled_
+               : pressed_     ? pressedColor_
+               : hovered_     ? hoverColor_
+                              : normal_);
+}
+
+void Button::SetHovered(bool on) {
+    if (hovered_ == on) return;
+    hovered_ = on;
+    ApplyTint();
 }
 
 void Button::Click() {

@@ -18,7 +18,8 @@ class TypeDescription;
 
 // A tap target: click listeners run when a press is released over it without a drag.
 // The target graphic (by default the first graphic on the same object) is tinted with
-// the pressed colour while pressed and with the disabled colour while not interactable.
+// the pressed colour while pressed, the hover colour while a mouse is over it and the
+// disabled colour while not interactable.
 class Button : public Component, public IPointerClickHandler {
   public:
     // Authored fields.
@@ -32,11 +33,15 @@ class Button : public Component, public IPointerClickHandler {
     // Interactable, active and enabled, and no canvas group above forbids it.
     bool IsInteractable() const;
     bool IsPressed() const { return pressed_; }
+    // A mouse is over it (the interface system says so; touches never hover).
+    bool IsHovered() const { return hovered_; }
+    void SetHovered(bool on);
 
     Graphic* TargetGraphic() const;
     void SetTargetGraphic(Ref<Graphic> g);
     Color NormalColor() const { return normal_; }
     Color PressedColor() const { return pressedColor_; }
+    Color HoverColor() const { return hoverColor_; }
     Color DisabledColor() const { return disabled_; }
 
     // Runs the listeners as a click would (when interactable).
@@ -59,8 +64,11 @@ class Button : public Component, public IPointerClickHandler {
     bool created_ = false;
     bool interactable_ = true;
     bool pressed_ = false;
+    bool hovered_ = false;
     Color normal_ = Color::White();
     Color pressedColor_{0.784f, 0.784f, 0.784f, 1.0f};
+    // Between the normal and the pressed tint: a mouse over it, not yet a press.
+    Color hoverColor_{0.882f, 0.882f, 0.882f, 1.0f};
     Color disabled_{0.784f, 0.784f, 0.784f, 0.5f};
 };
 

@@ -48,6 +48,9 @@ const char* KeyName(Key key) {
 std::optional<Key> KeyFromName(std::string_view name) {
     if (EqualsNoCase(name, "Esc") || EqualsNoCase(name, "Back")) return Key::Escape;
     if (EqualsNoCase(name, "Return")) return Key::Enter;
+    if (EqualsNoCase(name, "Shift")) return Key::LeftShift;
+    if (EqualsNoCase(name, "Ctrl") || EqualsNoCase(name, "Control")) return Key::LeftControl;
+    if (EqualsNoCase(name, "Alt")) return Key::LeftAlt;
     if (name.size() == 1) {
         const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
         if (c >= 'A' && c <= 'Z') return static_cast<Key>(static_cast<int>(Key::A) + (c - 'A'));
@@ -77,14 +80,18 @@ Input* Input::TryCurrent() {
     return g_input;
 }
 
-void Input::PointerDown(glm::vec2 p) {
-    pendingPointer_.push_back({PointerAction::Down, p});
+void Input::PointerDown(glm::vec2 p, PointerSource source) {
+    pendingPointer_.push_back({PointerAction::Down, p, source});
 }
-void Input::PointerMove(glm::vec2 p) {
-    pendingPointer_.push_back({PointerAction::Move, p});
+void Input::PointerMove(glm::vec2 p, PointerSource source) {
+    pendingPointer_.push_back({PointerAction::Move, p, source});
 }
-void Input::PointerUp(glm::vec2 p) {
-    pendingPointer_.push_back({PointerAction::Up, p});
+void Input::PointerUp(glm::vec2 p, PointerSource source) {
+    pendingPointer_.push_back({PointerAction::Up, p, source});
+}
+
+void Input::PointerLeave() {
+    pendingPointer_.push_back({PointerAction::Leave, pointerPosition_, PointerSource::Mouse});
 }
 
 void Input::Scroll(glm::vec2 p, glm::vec2 notches) {
@@ -116,7 +123,7 @@ void Input::ReleaseAll() {
     for (std::size_t i = 0; i < kKeyCount; ++i) {
         if (held_[i]) pendingKeys_.push_back({static_cast<Key>(i), false});
     }
-    if (pointerHeld_) pendingPointer_.push_back({PointerAction::Up, pointerPosition_});
+    if (pointerHeld_) pendingPointer_.push_back({PointerAction::Up, pointerPosition_, lastSource_});
 }
 
 bool Input::NeedsFrame() const {
@@ -147,7 +154,7 @@ void Input::BeginFrame() {
             case PointerAction::Down:
                 if (pointerHeld_) {
                     // A second down without an up (lost event): close the first press.
-                    framePointer_.push_back({PointerAction::Up, pointerPosition_});
+                    framePointer_.push_back({PointerAction::Up, pointerPosition_, lastSource_});
                     pointerWentUp_ = true;
                 }
                 pointerHeld_ = true;
@@ -155,6 +162,9 @@ void Input::BeginFrame() {
                 break;
             case PointerAction::Move:
                 break;
+            case PointerAction::Leave:
+                framePointer_.push_back(e);
+                continue;  // the position stays where the mouse was last seen
             case PointerAction::Up:
                 if (!pointerHeld_) continue;  // stray release
                 pointerHeld_ = false;
@@ -162,6 +172,7 @@ void Input::BeginFrame() {
                 break;
         }
         pointerPosition_ = e.position;
+        lastSource_ = e.source;
         framePointer_.push_back(e);
     }
     pendingPointer_.clear();

@@ -89,11 +89,15 @@ enum class Key : std::uint8_t {
 
 // "Escape", "Space", "A", "Digit1", "F5", ...; "Unknown" for out-of-range values.
 const char* KeyName(Key key);
-// Case-insensitive; also accepts "Esc", "Back" (Escape), "Return" (Enter) and single
-// letters or digits. nullopt for anything else.
+// Case-insensitive; also accepts "Esc", "Back" (Escape), "Return" (Enter), "Shift", "Ctrl"
+// and "Alt" (the left ones) and single letters or digits. nullopt for anything else.
 std::optional<Key> KeyFromName(std::string_view name);
 
-enum class PointerAction : std::uint8_t { Down, Move, Up };
+// Leave: the mouse left the window (nothing is under it any more).
+enum class PointerAction : std::uint8_t { Down, Move, Up, Leave };
+
+// What moves the pointer: a mouse hovers between presses, a finger exists only while down.
+enum class PointerSource : std::uint8_t { Touch, Mouse };
 
 // One wheel turn at a screen point (pixels), in notches: +y away from the user.
 struct ScrollInput {
@@ -105,6 +109,7 @@ struct ScrollInput {
 struct PointerInput {
     PointerAction action = PointerAction::Move;
     glm::vec2 position{0.0f};
+    PointerSource source = PointerSource::Touch;
 };
 
 // Keyboard, pointer (mouse and touch as one pointer) and quit requests.
@@ -125,9 +130,10 @@ class Input {
     static Input* TryCurrent();
 
     // ---- feeding ----
-    void PointerDown(glm::vec2 screenPixels);
-    void PointerMove(glm::vec2 screenPixels);
-    void PointerUp(glm::vec2 screenPixels);
+    void PointerDown(glm::vec2 screenPixels, PointerSource source = PointerSource::Touch);
+    void PointerMove(glm::vec2 screenPixels, PointerSource source = PointerSource::Touch);
+    void PointerUp(glm::vec2 screenPixels, PointerSource source = PointerSource::Touch);
+    void PointerLeave();
     // The mouse wheel turned by `notches` with the pointer at `screenPixels`.
     void Scroll(glm::vec2 screenPixels, glm::vec2 notches);
     void KeyDown(Key key);
@@ -154,6 +160,13 @@ class Input {
     bool GetKeyUp(Key key) const { return Bit(wentUp_, key); }
     bool GetKey(Key key) const { return Bit(held_, key); }
     bool AnyKeyDown() const;
+    // Either Shift key is held.
+    bool ShiftHeld() const { return GetKey(Key::LeftShift) || GetKey(Key::RightShift); }
+    // The key's press was handled (a focused button took Enter, an ad took Escape): for the
+    // rest of this frame nobody else sees it go down.
+    void ConsumeKeyDown(Key key) {
+        if (const auto i = static_cast<std::size_t>(key); i < kKeyCount) wentDown_[i] = false;
+    }
     // "Horizontal" (Left/A -1, Right/D +1) or "Vertical" (Down/S -1, Up/W +1); -1..1.
     // Any other name is an ArgumentError.
     float GetAxis(std::string_view axis) const;
@@ -162,6 +175,8 @@ class Input {
     bool PointerHeld() const { return pointerHeld_; }
     bool PointerWentDown() const { return pointerWentDown_; }
     bool PointerWentUp() const { return pointerWentUp_; }
+    // The source of the last pointer event applied.
+    PointerSource LastPointerSource() const { return lastSource_; }
 
     // Events wait to be applied, or a key is held (axes are read every frame).
     bool NeedsFrame() const;
@@ -193,6 +208,7 @@ class Input {
     bool pointerHeld_ = false;
     bool pointerWentDown_ = false;
     bool pointerWentUp_ = false;
+    PointerSource lastSource_ = PointerSource::Touch;
     bool quitRequested_ = false;
     bool keysBlocked_ = false;
     Input* previous_ = nullptr;

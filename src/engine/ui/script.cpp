@@ -15,8 +15,8 @@
 namespace engine {
 
 namespace {
-const std::vector<std::string> kBuiltIn = {"tap",    "tapxy",   "drag",   "wheel",
-                                           "key",    "wait",    "frames", "screenshot",
+const std::vector<std::string> kBuiltIn = {"tap",    "tapxy",   "drag", "wheel",  "click",
+                                           "hover",  "key",     "wait", "frames", "screenshot",
                                            "expect", "waitfor", "quit"};
 
 std::vector<std::string> SplitWords(const std::string& line) {
@@ -120,8 +120,11 @@ void ScriptRunner::Step() {
     }
     if (pendingRelease_) {
         pendingRelease_ = false;
-        if (releaseKey_) {
-            if (auto key = KeyFromName(*releaseKey_)) driver_.GetInput().KeyUp(*key);
+        if (!releaseKeys_.empty()) {
+            for (auto it = releaseKeys_.rbegin(); it != releaseKeys_.rend(); ++it)
+                driver_.GetInput().KeyUp(*it);
+        } else if (mouseGesture_) {
+            driver_.Release(PointerSource::Mouse);
         } else {
             if (!dragPath_.empty()) {
                 driver_.MoveTo(dragPath_.front());
@@ -134,7 +137,8 @@ void ScriptRunner::Step() {
             }
             driver_.Release();
         }
-        releaseKey_.reset();
+        releaseKeys_.clear();
+        mouseGesture_ = false;
         return;
     }
     if (framesLeft_ > 0) {
@@ -190,14 +194,28 @@ bool ScriptRunner::Run(const Command& c) {
             pendingRelease_ = true;
             return false;
         }
-        if (verb == "wheel") {
-            if (!need(3)) return false;
+        // The centre of the object at w[1]; fails the run when it has none.
+        auto centreOf = [&]() -> std::optional<glm::vec2> {
             SceneObject* o = driver_.Find(w[1]);
             const auto centre = o && o->ActiveInHierarchy() ? UiDriver::CenterOf(*o) : std::nullopt;
-            if (!centre) {
-                Fail(c, "no visible object at " + w[1]);
-                return false;
-            }
+            if (!centre) Fail(c, "no visible object at " + w[1]);
+            return centre;
+        };
+        if (verb == "click" || verb == "hover") {
+            if (!need(1)) return false;
+            const auto centre = centreOf();
+            if (!centre) return false;
+            driver_.MoveTo(*centre, PointerSource::Mouse);
+            if (verb == "hover") return false;
+            driver_.Press(*centre, PointerSource::Mouse);
+            mouseGesture_ = true;
+            pendingRelease_ = true;
+            return false;
+        }
+        if (verb == "wheel") {
+            if (!need(3)) return false;
+            const auto centre = centreOf();
+            if (!centre) return false;
             driver_.MoveTo(*centre);
             driver_.GetInput().Scroll(*centre, glm::vec2(std::stof(w[2]), std::stof(w[3])));
             return false;
@@ -212,13 +230,22 @@ bool ScriptRunner::Run(const Command& c) {
         }
         if (verb == "key") {
             if (!need(1)) return false;
-            auto key = KeyFromName(w[1]);
-            if (!key) {
-                Fail(c, "unknown key " + w[1]);
-                return false;
+            // NAME+NAME: down together in that order, up together on the next frame.
+            std::vector<Key> keys;
+            std::size_t start = 0;
+            while (start <= w[1].size()) {
+                std::size_t plus = w[1].find('+', start);
+                if (plus == std::string::npos) plus = w[1].size();
+                auto key = KeyFromName(w[1].substr(start, plus - start));
+                if (!key) {
+                    Fail(c, "unknown key " + w[1]);
+                    return false;
+                }
+                keys.push_back(*key);
+                start = plus + 1;
             }
-            driver_.GetInput().KeyDown(*key);
-            releaseKey_ = w[1];
+            for (Key key : keys) driver_.GetInput().KeyDown(key);
+            releaseKeys_ = std::move(keys);
             pendingRelease_ = true;
             return false;
         }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/input.h"
+
 namespace engine {
 
 class Engine;
@@ -14,7 +16,8 @@ class UiDriver;
 
 // Drives a running app from a text file, one command a line:
 //   tap PATH | tapxy X Y | drag PATH DX DY | wheel PATH DX DY (notches, +DY away from the
-//   user) | key NAME | wait SECONDS | frames N |
+//   user) | click PATH (a mouse's press and release) | hover PATH (the mouse moves there) |
+//   key NAME or key NAME+NAME (down together, e.g. Shift+Tab) | wait SECONDS | frames N |
 //   screenshot NAME | expect PATH visible|hidden|text=... |
 //   waitfor SECONDS PATH visible|hidden|text=... (fails when it does not hold in time) |
 //   quit | <custom verbs>
@@ -72,7 +75,8 @@ class ScriptRunner {
     std::optional<WaitFor> waitFor_;
     long long framesLeft_ = 0;
     bool pendingRelease_ = false;
-    std::optional<std::string> releaseKey_;
+    std::vector<Key> releaseKeys_;
+    bool mouseGesture_ = false;
     std::vector<glm::vec2> dragPath_;
     std::string failure_;
     std::vector<std::string> screenshots_;

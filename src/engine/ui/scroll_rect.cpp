@@ -179,6 +179,11 @@ float ScrollRect::VerticalNormalizedPosition() const {
     return (view_.min.y - contentBounds_.min.y) / hidden;
 }
 
+float ScrollRect::HiddenBelow() const {
+    UpdateBounds();
+    return std::max(0.0f, view_.min.y - contentBounds_.min.y);
+}
+
 void ScrollRect::SetNormalized(float value, int axis) {
     RectTransform* c = Content();
     if (!c) return;
@@ -194,6 +199,49 @@ void ScrollRect::SetNormalized(float value, int axis) {
         prevPosition_ = anchored;
         UpdateBounds();
     }
+}
+
+bool ScrollRect::ScrollIntoView(const RectTransform& target) {
+    RectTransform* content = Content();
+    RectTransform* viewport = Viewport();
+    if (!content || !viewport) return false;
+    const SceneObject* above = target.Object().Parent();
+    while (above && above != &content->Object()) above = above->Parent();
+    if (!above) return false;
+    UpdateBounds();
+    target.SyncHierarchy();
+    const glm::mat4 toView =
+        glm::inverse(viewport->Object().WorldMatrix()) * target.Object().WorldMatrix();
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const auto& c : target.GetLocalCorners()) {
+        const glm::vec2 p(toView * glm::vec4(c, 1.0f));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    glm::vec2 move(0.0f);
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!(axis == 0 ? horizontal_ : vertical_)) continue;
+        // The start of a target taller than the view is what shows: top, or left.
+        if (axis == 1 && hi.y > view_.max.y) {
+            move.y = view_.max.y - hi.y;
+        } else if (axis == 1 && lo.y < view_.min.y) {
+            move.y = std::min(view_.min.y - lo.y, view_.max.y - hi.y);
+        } else if (axis == 0 && lo.x < view_.min.x) {
+            move.x = view_.min.x - lo.x;
+        } else if (axis == 0 && hi.x > view_.max.x) {
+            move.x = std::max(view_.max.x - hi.x, view_.min.x - lo.x);
+        }
+    }
+    if (glm::length(move) < 0.01f) return false;
+    glm::vec2 position = content->AnchoredPosition() + move;
+    if (movement_ != MovementType::Unrestricted) {
+        position += CalculateOffset(position - content->AnchoredPosition());
+    }
+    velocity_ = glm::vec2(0.0f);
+    const glm::vec2 before = content->AnchoredPosition();
+    SetContentAnchored(position);
+    prevPosition_ = content->AnchoredPosition();
+    return content->AnchoredPosition() != before;
 }
 
 void ScrollRect::OnInitializePotentialDrag(const PointerEvent&) {

@@ -56,10 +56,15 @@ class ScrollRect : public Component, public IDragHandler, public IScrollHandler 
     // Moves the content by `delta` without it counting as motion, a drag in progress
     // included: content that grew above what is shown keeps the shown part in place.
     void ShiftContent(glm::vec2 delta);
+    // Moves the content (at once, never past its edges) so that `target`, an object inside
+    // it, lies wholly in the viewport, or as much of it as fits; false when it needed no move.
+    bool ScrollIntoView(const RectTransform& target);
     // 0 = left / bottom edge shown, 1 = right / top edge shown.
     float HorizontalNormalizedPosition() const;
     float VerticalNormalizedPosition() const;
     void SetVerticalNormalizedPosition(float v) { SetNormalized(v, 1); }
+    // Units of content past the bottom edge of the viewport (0 once the end is shown).
+    float HiddenBelow() const;
 
     // Called with the content position whenever a drag or the inertia moved it.
     void AddListener(std::function<void(glm::vec2)> listener);

@@ -11,5 +11,6 @@
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/scroll_more_cue.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_system.h"

@@ -116,20 +116,20 @@ std::optional<glm::vec2> UiDriver::Press(const SceneObject& object) {
     return centre;
 }
 
-void UiDriver::Press(glm::vec2 point) {
-    input_->PointerDown(point);
+void UiDriver::Press(glm::vec2 point, PointerSource source) {
+    input_->PointerDown(point, source);
 }
 
-void UiDriver::MoveTo(glm::vec2 point) {
-    input_->PointerMove(point);
+void UiDriver::MoveTo(glm::vec2 point, PointerSource source) {
+    input_->PointerMove(point, source);
 }
 
-void UiDriver::Release() {
-    input_->PointerUp(input_->PointerPosition());
+void UiDriver::Release(PointerSource source) {
+    input_->PointerUp(input_->PointerPosition(), source);
 }
 
-void UiDriver::Release(glm::vec2 point) {
-    input_->PointerUp(point);
+void UiDriver::Release(glm::vec2 point, PointerSource source) {
+    input_->PointerUp(point, source);
 }
 
 std::vector<glm::vec2> UiDriver::DragPoints(glm::vec2 from, glm::vec2 to, int steps) {

@@ -6,9 +6,10 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/ui/input.h"
+
 namespace engine {
 
-class Input;
 class Scene;
 class SceneObject;
 
@@ -20,7 +21,8 @@ class SceneObject;
 // "Start*" the newest child whose name starts with "Start" (pages slide in as the last child).
 //
 // Input goes into the input's queue and takes effect at the next frame's input phase; the
-// caller decides how many frames a gesture spans.
+// caller decides how many frames a gesture spans. Presses are a finger's unless a mouse is
+// named (a mouse also hovers between presses).
 class UiDriver {
   public:
     UiDriver(Scene& scene, Input& input) : scene_(&scene), input_(&input) {}
@@ -45,11 +47,11 @@ class UiDriver {
     // Moves the pointer to the object's centre and presses there; the centre, or nullopt
     // (and nothing pressed) when it has no place on screen.
     std::optional<glm::vec2> Press(const SceneObject& object);
-    void Press(glm::vec2 point);
-    void MoveTo(glm::vec2 point);
+    void Press(glm::vec2 point, PointerSource source = PointerSource::Touch);
+    void MoveTo(glm::vec2 point, PointerSource source = PointerSource::Touch);
     // Releases where the pointer is.
-    void Release();
-    void Release(glm::vec2 point);
+    void Release(PointerSource source = PointerSource::Touch);
+    void Release(glm::vec2 point, PointerSource source = PointerSource::Touch);
     // The points a drag from `from` to `to` passes, one a frame, ending at `to`.
     static std::vector<glm::vec2> DragPoints(glm::vec2 from, glm::vec2 to, int steps);
 

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/events.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
@@ -296,7 +297,14 @@ void UiSystem::Render() {
     Recorder recorder(*this, *renderer_);
     recordedCount_ = 0;
     std::size_t drawn = 0;
-    for (const Item& item : items_) {
+    const std::optional<RingPlace> ring = FindRingPlace();
+    auto drawRing = [&] {
+        for (const ImageDraw& d : KeyboardFocus::Ring(ring->rect, ring->pixelsPerUnit, ring->clip))
+            recorder.DrawImage(d);
+    };
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        if (ring && i == ring->afterItem + 1) drawRing();
         if (!item.draw || item.alpha <= 0.0f) continue;
         // Destroyed since layout (by a later pass of this frame): not drawn.
         if (!item.graphic->IsActiveAndEnabled()) continue;
@@ -304,6 +312,7 @@ void UiSystem::Render() {
         Scene::Guard("Draw", [&] { item.graphic->Draw(recorder, args); });
         ++drawn;
     }
+    if (ring && ring->afterItem + 1 >= items_.size()) drawRing();
     stats_.drawn = drawn;
     // An unchanged screen is not drawn again.
     const glm::ivec2 size = renderer_->OutputSize();
@@ -343,6 +352,51 @@ void UiSystem::Render() {
     shownCount_ = recordedCount_;
     shownClear_ = clear_;
     shownSize_ = size;
+}
+
+std::optional<std::size_t> UiSystem::TopBlockerItem() const {
+    const glm::vec2 size = screen_.Size();
+    for (std::size_t i = items_.size(); i-- > 0;) {
+        const Item& it = items_[i];
+        if (!it.raycast || !it.graphic->IsActiveAndEnabled()) continue;
+        const RectF r = it.clip ? it.rect.Intersect(*it.clip) : it.rect;
+        if (r.x <= 0 && r.y <= 0 && r.x + r.w >= size.x && r.y + r.h >= size.y) return i;
+    }
+    return std::nullopt;
+}
+
+SceneObject* UiSystem::TopBlocker() const {
+    const auto i = TopBlockerItem();
+    return i ? &items_[*i].graphic->Object() : nullptr;
+}
+
+Button* UiSystem::HoveredButton() const {
+    Button* b = hovered_.Get();
+    return b && b->IsHovered() ? b : nullptr;
+}
+
+std::optional<UiSystem::RingPlace> UiSystem::FindRingPlace() const {
+    if (!focus_.RingRequested()) return std::nullopt;
+    Button* button = focus_.Focused();
+    if (!button->IsInteractable()) return std::nullopt;
+    const SceneObject& object = button->Object();
+    const auto blocker = TopBlockerItem();
+    std::optional<RingPlace> place;
+    for (std::size_t i = blocker ? *blocker + 1 : 0; i < items_.size(); ++i) {
+        const SceneObject* o = &items_[i].graphic->Object();
+        bool inside = false;
+        for (const SceneObject* p = o; p && !inside; p = p->Parent()) inside = p == &object;
+        if (place && !inside) break;
+        if (!inside) continue;
+        if (!place) {
+            // The button's rectangle as drawn, even when its own graphic is another object's.
+            const RectTransform* rt = object.GetComponent<RectTransform>();
+            place = RingPlace{i, rt ? rt->ScreenRect() : items_[i].rect, items_[i].pixelsPerUnit,
+                              items_[i].clip};
+        }
+        place->afterItem = i;
+    }
+    return place;
 }
 
 const UiSystem::Item* UiSystem::HitItem(glm::vec2 p) const {
@@ -393,10 +447,35 @@ void UiSystem::ProcessInput() {
             case PointerAction::Up:
                 PointerUp(e.position);
                 break;
+            case PointerAction::Leave:
+                break;
         }
     }
     const auto scrolls = input_.FrameScrollEvents();
     for (const ScrollInput& e : scrolls) Scroll(e);
+    UpdateHover();
+    focus_.Process(input_);
+}
+
+void UiSystem::UpdateHover() {
+    const auto& events = input_.FramePointerEvents();
+    if (events.empty()) return;
+    const PointerInput& last = events.back();
+    Button* now = nullptr;
+    // A finger leaves nothing hovered; a mouse hovers what it is over, pressed or not.
+    if (last.source == PointerSource::Mouse && last.action != PointerAction::Leave) {
+        Layout();
+        const Item* hit = HitItem(last.position);
+        if (auto target =
+                HandlerObject<IPointerClickHandler>(hit ? &hit->graphic->Object() : nullptr)) {
+            if (auto* b = target->GetComponent<Button>(); b && b->IsInteractable()) now = b;
+        }
+    }
+    Button* before = hovered_.Get();
+    if (before == now) return;
+    if (before) before->SetHovered(false);
+    if (now) now->SetHovered(true);
+    hovered_ = Ref<Button>(now);
 }
 
 void UiSystem::Scroll(const ScrollInput& e) {

@@ -10,10 +10,12 @@
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "engine/ui/input.h"
+#include "engine/ui/keyboard_focus.h"
 #include "engine/ui/screen.h"
 
 namespace engine {
 
+class Button;
 class Canvas;
 class Graphic;
 class RectTransform;
@@ -32,6 +34,9 @@ struct Rect;
 // - Phase::Render: the collected draws are recorded and compared with the frame last shown;
 //   only when they differ (or the clear colour or output size does) does the renderer get
 //   BeginFrame, the draws in order and EndFrame (nothing without a renderer).
+// After the pointer, the input pass moves the keyboard focus (KeyboardFocus), whose ring the
+// render pass draws just after the focused button's own draws, and marks the button under a
+// mouse as hovered (a touch leaves none hovered).
 // It tells the engine it needs a frame while input waits or a key is held, while the layout
 // has not settled (something was marked or the scene changed since the last pass) and for
 // one frame after a frame that drew, so what reacts to a change gets to run.
@@ -49,6 +54,7 @@ class UiSystem {
     static UiSystem* TryCurrent();
 
     Input& GetInput() { return input_; }
+    KeyboardFocus& Focus() { return focus_; }
     Screen& GetScreen() { return screen_; }
     Renderer* GetRenderer() const { return renderer_; }
     // The screen follows the renderer's output size while there is a renderer.
@@ -72,6 +78,11 @@ class UiSystem {
     SceneObject* Raycast(glm::vec2 screenPixels);
     // All hit objects, front to back.
     std::vector<SceneObject*> RaycastAll(glm::vec2 screenPixels);
+    // The object of the topmost graphic, as of the last layout, that covers the whole screen
+    // and takes touches: what lies under it can be neither tapped nor focused. nullptr: none.
+    SceneObject* TopBlocker() const;
+    // The button a mouse is over, if any.
+    Button* HoveredButton() const;
     // The object whose click handlers hold the current press, if any.
     SceneObject* PressedObject() const;
     bool IsDragging() const { return press_.dragging; }
@@ -136,6 +147,18 @@ class UiSystem {
     void PointerMove(glm::vec2 p);
     void PointerUp(glm::vec2 p);
     void Scroll(const ScrollInput& e);
+    void UpdateHover();
+    // Where the focus ring goes: after the last item of the focused button's subtree, around
+    // the button's own rectangle. Nothing while the ring is not to show or the button is not
+    // drawn above the top blocker.
+    struct RingPlace {
+        std::size_t afterItem = 0;
+        RectF rect;
+        float pixelsPerUnit = 1.0f;
+        std::optional<RectF> clip;
+    };
+    std::optional<RingPlace> FindRingPlace() const;
+    std::optional<std::size_t> TopBlockerItem() const;
 
     Engine* engine_;
     Renderer* renderer_;
@@ -157,6 +180,8 @@ class UiSystem {
     std::uint64_t laidOutStructure_ = ~std::uint64_t{0};
     std::uint64_t laidOutMarks_ = ~std::uint64_t{0};
     Press press_;
+    KeyboardFocus focus_{*this};
+    Ref<Button> hovered_;
     std::shared_ptr<bool> alive_;
     UiSystem* previous_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_types.h"
 
 #include "engine/type_registry.h"
+#include "engine/ui/toast.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -59,6 +60,7 @@ void Button::Describe(TypeDescription<Button>& d) {
         .Property("targetGraphic", &Button::SetTargetGraphic)
         .Field("normalColor", &Button::normal_)
         .Field("pressedColor", &Button::pressedColor_)
+        .Field("hoverColor", &Button::hoverColor_)
         .Field("disabledColor", &Button::disabled_);
 }
 
@@ -158,6 +160,8 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
     registry.RegisterComponent<ContentSizeFitter>("ContentSizeFitter");
     registry.RegisterComponent<ScrollRect>("ScrollRect");
+    registry.RegisterComponent<ScrollMoreCue>("ScrollMoreCue");
+    registry.RegisterComponent<Toast>("Toast");
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/asset_files.h"
 #include "engine/errors.h"
 #include "engine/file_read.h"
 #include "engine/json_read.h"
@@ -13,7 +14,7 @@ nlohmann::json ReadAdDataJson(const std::string& path, const std::string& name,
     std::string problem;
     std::string pointer = "/";
     try {
-        return engine::ReadJsonText(engine::ReadRegularFile(path, maxBytes),
+        return engine::ReadJsonText(engine::ReadAssetFile(path, maxBytes),
                                     engine::JsonReadOptions{.allowComments = true});
     } catch (const engine::FileReadError& e) {
         problem = e.Problem();
@@ -32,8 +33,7 @@ bool IsAdPicture(const std::string& assetsRoot, const std::string& picture) {
     for (const auto& part : path) {
         if (part == "..") return false;
     }
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(assetsRoot) / path, ec);
+    return engine::IsAssetFile((std::filesystem::path(assetsRoot) / path).string());
 }
 
 }  // namespace platform

@@ -5,6 +5,9 @@
 
 namespace platform {
 
+// The toast (table "Toasts") after a tap on a test ad: there is no advertiser's page to open.
+inline constexpr const char* kTestAdClickedToast = "TestAdClicked";
+
 // What a stand-in full-screen ad shows.
 struct FullScreenAdView {
     enum class Kind { Interstitial, Rewarded, AppOpen };

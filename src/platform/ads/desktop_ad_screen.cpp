@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/input.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/toast_notice.h"
 
 namespace platform {
 
@@ -18,6 +19,8 @@ DesktopAdScreen::DesktopAdScreen(engine::Engine& engine, engine::Container& cont
                                  engine::TemplateLibrary& templates, engine::AssetLibrary& assets)
     : engine_(engine), container_(container), templates_(templates), assets_(assets) {
     engine_.AddSystem(engine::Phase::Tweens, [this] { Tick(); });
+    // After the interface's input pass, before any page reads the key.
+    engine_.AddSystem(engine::Phase::Input, [this] { CloseOnBackKey(); });
 }
 
 DesktopAdScreen::~DesktopAdScreen() = default;
@@ -103,6 +106,20 @@ void DesktopAdScreen::CloseFullScreen() {
     if (auto closed = std::exchange(onClosed_, nullptr)) closed();
 }
 
+void DesktopAdScreen::CloseOnBackKey() {
+    auto* ad = fullScreen_.Get();
+    auto* input = engine::Input::TryCurrent();
+    if (!ad || !input || !input->GetKeyDown(engine::Key::Escape)) return;
+    for (const char* path : {"Panel/Close", "Panel/Continue"}) {
+        auto* object = ad->Find(path);
+        auto* button = object ? object->GetComponent<engine::Button>() : nullptr;
+        if (!button || !object->ActiveInHierarchy()) continue;
+        input->ConsumeKeyDown(engine::Key::Escape);
+        button->Click();
+        return;
+    }
+}
+
 void DesktopAdScreen::Tick() {
     auto* ad = fullScreen_.Get();
     if (!ad || rewardLeft_ <= 0) return;
@@ -124,11 +141,19 @@ void DesktopAdScreen::ShowBanner(const std::string& owner, const std::string& ne
     if (!strip) {
         strip = &Create("ads/banner.json", BannerOrder);
         banner_ = engine::Ref<engine::SceneObject>(strip);
+        if (auto* button = strip->GetComponent<engine::Button>()) {
+            button->AddListener([this] { BannerTapped(); });
+        }
     }
     bannerOwners_[owner] = true;
     SetText(*strip, "Network", network);
     SetPicture(*strip, "Picture", picture);
     strip->SetActive(true);
+}
+
+void DesktopAdScreen::BannerTapped() {
+    engine::Log::Info("Banner ad click");
+    ToastNotice(container_).Show(kTestAdClickedToast);
 }
 
 void DesktopAdScreen::HideBanner(const std::string& owner) {

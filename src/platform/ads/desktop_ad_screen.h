@@ -15,7 +15,9 @@ namespace platform {
 
 // Draws the stand-ins' ads and the consent form from templates under templates/ads, on a
 // canvas of its own above every page and the ads' touch-blocking overlay. Full-screen ads
-// count their reward down on real time (scaled time stands still while they show).
+// count their reward down on real time (scaled time stands still while they show). The back
+// key (Escape) on a full-screen ad clicks its close button (the app-open ad's "Continue"),
+// and nothing under the ad sees that press.
 class DesktopAdScreen : public AdDisplay, public BannerSpace {
   public:
     // Banners, then full-screen ads, then the consent form, each on a canvas of its own.
@@ -48,7 +50,10 @@ class DesktopAdScreen : public AdDisplay, public BannerSpace {
     engine::SceneObject& Root(int order);
     engine::SceneObject& Create(const std::string& templatePath, int order);
     void Tick();
+    void CloseOnBackKey();
     void CloseFullScreen();
+    // A test banner has no advertiser's page: the tap is logged and the toast says so.
+    void BannerTapped();
     void SetPicture(engine::SceneObject& root, const std::string& path, const std::string& picture);
     void SetText(engine::SceneObject& root, const std::string& path, const std::string& text);
     void SetShown(engine::SceneObject& root, const std::string& path, bool shown);

@@ -4,6 +4,7 @@
 
 #include "platform/ads/ad_data.h"
 #include "platform/localization.h"
+#include "platform/toast_notice.h"
 
 namespace platform {
 
@@ -16,7 +17,7 @@ DesktopAds::DesktopAds(const DesktopAdsOptions& options, engine::Engine& engine,
     scenario_ = std::move(data.scenario);
     inventory_ = std::move(data.inventory);
     nativeInventory_ = std::move(data.native);
-    nativeTracker_ = std::make_shared<NativeAdTracker>(options.analytics);
+    nativeTracker_ = std::make_shared<NativeAdTracker>(options.analytics, ToastNotice(container));
     NativeAdTracker::Install(nativeTracker_, engine);
     screen_ = std::make_unique<DesktopAdScreen>(engine, container, templates, assets);
     context_.scenario = &scenario_;

@@ -55,22 +55,4 @@ int DesktopAppStateNotifier::Watch(void* self, SDL_Event* raw) {
     return 0;
 }
 
-std::uint64_t DesktopAppStateNotifier::Subscribe(Handler handler) {
-    handlers_[next_] = std::move(handler);
-    return next_++;
-}
-
-void DesktopAppStateNotifier::Unsubscribe(std::uint64_t id) {
-    handlers_.erase(id);
-}
-
-void DesktopAppStateNotifier::Set(AppState state) {
-    if (state == state_) return;
-    state_ = state;
-    auto snapshot = handlers_;
-    for (auto& [id, handler] : snapshot) {
-        if (handler) handler(state);
-    }
-}
-
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/asset_files.h"
 #include "engine/errors.h"
 #include "engine/file_read.h"
 #include "platform/ads/ad_data_file.h"
@@ -160,9 +161,10 @@ NativeAdInventory NativeAdInventory::Load(const std::string& assetsRoot, const s
 
 NativeAdInventory NativeAdInventory::LoadShipped(const std::string& assetsRoot) {
     std::vector<std::string> languages;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fs::path(assetsRoot) / "strings", ec)) {
-        if (entry.path().extension() == ".json") languages.push_back(entry.path().stem().string());
+    for (const auto& name :
+         engine::AssetFolderChildren((fs::path(assetsRoot) / "strings").string())) {
+        const fs::path file(name);
+        if (file.extension() == ".json") languages.push_back(file.stem().string());
     }
     std::sort(languages.begin(), languages.end());
     return Load(assetsRoot, kNativeAdInventoryFile, languages);

@@ -6,6 +6,7 @@
 #include "engine/physics.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
+#include "platform/ads/ad_display.h"
 #include "platform/ads/desktop_native_ad.h"
 #include "platform/analytics.h"
 
@@ -58,6 +59,8 @@ void NativeAdTracker::ProcessInput() {
                 }
                 pressed_ = false;
                 break;
+            case engine::PointerAction::Leave:
+                break;
         }
     }
 }
@@ -106,6 +109,7 @@ void NativeAdTracker::Click(DesktopNativeAd& ad, const std::string& element) {
     if (analytics_) {
         analytics_->LogEvent("Native ad click", {{"Ad", ad.Id()}, {"Element", element}});
     }
+    notice_.Show(kTestAdClickedToast);
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui/ui_system.h"
+#include "platform/toast_notice.h"
 
 namespace platform {
 
@@ -18,11 +19,12 @@ class DesktopNativeAd;
 // an ad's impression when one of its registered objects is first drawn, and a click when a
 // tap lands on the switched-on box collider of a registered object that is the topmost thing
 // drawn there (covering layers also switch those colliders off). Both go to the log and to
-// analytics.
+// analytics; a click also says in the toast what became of it (a test ad opens nothing).
 class NativeAdTracker : public std::enable_shared_from_this<NativeAdTracker> {
   public:
     // `analytics` may be null. Call Install to hook it into a frame loop.
-    explicit NativeAdTracker(Analytics* analytics) : analytics_(analytics) {}
+    explicit NativeAdTracker(Analytics* analytics, ToastNotice notice = {})
+        : analytics_(analytics), notice_(notice) {}
 
     // Watches the taps of every frame and, after layout, what was drawn. Stops with the tracker.
     static void Install(const std::shared_ptr<NativeAdTracker>& tracker, engine::Engine& engine);
@@ -46,6 +48,7 @@ class NativeAdTracker : public std::enable_shared_from_this<NativeAdTracker> {
     void Click(DesktopNativeAd& ad, const std::string& element);
 
     Analytics* analytics_;
+    ToastNotice notice_;
     std::vector<std::shared_ptr<DesktopNativeAd>> ads_;
     std::vector<DesktopNativeAd*> unseen_;
     bool pressed_ = false;

@@ -105,8 +105,10 @@ class ProcessOpening : public ContentOpening {
                 Decide(ContentOpenState::FileMissing, "");
                 break;
             case 3:
-            case 4:
                 Decide(ContentOpenState::NoHandler, program_ + " found no application for it");
+                break;
+            case 4:
+                Decide(ContentOpenState::Failed, program_ + " tried to open it and failed");
                 break;
             case 127:  // the shell's "command not found", from a wrapper script
                 Decide(ContentOpenState::NoHandler, program_ + " found no opener");

@@ -11,9 +11,9 @@ namespace platform {
 // Runs the freedesktop opener (`xdg-open PATH`, or the command given) as its own process,
 // with the path as one separate argument and no shell in between, and reads the outcome
 // from its exit status:
-//   0 -> Opened; 2 (no such file) -> FileMissing; 3 (no method to open it), 4 (the desktop
-//   answered that it could not open it, which is what it says when no application is set
-//   for the type) or no opener program at all -> NoHandler; anything else -> Failed.
+//   0 -> Opened; 2 (no such file) -> FileMissing; 3 (no method to open it: no application
+//   is set for the type) or no opener program at all -> NoHandler; 4 (the opening itself
+//   failed) and anything else -> Failed.
 // A handler that is still running after `graceSeconds` has taken the file: Opened. Only
 // absolute paths are handed on, so a path can never read as an option of the opener.
 class DesktopContentOpener : public ContentOpener {

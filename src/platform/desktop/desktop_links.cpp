@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "engine/log.h"
 
@@ -22,10 +26,28 @@ bool IsWebLink(const std::string& url) {
     return web;
 }
 
-bool SdlOpen(const std::string& url) {
-    if (SDL_OpenURL(url.c_str()) == 0) return true;
-    engine::Log::Error("Cannot open link '" + url + "': " + SDL_GetError());
+// SDL starts the opener in a process of its own and cannot tell whether it was there.
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+        if (::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
     return false;
+}
+
+LinkOutcome SdlOpen(const std::string& url) {
+    if (!OnPath("xdg-open")) {
+        engine::Log::Error("Cannot open link '" + url + "': no xdg-open on PATH");
+        return LinkOutcome::NoHandler;
+    }
+    if (SDL_OpenURL(url.c_str()) == 0) return LinkOutcome::Opened;
+    engine::Log::Error("Cannot open link '" + url + "': " + SDL_GetError());
+    return LinkOutcome::Failed;
 }
 
 bool SdlClipboard(const std::string& text) {
@@ -42,18 +64,18 @@ DesktopLinks::DesktopLinks() : DesktopLinks(SdlOpen, SdlClipboard) {}
 DesktopLinks::DesktopLinks(Opener opener, Clipboard clipboard)
     : opener_(std::move(opener)), clipboard_(std::move(clipboard)) {}
 
-void DesktopLinks::OpenLink(const std::string& url) {
+LinkOutcome DesktopLinks::OpenLink(const std::string& url) {
     if (!IsWebLink(url)) {
         engine::Log::Error("Refusing to open '" + url + "': not a web link");
-        return;
+        return LinkOutcome::Failed;
     }
     engine::Log::Info("Opening link " + url);
-    opener_(url);
+    return opener_(url);
 }
 
-void DesktopLinks::ShareText(const std::string& text) {
+LinkOutcome DesktopLinks::ShareText(const std::string& text) {
     engine::Log::Info("Share: " + text);
-    clipboard_(text);
+    return clipboard_(text) ? LinkOutcome::Copied : LinkOutcome::Failed;
 }
 
 }  // namespace platform

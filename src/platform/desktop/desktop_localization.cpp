@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/asset_files.h"
 #include "engine/errors.h"
 #include "engine/file_read.h"
 #include "engine/json_read.h"
@@ -123,7 +124,7 @@ bool ParseNumber(const std::string& text, double& out) {
 StringTables LoadStringTables(const std::string& path) {
     std::string text;
     try {
-        text = engine::ReadRegularFile(path, engine::kMaxAuthoredFileBytes);
+        text = engine::ReadAssetFile(path, engine::kMaxAuthoredFileBytes);
     } catch (const engine::FileReadError& e) {
         Bad(path, "", e.Problem());
     }
@@ -153,14 +154,14 @@ StringTables LoadStringTables(const std::string& path) {
 
 std::vector<std::string> CheckStringTables(const std::string& stringsDir) {
     std::vector<std::string> problems;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(stringsDir, ec)) {
+    if (!engine::IsAssetFolder(stringsDir)) {
         return {stringsDir + ": the strings folder is missing"};
     }
-    for (const auto& entry : std::filesystem::directory_iterator(stringsDir, ec)) {
-        if (entry.path().extension() != ".json") continue;
+    for (const auto& name : engine::AssetFolderChildren(stringsDir)) {
+        const std::filesystem::path file = std::filesystem::path(stringsDir) / name;
+        if (file.extension() != ".json") continue;
         try {
-            LoadStringTables(entry.path().string());
+            LoadStringTables(file.string());
         } catch (const engine::Error& e) {
             problems.push_back(e.what());
         }
@@ -185,14 +186,13 @@ engine::Task<void> DesktopLocalization::Initialize() {
 
 void DesktopLocalization::Load() {
     std::vector<std::pair<std::string, std::string>> files;  // code, path
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(stringsDir_, ec)) {
-        if (entry.path().extension() != ".json" || !entry.is_regular_file(ec)) continue;
-        files.emplace_back(NormalizeCode(entry.path().stem().string()), entry.path().string());
+    for (const auto& name : engine::AssetFolderChildren(stringsDir_)) {
+        const std::filesystem::path file = std::filesystem::path(stringsDir_) / name;
+        if (file.extension() != ".json" || !engine::IsAssetFile(file.string())) continue;
+        files.emplace_back(NormalizeCode(file.stem().string()), file.string());
     }
-    if (ec)
-        engine::Log::Error("Cannot list the string tables in '" + stringsDir_ +
-                           "': " + ec.message());
+    if (!engine::IsAssetFolder(stringsDir_))
+        engine::Log::Error("Cannot list the string tables in '" + stringsDir_ + "': no folder");
     std::sort(files.begin(), files.end());
     for (const auto& [code, path] : files) {
         try {
@@ -257,19 +257,22 @@ std::string DesktopLocalization::Get(const std::string& table, const std::string
                                      const LocalizationArguments& arguments) const {
     if (!initialized_) return MissingTranslation(table, key);
     const auto& code = locales_[selected_].code;
-    auto localeTables = tables_.find(code);
-    if (localeTables == tables_.end()) return MissingTranslation(table, key);
-    auto t = localeTables->second.find(table);
-    if (t == localeTables->second.end()) return MissingTranslation(table, key);
-    auto entry = t->second.find(key);
-    if (entry == t->second.end()) return MissingTranslation(table, key);
+    const std::string* text = OverlayEntry(code, table, key);
+    if (!text) {
+        auto localeTables = tables_.find(code);
+        if (localeTables == tables_.end()) return MissingTranslation(table, key);
+        auto t = localeTables->second.find(table);
+        if (t == localeTables->second.end()) return MissingTranslation(table, key);
+        auto entry = t->second.find(key);
+        if (entry == t->second.end()) return MissingTranslation(table, key);
+        text = &entry->second;
+    }
     // A text looked up without arguments is no pattern: "Dragon''s Den" stays as written.
-    if (arguments.empty()) return entry->second;
-    if (auto formatted = Format(entry->second, code, arguments)) return *formatted;
+    if (arguments.empty()) return *text;
+    if (auto formatted = Format(*text, code, arguments)) return *formatted;
     engine::Log::Error("Cannot format the text /" + table + "/" + key + " of locale " + code +
-                       ": '" + entry->second +
-                       "' is not a valid message pattern; shown as written");
-    return entry->second;
+                       ": '" + *text + "' is not a valid message pattern; shown as written");
+    return *text;
 }
 
 std::optional<std::string> DesktopLocalization::Format(const std::string& pattern,

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,10 +103,27 @@ void DesktopFileSystem::Delete(const std::string& path) {
     ThrowFileError(err, "Cannot delete", path);
 }
 
+namespace {
+
+// A rename that never replaces the destination. A phone's C library has renameat2 from API 30;
+// before that "not supported" sends the caller to its hard-link way.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+#if defined(__ANDROID__) && __ANDROID_API__ < 30
+    (void)from;
+    (void)to;
+    errno = ENOSYS;
+    return -1;
+#else
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#endif
+}
+
+}  // namespace
+
 void DesktopFileSystem::Rename(const std::string& from, const std::string& to) {
     CheckPath(from, "rename");
     CheckPath(to, "rename");
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (RenameNoReplace(from, to) == 0) return;
     int err = errno;
     if ((err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) && !IsDirectory(from)) {
         // The file system cannot rename without replacing; a hard link fails on an
@@ -157,6 +175,10 @@ std::string DesktopFileSystem::Join(const std::string& dir, const std::string& n
 std::string DesktopFileSystem::RandomFileName() {
     static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz012345";
     unsigned char bytes[11];
+#if defined(__ANDROID__) && __ANDROID_API__ < 28
+    // A phone's C library has getrandom from API 28; its arc4random never fails.
+    ::arc4random_buf(bytes, sizeof bytes);
+#else
     std::size_t got = 0;
     while (got < sizeof bytes) {
         ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
@@ -166,6 +188,7 @@ std::string DesktopFileSystem::RandomFileName() {
         }
         got += static_cast<std::size_t>(n);
     }
+#endif
     std::string name;
     for (std::size_t i = 0; i < sizeof bytes; ++i) {
         if (i == 8) name += '.';

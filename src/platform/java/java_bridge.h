@@ -46,6 +46,9 @@ class JavaBridge {
                                         const std::vector<JavaArgument>& arguments) = 0;
     virtual void Release(JavaClassHandle cls) = 0;
     virtual void Release(JavaObjectHandle object) = 0;
+    // String.valueOf(object) as UTF-8 ("null" for the null handle): how a service reads a
+    // Java answer. Without a Java runtime, engine::NotSupportedError.
+    virtual std::string Text(JavaObjectHandle object);
 };
 
 }  // namespace platform

@@ -46,7 +46,7 @@ class JniJavaBridge : public JavaBridge {
     void Release(JavaObjectHandle object) override;
 
     // String.valueOf(object), as UTF-8 ("null" for the null handle).
-    std::string Text(JavaObjectHandle object);
+    std::string Text(JavaObjectHandle object) override;
     // Handles made and not yet released.
     std::size_t LiveHandles() const;
 

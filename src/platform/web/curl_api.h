@@ -26,8 +26,8 @@ struct CurlApi {
     CURLUcode (*url_get)(const CURLU*, CURLUPart, char**, unsigned int);
     void (*url_cleanup)(CURLU*);
     void (*free)(void*);
-    struct curl_slist* (*slist_append)(struct curl_slist*, const char*);
-    void (*slist_free_all)(struct curl_slist*);
+    curl_slist* (*slist_append)(curl_slist*, const char*);
+    void (*slist_free_all)(curl_slist*);
 };
 
 // Null when libcurl cannot be loaded; loaded and initialised on the first call.

@@ -77,6 +77,8 @@ void CurlRequest::Run() {
         FinishAborted();
     } else if (rangeRefused_) {
         Finish(WebRequestState::DataProcessingError, code, kRangeNotContinued);
+    } else if ((result == CURLE_WRITE_ERROR && tooLarge_) || result == CURLE_FILESIZE_EXCEEDED) {
+        Finish(WebRequestState::DataProcessingError, code, TooLargeFailure());
     } else if (!writeFailure_.empty()) {
         Finish(WebRequestState::DataProcessingError, 0, writeFailure_);
     } else if (result == CURLE_WRITE_ERROR && writeErrno_ != 0) {
@@ -108,13 +110,21 @@ void CurlRequest::Configure(CURL* easy) {
         Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
                            std::max(1L, static_cast<long>(options_.stallTimeout.count() / 1000)));
     }
+    for (const auto& [name, value] : RequestHeaders()) {
+        headerList_ = Curl().slist_append(headerList_, (name + ": " + value).c_str());
+    }
     if (ResumeOffset() > 0) {
         const std::string range = std::to_string(ResumeOffset()) + "-";
         Curl().easy_setopt(easy, CURLOPT_RANGE, range.c_str());  // copied by libcurl
         if (!IfRange().empty()) {
             headerList_ = Curl().slist_append(headerList_, ("If-Range: " + IfRange()).c_str());
-            Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headerList_);
         }
+    }
+    if (headerList_) Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headerList_);
+    if (MaxBodyBytes() > 0) {
+        // Refused before the body when the server says its size; counted below otherwise.
+        Curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                           static_cast<curl_off_t>(MaxBodyBytes()));
     }
     // Fewer, larger writes: a large file arrives at loopback speed.
     Curl().easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
@@ -135,6 +145,11 @@ size_t CurlRequest::OnWrite(char* data, size_t size, size_t count, void* self) {
     Curl().easy_getinfo(request->easy_, CURLINFO_RESPONSE_CODE, &code);
     // An error page is not the file that was asked for.
     if (code >= 400 || request->SinkFd() < 0) return total;
+    request->bodyBytes_ += static_cast<std::int64_t>(total);
+    if (request->MaxBodyBytes() > 0 && request->bodyBytes_ > request->MaxBodyBytes()) {
+        request->tooLarge_ = true;
+        return 0;
+    }
     if (!request->bodyStarted_) {
         request->bodyStarted_ = true;
         if (!request->BeginBody(code)) return 0;

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/web/desktop_web_request.h"
@@ -34,7 +35,9 @@ class CurlRequest : public RequestBase {
     std::string writeFailure_;
     bool bodyStarted_ = false;
     bool rangeRefused_ = false;
-    struct curl_slist* headerList_ = nullptr;
+    curl_slist* headerList_ = nullptr;
+    std::int64_t bodyBytes_ = 0;
+    bool tooLarge_ = false;
 };
 
 }  // namespace platform::detail

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/web/request_base.h"
@@ -17,7 +18,8 @@ class LocalFileRequest : public RequestBase {
 
   private:
     void Run() override;
-    void Copy(int src, std::uint64_t size);
+    // `size` bytes from `from` when given, else the whole file from its start.
+    void Copy(int src, std::uint64_t size, std::optional<std::uint64_t> from);
     // copy_file_range does not say which side failed.
     std::string WriteOrReadFailure(int err) const;
 

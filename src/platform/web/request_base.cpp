@@ -163,6 +163,25 @@ void RequestBase::SetOnEnded(std::function<void()> onEnded) {
     onEnded_ = std::move(onEnded);
 }
 
+void RequestBase::SetRequestHeader(const std::string& name, const std::string& value) {
+    if (sent_) throw engine::ArgumentError("Request headers must be set before Send");
+    // A line break would start another header.
+    if (name.empty() || name.find_first_of("\r\n: ") != std::string::npos ||
+        value.find_first_of("\r\n") != std::string::npos) {
+        throw engine::ArgumentError("Malformed request header '" + name + "'");
+    }
+    requestHeaders_.emplace_back(name, value);
+}
+
+void RequestBase::SetMaxBodyBytes(std::int64_t maxBytes) {
+    if (sent_) throw engine::ArgumentError("The body limit must be set before Send");
+    maxBodyBytes_ = maxBytes < 0 ? 0 : maxBytes;
+}
+
+std::string RequestBase::TooLargeFailure() const {
+    return "The response is larger than " + std::to_string(maxBodyBytes_) + " bytes";
+}
+
 std::string RequestBase::Error() const {
     std::lock_guard lock(mutex_);
     return error_;

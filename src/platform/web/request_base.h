@@ -33,6 +33,8 @@ class RequestBase : public WebRequest {
     }
     void Send() override;
     void SetOnEnded(std::function<void()> onEnded) override;
+    void SetRequestHeader(const std::string& name, const std::string& value) override;
+    void SetMaxBodyBytes(std::int64_t maxBytes) override;
     WebRequestState State() const override { return state_.load(std::memory_order_acquire); }
     float DownloadProgress() const override { return progress_.load(std::memory_order_relaxed); }
     std::string Error() const override;
@@ -59,6 +61,13 @@ class RequestBase : public WebRequest {
 
     // The text for a failed write into the sink.
     std::string WriteFailure(int err) const;
+    // The text for a body above the limit.
+    std::string TooLargeFailure() const;
+
+    const std::vector<std::pair<std::string, std::string>>& RequestHeaders() const {
+        return requestHeaders_;
+    }
+    std::int64_t MaxBodyBytes() const { return maxBodyBytes_; }
 
     // The resume the sink was set up for: offset 0 when none.
     std::uint64_t ResumeOffset() const { return resumeOffset_; }
@@ -107,6 +116,8 @@ class RequestBase : public WebRequest {
     std::atomic<std::uint64_t> inFile_{0};
     std::atomic<std::uint64_t> expected_{0};
     std::vector<std::pair<std::string, std::string>> headers_;  // under mutex_
+    std::vector<std::pair<std::string, std::string>> requestHeaders_;
+    std::int64_t maxBodyBytes_ = 0;
 };
 
 }  // namespace platform::detail

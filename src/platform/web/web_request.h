@@ -36,6 +36,15 @@ class WebRequest {
     // Opens (creates or truncates) the sink file at once; throws the file-system errors
     // when it cannot. With removeFileOnAbort an aborted transfer deletes what it wrote.
     virtual void SetFileSink(const std::string& path, bool removeFileOnAbort) = 0;
+    // Set before Send: a header sent with the request ("If-None-Match"). Requests that do not
+    // speak HTTP ignore it.
+    virtual void SetRequestHeader(const std::string& name, const std::string& value) {
+        (void)name;
+        (void)value;
+    }
+    // Set before Send: a body above this many bytes ends the transfer with a
+    // DataProcessingError ("The response is larger than N bytes"); 0 is no limit.
+    virtual void SetMaxBodyBytes(std::int64_t maxBytes) { (void)maxBytes; }
     // Continues the file at `path`, kept from an earlier cut transfer, with the ETag of its
     // first part stored beside it in ResumeTagPath(path): asks only for the rest (a range
     // request guarded by If-Range with that ETag) and appends a partial answer that continues

@@ -49,21 +49,6 @@ class ChangeDrivenFramesTest : public UiFixture {
         Settle();
     }
 
-    // One turn of the app's loop: how long it would wait, then a frame after that long (a
-    // frame's time at least). False when it would wait for an event alone.
-    bool LoopTurn() {
-        const double wait = eng.SecondsUntilNextFrame();
-        if (wait == Engine::kNever) return false;
-        Step(std::max(wait, kFrame));
-        return true;
-    }
-    // Turns until the loop would sleep; the number of frames run.
-    int Settle(int limit = 120) {
-        int frames = 0;
-        while (frames < limit && LoopTurn()) ++frames;
-        return frames;
-    }
-
     Image* panel = nullptr;
     Text* label = nullptr;
     RectTransform* rowRect = nullptr;

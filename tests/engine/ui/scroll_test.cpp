@@ -248,3 +248,60 @@ TEST_F(HorizontalPagerTest, HorizontalStripScrollsSideways) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cue under a view of 800 units over content of `rows` rows of 100: shown while rows lie
+// below the view, hidden once the last one is in view, and never for content that fits.
+struct MoreCueCase {
+    const char* name;
+    int rows;
+    float scrolledTo;  // vertical normalised position: 1 the top shown, 0 the bottom
+    bool shown;
+};
+
+class ScrollMoreCueTest : public ScrollTest, public ::testing::WithParamInterface<MoreCueCase> {};
+
+TEST_P(ScrollMoreCueTest, ShowsWhileThereIsMoreBelow) {
+    const MoreCueCase c = GetParam();
+    Build(c.rows);
+    auto& cueObject = CreateUiObject(scene, "fade", &scroll->Object()).Object();
+    auto& cue = scroll->Object().AddComponent<ScrollMoreCue>();
+    cue.SetScrollRect(Ref<ScrollRect>(scroll));
+    cue.SetCue(Ref<SceneObject>(cueObject));
+    scroll->SetVerticalNormalizedPosition(c.scrolledTo);
+    Step();
+    Step();
+    EXPECT_EQ(cueObject.ActiveSelf(), c.shown);
+    EXPECT_EQ(cue.MoreBelow(), c.shown);
+    EXPECT_TRUE(cue.IsIdle()) << "the cue says what the view shows: nothing left to do";
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ScrollMoreCueTest,
+                         ::testing::Values(MoreCueCase{"LongAtTheTop", 20, 1.0f, true},
+                                           MoreCueCase{"LongHalfway", 20, 0.5f, true},
+                                           MoreCueCase{"LongAtTheEnd", 20, 0.0f, false},
+                                           MoreCueCase{"ExactlyFull", 8, 1.0f, false},
+                                           MoreCueCase{"Short", 3, 1.0f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Content that grows under a shown view brings the cue; the cue follows without input.
+TEST_F(ScrollTest, TheMoreCueFollowsContentThatGrows) {
+    Build(3);
+    auto& cueObject = CreateUiObject(scene, "fade", &scroll->Object()).Object();
+    auto& cue = scroll->Object().AddComponent<ScrollMoreCue>();
+    cue.SetScrollRect(Ref<ScrollRect>(scroll));
+    cue.SetCue(Ref<SceneObject>(cueObject));
+    Step();
+    ASSERT_FALSE(cueObject.ActiveSelf());
+    for (int i = 0; i < 10; ++i) {
+        MakeRect(content->Object(), "more" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                 {600, 100});
+    }
+    Step();
+    EXPECT_FALSE(cue.IsIdle()) << "the view has more now: the loop must not sleep on it";
+    Step();
+    EXPECT_TRUE(cueObject.ActiveSelf());
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,21 @@ class UiFixture : public EngineTest {
                      glm::vec2 size) {
         auto& rt = MakeRect(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
         return rt.Object().AddComponent<Image>();
+    }
+
+    // One turn of the app's loop: how long it would wait, then a frame after that long (a
+    // frame's time at least). False when it would wait for an event alone.
+    bool LoopTurn() {
+        const double wait = eng.SecondsUntilNextFrame();
+        if (wait == Engine::kNever) return false;
+        Step(std::max(wait, kFrame));
+        return true;
+    }
+    // Turns until the loop would sleep; the number of frames run.
+    int Settle(int limit = 120) {
+        int frames = 0;
+        while (frames < limit && LoopTurn()) ++frames;
+        return frames;
     }
 
     RecordingRenderer renderer;

@@ -12,6 +12,10 @@ public class Activity extends ContextWrapper {
 
     protected void onCreate(Bundle savedInstanceState) {}
 
+    protected void onPause() {}
+
+    protected void onResume() {}
+
     protected void onDestroy() {}
 
     @Override

@@ -1,5 +1,6 @@
 package android.content;
 
+import android.content.res.Resources;
 import java.io.File;
 
 /** Desktop stand-in: forwards to its base context, as the platform's does. */
@@ -22,6 +23,16 @@ public class ContextWrapper extends Context {
     @Override
     public String getPackageName() {
         return base().getPackageName();
+    }
+
+    @Override
+    public Resources getResources() {
+        return base().getResources();
+    }
+
+    @Override
+    public Object getSystemService(String name) {
+        return base().getSystemService(name);
     }
 
     @Override

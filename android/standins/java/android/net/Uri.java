@@ -16,6 +16,8 @@ public abstract class Uri {
 
     public abstract List<String> getPathSegments();
 
+    public abstract String getEncodedQuery();
+
     public static Uri parse(String uriString) {
         java.net.URI parsed = java.net.URI.create(uriString);
         Builder builder = new Builder().scheme(parsed.getScheme()).authority(parsed.getAuthority());
@@ -25,7 +27,7 @@ public abstract class Uri {
                 if (!segment.isEmpty()) builder.appendPath(segment);
             }
         }
-        return builder.build();
+        return builder.encodedQuery(parsed.getRawQuery()).build();
     }
 
     @Override
@@ -42,8 +44,14 @@ public abstract class Uri {
         private String scheme;
         private String authority;
         private final List<String> segments = new ArrayList<>();
+        private String query;
 
         public Builder() {}
+
+        public Builder encodedQuery(String query) {
+            this.query = query;
+            return this;
+        }
 
         public Builder scheme(String scheme) {
             this.scheme = scheme;
@@ -61,7 +69,7 @@ public abstract class Uri {
         }
 
         public Uri build() {
-            return new Hierarchical(scheme, authority, new ArrayList<>(segments));
+            return new Hierarchical(scheme, authority, new ArrayList<>(segments), query);
         }
     }
 
@@ -69,11 +77,18 @@ public abstract class Uri {
         private final String scheme;
         private final String authority;
         private final List<String> segments;
+        private final String query;
 
-        Hierarchical(String scheme, String authority, List<String> segments) {
+        Hierarchical(String scheme, String authority, List<String> segments, String query) {
             this.scheme = scheme;
             this.authority = authority;
             this.segments = Collections.unmodifiableList(segments);
+            this.query = query;
+        }
+
+        @Override
+        public String getEncodedQuery() {
+            return query;
         }
 
         @Override
@@ -104,6 +119,7 @@ public abstract class Uri {
             if (scheme != null) text.append(scheme).append(':');
             if (authority != null) text.append("//").append(authority);
             for (String segment : segments) text.append('/').append(encode(segment));
+            if (query != null) text.append('?').append(query);
             return text.toString();
         }
 

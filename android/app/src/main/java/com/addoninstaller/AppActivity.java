@@ -14,6 +14,18 @@ public class AppActivity extends SDLActivity {
     }
 
     @Override
+    protected void onPause() {
+        AppLifecycle.paused();
+        super.onPause();
+    }
+
+    @Override
+    protected void onResume() {
+        super.onResume();
+        AppLifecycle.resumed();
+    }
+
+    @Override
     protected void onDestroy() {
         if (currentActivity == this) currentActivity = null;
         super.onDestroy();
