@@ -13,21 +13,25 @@ constexpr const char* kLinkOpener = "com.addoninstaller.LinkOpener";
 
 }  // namespace
 
-void JavaLinks::OpenLink(const std::string& url) {
+LinkOutcome JavaLinks::OpenLink(const std::string& url) {
     try {
         calls_.CallWithActivity(kLinkOpener, "openLink", {url});
         engine::Log::Info("Opening link " + url);
+        return LinkOutcome::Opened;
     } catch (const std::exception& e) {
         engine::Log::Error("Cannot open link '" + url + "': " + e.what());
+        return LinkOutcome::Failed;
     }
 }
 
-void JavaLinks::ShareText(const std::string& text) {
+LinkOutcome JavaLinks::ShareText(const std::string& text) {
     try {
         calls_.CallWithActivity(kLinkOpener, "shareText", {text});
         engine::Log::Info("Share: " + text);
+        return LinkOutcome::Opened;
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Cannot share the text: ") + e.what());
+        return LinkOutcome::Failed;
     }
 }
 
