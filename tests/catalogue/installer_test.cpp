@@ -7,6 +7,7 @@
 
 #include "catalogue/addon_installer_page.h"
 #include "catalogue/android_content_opener_wrapper.h"
+#include "catalogue/catalogue_site.h"
 #include "catalogue/installer_file_loader.h"
 #include "catalogue_fixture.h"
 #include "engine/errors.h"
@@ -206,6 +207,46 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingByte", Damaged(false), "Error: Damaged",
                     "The file arrived damaged. Try again.", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InstallerTest, WhileTheListComesFromASiteItsEntriesAreDownloadedFromThereAndChecked) {
+    const std::string siteFile = "https://site.example/addons/crystal_caves.zip";
+    const struct {
+        const char* name;
+        fakes::FakeResponse response;
+        bool installed;
+    } cases[] = {
+        {"whole", fakes::FakeResponse::Ok(ShippedBytes()), true},
+        {"changed byte", Damaged(true), false},
+        {"missing byte", Damaged(false), false},
+    };
+    // Bound after the start, as when the list is built from the site's catalogue.
+    Container().Bind(std::make_shared<CatalogueSite>(CatalogueSite{"https://site.example/"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (fileSystem.Exists(kTarget)) fileSystem.Delete(kTarget);
+        requests.Respond(siteFile, c.response);
+        requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
+        OpenInstaller();
+        ASSERT_TRUE(RunUntil([&] { return OpenShown() || Shown("Safe/Error/Text"); }));
+        ASSERT_FALSE(requests.Requests().empty());
+        EXPECT_EQ(requests.Last()->location, siteFile);
+        EXPECT_EQ(OpenShown(), c.installed);
+        EXPECT_EQ(fileSystem.Exists(kTarget), c.installed);
+        if (c.installed) {
+            EXPECT_EQ(fileSystem.Content(kTarget), ShippedBytes());
+        } else {
+            EXPECT_EQ(TextAt("Safe/Error/Text"), "The file arrived damaged. Try again.");
+        }
+        EXPECT_TRUE(TempFiles().empty());
+    }
+
+    // The packaged list again: its file comes from the package.
+    fileSystem.Delete(kTarget);
+    Container().Unbind<CatalogueSite>();
+    OpenInstaller();
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
+    EXPECT_EQ(requests.Last()->location, kSource);
+}
 
 TEST_F(InstallerTest, WithoutNetworkShowsTheErrorStateAndCopiesNothing) {
     reachability.Set(platform::NetworkReachability::NotReachable);
