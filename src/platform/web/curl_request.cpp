@@ -81,8 +81,6 @@ void CurlRequest::Run() {
         Finish(WebRequestState::DataProcessingError, code, TooLargeFailure());
     } else if (!writeFailure_.empty()) {
         Finish(WebRequestState::DataProcessingError, 0, writeFailure_);
-    } else if (result == CURLE_WRITE_ERROR && writeErrno_ != 0) {
-        Finish(WebRequestState::DataProcessingError, 0, WriteFailure(writeErrno_));
     } else if (result != CURLE_OK) {
         // An incomplete response is no response: its status line says nothing of the body.
         Finish(WebRequestState::ConnectionError, 0, CurlErrorText(result));

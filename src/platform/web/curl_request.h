@@ -31,7 +31,6 @@ class CurlRequest : public RequestBase {
     WebRequestOptions options_;
     CURLM* multi_ = nullptr;
     CURL* easy_ = nullptr;
-    int writeErrno_ = 0;
     std::string writeFailure_;
     bool bodyStarted_ = false;
     bool rangeRefused_ = false;
