@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "platform/files/desktop_paths.h"
 #include "platform/sha256.h"
 #include "platform/web/desktop_web_request.h"
+#include "platform/web/web_request.h"
 #include "support/fakes/fake_analytics.h"
 #include "support/nginx_fixture.h"
 
@@ -305,10 +307,15 @@ TEST(InstallCrash, KilledSiteDownloadResumesAndNeverLeavesAPartialTarget) {
         } else {
             ASSERT_FALSE(hadOldCopy) << "the old copy was lost";
         }
+        // Only a part that holds bytes and has its ETag is continued with a range; a kill
+        // between the answer's headers and its first byte leaves an empty one.
         bool partNow = false;
         std::error_code ec;
         for (const auto& e : std::filesystem::recursive_directory_iterator(data, ec)) {
-            partNow |= e.path().extension() == ".etag";
+            if (e.path().extension() != ".part") continue;
+            std::error_code sizeError;
+            partNow |= std::filesystem::file_size(e.path(), sizeError) > 0 && !sizeError &&
+                       std::filesystem::exists(platform::ResumeTagPath(e.path().string()));
         }
         partsLeft += partNow;
         partBefore = partNow;
