@@ -5,6 +5,10 @@
 //                                      BENCH_RUNS (5) alternating rounds
 //   install_bench --install ASSETS KEY DATA
 //                                      one install (whole-process timing); prints figures
+//   install_bench --download URL DATA SHA256 SIZE
+//                                      one site download of KEY's file from URL, checked
+//                                      against SHA256 and SIZE as the site loader does
+//                                      (bench/site_download.sh runs it against curl)
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/random.h>
@@ -100,7 +104,9 @@ struct Install {
     app::LoadResult result = app::LoadResult::UnknownError;
 };
 
-Install InstallOnce(const std::string& assets, const std::string& data) {
+// `source`: how the loader takes the file; empty for the packaged one.
+Install InstallOnce(const std::string& assets, const std::string& data,
+                    app::FileSource source = {}) {
     engine::MonotonicClock clock;
     engine::Engine eng(clock);
     platform::DesktopPaths paths(assets, data);
@@ -108,7 +114,7 @@ Install InstallOnce(const std::string& assets, const std::string& data) {
     platform::DesktopWebRequestFactory requests(assets);
     NullAnalytics analytics;
     app::DeleteStaleTempFiles(data, {"addons"});
-    app::FileLoader loader(kKey, {&paths, &files, &requests, &analytics});
+    app::FileLoader loader(kKey, {&paths, &files, &requests, &analytics}, std::move(source));
     loader.SetIsOverwriteFile(true);
 
     Install run;
@@ -237,10 +243,30 @@ int InstallCommand(int argc, char** argv) {
     return run.result == app::LoadResult::Success ? 0 : 1;
 }
 
+int DownloadCommand(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s --download URL DATA SHA256 SIZE\n", argv[0]);
+        return 2;
+    }
+    app::FileSource source;
+    source.location = argv[2];
+    // BENCH_NO_CHECK=1: the same download unchecked, to show what the check costs.
+    if (EnvInt("BENCH_NO_CHECK", 0) == 0) {
+        source.expected = app::ExpectedFile{argv[4], std::stoull(argv[5])};
+    }
+    source.resumable = true;
+    const std::string data = argv[3];
+    const Install run = InstallOnce(data, data, std::move(source));
+    std::printf("%s %.3f s, %zu frames, p99 %.2f ms\n", app::LoadResultName(run.result),
+                run.seconds, run.frames.size(), Percentile(run.frames, 0.99));
+    return run.result == app::LoadResult::Success ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--install") return InstallCommand(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--download") return DownloadCommand(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

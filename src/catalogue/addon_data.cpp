@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/type_registry.h"
 #include "loading/file_loader.h"
+#include "platform/sha256.h"
 
 namespace app {
 
@@ -17,7 +18,9 @@ void AddonData::Describe(engine::TypeDescription<AddonData>& d) {
         .Field("Versions", &AddonData::Versions)
         .Field("Icon", &AddonData::Icon)
         .Field("Screenshots", &AddonData::Screenshots)
-        .Field("FileKey", &AddonData::FileKey);
+        .Field("FileKey", &AddonData::FileKey)
+        .Field("Sha256", &AddonData::Sha256)
+        .Field("Size", &AddonData::Size);
 }
 
 std::string FileKeyProblem(const std::string& fileKey) {
@@ -48,6 +51,18 @@ std::optional<EntryProblem> CheckEntry(const AddonData& a, const std::vector<Add
     if (a.Key.empty()) return EntryProblem{"/Key", "is empty"};
     if (auto problem = FileKeyProblem(a.FileKey); !problem.empty()) {
         return EntryProblem{"/FileKey", problem};
+    }
+    if (!a.Sha256.empty() && !platform::IsSha256Hex(a.Sha256)) {
+        return EntryProblem{"/Sha256", "is not 64 lowercase hex digits"};
+    }
+    if (a.Size < -1) return EntryProblem{"/Size", "is negative"};
+    if (a.Sha256.empty() && a.Size >= 0) return EntryProblem{"/Sha256", "is missing"};
+    if (!a.Sha256.empty() && a.Size < 0) return EntryProblem{"/Size", "is missing"};
+    if (a.Size > kMaxAddonFileBytes) {
+        EntryProblem problem{"/Size", "is above the limit of "};
+        problem.problem += std::to_string(kMaxAddonFileBytes);
+        problem.problem += " bytes";
+        return problem;
     }
     if (!a.Icon) return EntryProblem{"/Icon", "no icon"};
     for (std::size_t s = 0; s < a.Screenshots.size(); ++s) {
@@ -80,6 +95,7 @@ engine::FieldApply CompileAddons(const nlohmann::json& value, engine::ParseConte
     context.ExpectArray(value, "a list of catalogue entries");
     std::vector<AddonData> kept;
     std::vector<std::string> skipped;
+    std::size_t unchecked = 0;
     for (std::size_t i = 0; i < value.size(); ++i) {
         const nlohmann::json& item = value[i];
         const std::string entryPointer = context.Pointer() + "/" + std::to_string(i);
@@ -98,6 +114,7 @@ engine::FieldApply CompileAddons(const nlohmann::json& value, engine::ParseConte
             problem = SplitError(e.what(), context.File(), entryPointer);
         }
         if (!problem) {
+            if (!entry.HasChecksum()) ++unchecked;
             kept.push_back(std::move(entry));
             continue;
         }
@@ -106,6 +123,10 @@ engine::FieldApply CompileAddons(const nlohmann::json& value, engine::ParseConte
         line += ": " + problem->problem;
         engine::Log::Error("Catalogue entry skipped: " + line);
         skipped.push_back(std::move(line));
+    }
+    if (unchecked > 0) {
+        engine::Log::Info(context.File() + ": " + std::to_string(unchecked) +
+                          " entries carry no Sha256 and Size; their files are installed unchecked");
     }
     return [kept = std::move(kept), skipped = std::move(skipped)](void* target,
                                                                   const engine::ApplyContext&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,9 +24,18 @@ struct AddonData {
     std::shared_ptr<engine::Sprite> Icon;
     std::vector<std::shared_ptr<engine::Sprite>> Screenshots;
     std::string FileKey;
+    // What the add-on file must be: lowercase hex SHA-256 and size in bytes. An entry of an
+    // older catalogue has neither (empty, -1): its file is installed unchecked.
+    std::string Sha256;
+    std::int64_t Size = -1;
+
+    bool HasChecksum() const { return !Sha256.empty(); }
 
     static void Describe(engine::TypeDescription<AddonData>& d);
 };
+
+// The largest add-on file an entry may announce.
+inline constexpr std::int64_t kMaxAddonFileBytes = std::int64_t{4} << 30;
 
 // The whole catalogue in display order. An entry that cannot be used is left out, with one
 // error line naming it and its field: one bad entry must not hide the others.

@@ -56,6 +56,8 @@ const char* AddonInstallerErrorState::FailureMessageKey(LoadResult result) {
             return "InstallFailedMissingFile";
         case LoadResult::ConnectionError:
             return "InstallError";
+        case LoadResult::Damaged:
+            return "InstallFailedDamaged";
         case LoadResult::InProgress:
         case LoadResult::Success:
         case LoadResult::Cancel:

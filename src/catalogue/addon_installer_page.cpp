@@ -5,15 +5,18 @@
 #include "app/loading_bar.h"
 #include "catalogue/addon_data.h"
 #include "catalogue/catalogue_helpers.h"
+#include "catalogue/catalogue_site.h"
 #include "common/injected.h"
 #include "engine/container.h"
 #include "engine/empty_path_field.h"
+#include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "engine/type_registry.h"
 #include "engine/ui/controls.h"
 #include "loading/load_result.h"
 #include "platform/files/file_system.h"
+#include "settings/localized_text.h"
 
 namespace app {
 
@@ -33,6 +36,8 @@ void AddonInstallerPage::Inject(engine::Container& container) {
     _reachability = &container.Resolve<platform::Reachability>();
     _loadingServices = LoadingServices::FromContainer(container);
     _loaderFactory = container.TryResolve<AddonFileLoaderFactory>();
+    _container = &container;
+    _localization = container.TryResolve<platform::Localization>();
 }
 
 void AddonInstallerPage::OnFirstFrame() {
@@ -56,16 +61,49 @@ void AddonInstallerPage::Install() {
     InstallRoutine().Forget();
 }
 
-std::unique_ptr<IFileLoader> AddonInstallerPage::CreateLoader(const std::string& fileKey) const {
-    if (_loaderFactory && _loaderFactory->create) return _loaderFactory->create(fileKey);
-    return CreateAddonFileLoader(fileKey, _loadingServices);
+std::unique_ptr<IFileLoader> AddonInstallerPage::CreateLoader(const AddonData& addon) const {
+    if (_loaderFactory && _loaderFactory->create) return _loaderFactory->create(addon);
+    // Looked up now: the list on screen may have come from a site since the app started.
+    if (const auto* site = _container ? _container->TryResolve<CatalogueSite>() : nullptr) {
+        return CreateSiteAddonFileLoader(addon, site->baseUrl, _loadingServices);
+    }
+    return CreateAddonFileLoader(addon, _loadingServices);
+}
+
+std::string AddonInstallerPage::SizeText(std::uint64_t bytes) const {
+    constexpr std::uint64_t kKilo = 1000;
+    constexpr std::uint64_t kMega = kKilo * kKilo;
+    const bool mega = bytes >= kMega;
+    std::string value;
+    if (mega) {
+        // One decimal, rounded: 1 250 000 bytes are "1.3 MB".
+        const std::uint64_t tenths = (bytes + kMega / 20) / (kMega / 10);
+        value = std::to_string(tenths / 10) + _localization->Get("AddonPages", "DecimalSeparator") +
+                std::to_string(tenths % 10);
+    } else {
+        value = std::to_string((bytes + kKilo - 1) / kKilo);
+    }
+    return _localization->Get("AddonPages", mega ? "SizeMegabytes" : "SizeKilobytes",
+                              {{"value", value}});
+}
+
+void AddonInstallerPage::ShowBytes(const IFileLoader& loader) {
+    const std::uint64_t total = loader.BytesTotal();
+    if (!_localization || total == 0 || !IsLive()) return;
+    engine::SceneObject* object = _downloadingText.Get();
+    auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
+    if (!text) return;
+    const std::uint64_t done = std::min(loader.BytesDone(), total);
+    text->SetText(_localization->Get("AddonPages", "DownloadProgress",
+                                     {{"done", SizeText(done)}, {"total", SizeText(total)}}));
+    _showsBytes = true;
 }
 
 engine::Task<void> AddonInstallerPage::InstallRoutine() {
     // A member routine: the page's memory stays valid until it ends, but after every wait
     // the page itself may be gone.
     const auto addon = catalogue_detail::RequireCurrentAddon("AddonInstallerPage");
-    const std::unique_ptr<IFileLoader> loader = CreateLoader(addon->FileKey);
+    const std::unique_ptr<IFileLoader> loader = CreateLoader(*addon);
     // Already there: the loader will not copy it again, so there is nothing to wait for.
     const bool alreadyInstalled =
         _loadingServices.fileSystem && _loadingServices.fileSystem->Exists(loader->PathToFile());
@@ -73,9 +111,20 @@ engine::Task<void> AddonInstallerPage::InstallRoutine() {
     std::exception_ptr broke;
     try {
         auto load = loader->Load(_cancellationTokenSource.Token());
+        while (!load.IsDone()) {
+            ShowBytes(*loader);
+            auto nextFrame = engine::NextFrame();
+            co_await nextFrame;
+        }
         result = co_await load;
     } catch (...) {
         broke = std::current_exception();
+    }
+    if (_showsBytes && IsLive()) {
+        // Back to the page's own words while the bar runs.
+        if (auto* object = _downloadingText.Get()) {
+            if (auto* localized = object->GetComponent<LocalizedText>()) localized->Refresh();
+        }
     }
     if (broke) {
         // A loader that broke is a failed install all the same.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/task.h"
 #include "loading/load_result.h"
 #include "loading/loading_services.h"
+#include "platform/localization.h"
 #include "platform/reachability.h"
 
 namespace engine {
@@ -21,6 +23,7 @@ class Container;
 namespace app {
 
 class LoadingBar;
+struct AddonData;
 
 // Copies the chosen entry's file into the data directory, runs the bar, then shows the open
 // button on success. A failed copy (or a loader that breaks) shows the error look naming
@@ -47,7 +50,11 @@ class AddonInstallerPage : public engine::Component {
   private:
     engine::Task<void> InstallRoutine();
     void ShowFailure(LoadResult result);
-    std::unique_ptr<IFileLoader> CreateLoader(const std::string& fileKey) const;
+    std::unique_ptr<IFileLoader> CreateLoader(const AddonData& addon) const;
+    // "1.2 MB of 4.5 MB" on the downloading text while the loader knows the sizes.
+    void ShowBytes(const IFileLoader& loader);
+    // The size in the user's words: "840 KB", "4.5 MB".
+    std::string SizeText(std::uint64_t bytes) const;
 
     engine::Ref<LoadingBar> _loadingBar;
     engine::Ref<engine::SceneObject> _openAddonButton;
@@ -61,6 +68,10 @@ class AddonInstallerPage : public engine::Component {
     platform::Reachability* _reachability = nullptr;
     LoadingServices _loadingServices;
     const AddonFileLoaderFactory* _loaderFactory = nullptr;
+    // Where the site of the list on screen is found when an install starts.
+    engine::Container* _container = nullptr;
+    platform::Localization* _localization = nullptr;
+    bool _showsBytes = false;
 };
 
 }  // namespace app

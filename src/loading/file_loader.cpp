@@ -15,15 +15,18 @@
 namespace app {
 
 struct FileLoader::State {
-    State(std::string key, const LoadingServices& s)
+    State(std::string key, const LoadingServices& s, FileSource from)
         : fileKey(std::move(key)),
+          source(std::move(from)),
           services(s),
           pathToFile(s.fileSystem->Join(s.paths->DataDir(), fileKey)),
           rawLoader(*s.fileSystem, *s.webRequests) {
         rawLoader.SetEarlyWriteback(true);
+        rawLoader.SetExpectedFile(source.expected);
     }
 
     std::string fileKey;
+    FileSource source;
     LoadingServices services;
     std::string pathToFile;
     WebRequestRawLoader rawLoader;
@@ -54,6 +57,10 @@ LoadResult MapFailure(std::exception_ptr failure, platform::Analytics& analytics
         std::rethrow_exception(failure);
     } catch (const engine::OperationCanceled&) {
         return LoadResult::Cancel;
+    } catch (const DamagedFileError& e) {
+        engine::Log::Error(e.what());
+        analytics.LogEvent("Install file damaged", {{"Reason", std::string(e.what())}});
+        return LoadResult::Damaged;
     } catch (const engine::HttpRequestError& e) {
         engine::Log::Exception(e);
         return LoadResult::ConnectionError;
@@ -105,9 +112,25 @@ void CheckFileKey(const std::string& fileKey) {
     }
 }
 
-FileLoader::FileLoader(std::string fileKey, const LoadingServices& services) {
+std::string PartialDownloadPath(const LoadingServices& services, const std::string& fileKey,
+                                const std::string& sha256) {
+    std::string name = fileKey;
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    return services.fileSystem->Join(
+        services.fileSystem->Join(services.paths->DataDir(), ".downloads"),
+        name + "-" + sha256 + ".part");
+}
+
+FileLoader::FileLoader(std::string fileKey, const LoadingServices& services, FileSource source) {
     services.Check();
-    _state = std::make_shared<State>(std::move(fileKey), services);
+    _state = std::make_shared<State>(std::move(fileKey), services, std::move(source));
+    const FileSource& from = _state->source;
+    if (from.resumable && IsSafeFileKey(_state->fileKey)) {
+        _state->rawLoader.SetResumeFile(PartialDownloadPath(
+            services, _state->fileKey, from.expected ? from.expected->sha256 : "unchecked"));
+    }
     State* state = _state.get();
     // The raw loader lives inside the state, so the handler never outlives it.
     _state->rawLoader.AddOnProgressUpdate(
@@ -147,6 +170,14 @@ std::string FileLoader::PathToFile() const {
     return _state->pathToFile;
 }
 
+std::uint64_t FileLoader::BytesDone() const {
+    return _state->rawLoader.BytesDone();
+}
+
+std::uint64_t FileLoader::BytesTotal() const {
+    return _state->rawLoader.BytesTotal();
+}
+
 engine::Task<LoadResult> FileLoader::Load(engine::CancellationToken token) {
     return LoadFile(_state, std::move(token));
 }
@@ -172,7 +203,9 @@ engine::Task<LoadResult> FileLoader::LoadWithTryCatch(std::shared_ptr<State> sta
     try {
         CheckFileKey(state->fileKey);
         const std::string source =
-            services.fileSystem->Join(services.paths->AssetsDir(), state->fileKey);
+            state->source.location.empty()
+                ? services.fileSystem->Join(services.paths->AssetsDir(), state->fileKey)
+                : state->source.location;
         auto transfer =
             state->rawLoader.Load(source, state->pathToFile, state->isOverwriteFile, token);
         status.emplace(co_await transfer);

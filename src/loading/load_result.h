@@ -24,7 +24,8 @@ class FileLoader;
     X(NoAccess, 4)              \
     X(InternalError, 5)         \
     X(ConnectionError, 6)       \
-    X(UnknownError, 7)
+    X(UnknownError, 7)          \
+    X(Damaged, 8)
 
 enum class LoadResult : std::int32_t { APP_LOAD_RESULT_LIST(APP_ENUMERATOR) };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,10 @@ class IFileLoader : public ILoader {
     virtual void SetIsOverwriteFile(bool value) = 0;
     // The full path of the target file.
     virtual std::string PathToFile() const = 0;
+    // While a load runs: the bytes of the file so far and its whole size once known (else
+    // 0). A loader that cannot tell answers 0.
+    virtual std::uint64_t BytesDone() const { return 0; }
+    virtual std::uint64_t BytesTotal() const { return 0; }
 };
 
 }  // namespace app

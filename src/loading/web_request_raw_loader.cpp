@@ -12,6 +12,8 @@
 #include "loading/blocking_work.h"
 #include "loading/flag_scope.h"
 #include "platform/files/file_system.h"
+#include "platform/sha256.h"
+#include "platform/web/web_reason_texts.h"
 #include "platform/web/web_request.h"
 
 namespace app {
@@ -25,6 +27,10 @@ struct WebRequestRawLoader::State {
     // The finished transfer's file is being synced and moved into place.
     bool isFinishing = false;
     bool earlyWriteback = false;
+    std::optional<ExpectedFile> expected;
+    std::string resumeFile;
+    // The request of the transfer in flight, for its byte counts.
+    platform::WebRequest* current = nullptr;
 };
 
 namespace {
@@ -95,15 +101,34 @@ class EarlyWriteback {
     std::optional<engine::Task<void>> _sync;
 };
 
-engine::Task<std::unique_ptr<platform::WebRequest>> LoadInternal(std::shared_ptr<State> state,
-                                                                 std::string urlToDownloadFrom,
-                                                                 std::string filePathToWrite,
-                                                                 engine::CancellationToken token) {
+// Forgets the request in flight however the transfer ends.
+class CurrentRequestScope {
+  public:
+    CurrentRequestScope(State& state, platform::WebRequest* request) : _state(state) {
+        _state.current = request;
+    }
+    ~CurrentRequestScope() { _state.current = nullptr; }
+    CurrentRequestScope(const CurrentRequestScope&) = delete;
+    CurrentRequestScope& operator=(const CurrentRequestScope&) = delete;
+
+  private:
+    State& _state;
+};
+
+engine::Task<std::unique_ptr<platform::WebRequest>> LoadInternal(
+    std::shared_ptr<State> state, std::string urlToDownloadFrom, std::string filePathToWrite,
+    std::shared_ptr<platform::Sha256> hash, engine::CancellationToken token) {
     TransferScope transfer(*state);
     auto request = state->requests->CreateGet(urlToDownloadFrom);
+    CurrentRequestScope current(*state, request.get());
     EarlyWriteback writeback(state->fileSystem, filePathToWrite, state->earlyWriteback);
     try {
-        request->SetFileSink(filePathToWrite, true);
+        if (state->resumeFile.empty()) {
+            request->SetFileSink(filePathToWrite, true);
+        } else {
+            request->SetResumingFileSink(filePathToWrite);
+        }
+        if (hash) request->SetSinkHash(hash);
         // The end wakes the loop: the file is moved into place without waiting for a frame.
         if (engine::Engine* engine = engine::Engine::TryCurrent()) {
             request->SetOnEnded([dispatcher = &engine->Dispatcher()] { dispatcher->Post([] {}); });
@@ -168,6 +193,31 @@ engine::Task<void> MoveIntoPlace(std::shared_ptr<State> state, std::string tempP
     co_await moved;
 }
 
+void DeleteQuietly(platform::FileSystem& fs, const std::string& path) {
+    try {
+        if (fs.Exists(path)) fs.Delete(path);
+    } catch (...) {
+    }
+}
+
+// What a failed transfer leaves for the next try: only a cut (no answer to the end, or a
+// cancel) is worth continuing.
+bool IsCut(const platform::WebRequest& request) {
+    return request.ResponseCode() == 0 && request.Error() != platform::kRangeNotContinued;
+}
+
+// "" when the finished file is what was expected, else what differs.
+std::string Mismatch(const ExpectedFile& expected, const platform::WebRequest& request,
+                     const platform::Sha256& hash) {
+    if (request.BytesInFile() != expected.size) {
+        return std::to_string(request.BytesInFile()) + " bytes instead of " +
+               std::to_string(expected.size);
+    }
+    const std::string actual = hash.HexDigest();
+    if (actual != expected.sha256) return "SHA-256 " + actual + " instead of " + expected.sha256;
+    return {};
+}
+
 engine::Task<LoadStatus> LoadTransfer(std::shared_ptr<State> state, std::string urlToDownloadFrom,
                                       std::string filePathToWrite, bool overwriteFile,
                                       engine::CancellationToken token) {
@@ -178,31 +228,76 @@ engine::Task<LoadStatus> LoadTransfer(std::shared_ptr<State> state, std::string 
     }
 
     const std::string directory = fs.DirectoryOf(filePathToWrite);
-    const std::string tempFilePathToWrite = fs.Join(directory, fs.RandomFileName() + ".temp");
+    const bool resumable = !state->resumeFile.empty();
+    const std::string tempFilePathToWrite =
+        resumable ? state->resumeFile : fs.Join(directory, fs.RandomFileName() + ".temp");
+    const std::string tagPath = platform::ResumeTagPath(tempFilePathToWrite);
     if (!directory.empty()) fs.CreateDirectories(directory);
+    if (resumable) {
+        const std::string partDirectory = fs.DirectoryOf(tempFilePathToWrite);
+        if (!partDirectory.empty()) fs.CreateDirectories(partDirectory);
+    }
 
     std::optional<LoadStatus> status;
     std::exception_ptr failure;
+    bool keepPart = false;
     try {
-        // The request is released when this block ends, however it ends.
-        auto transfer = LoadInternal(state, urlToDownloadFrom, tempFilePathToWrite, token);
-        auto request = co_await transfer;
-        // Only a complete answer is the file: 204, 206, a redirect that was not followed and
-        // the like carry no error text but are not it.
-        if (request->Error().empty() && request->ResponseCode() == 200 &&
-            (overwriteFile || !fs.Exists(filePathToWrite))) {
-            FlagScope finishing(state->isFinishing);
-            auto move = MoveIntoPlace(state, tempFilePathToWrite, filePathToWrite, directory,
-                                      overwriteFile, token);
-            co_await move;
+        // A part the server will not continue is dropped, and the file asked for once more.
+        for (int attempt = 0; attempt < 2 && !status; ++attempt) {
+            std::shared_ptr<platform::Sha256> hash;
+            if (state->expected) hash = std::make_shared<platform::Sha256>();
+            // The request is released when this block ends, however it ends.
+            auto transfer =
+                LoadInternal(state, urlToDownloadFrom, tempFilePathToWrite, hash, token);
+            std::unique_ptr<platform::WebRequest> request;
+            try {
+                request = co_await transfer;
+            } catch (const engine::OperationCanceled&) {
+                keepPart = resumable;
+                throw;
+            }
+            const std::int64_t code = request->ResponseCode();
+            const bool restart = resumable && attempt == 0 &&
+                                 (code == 416 || request->Error() == platform::kRangeNotContinued);
+            if (restart) {
+                DeleteQuietly(fs, tempFilePathToWrite);
+                DeleteQuietly(fs, tagPath);
+                continue;
+            }
+            // Only a complete answer is the file: 204, a redirect that was not followed and
+            // the like carry no error text but are not it; a 206 only when it continued
+            // the part this load asked it to.
+            const bool complete =
+                request->Error().empty() &&
+                (code == 200 || (code == 206 && resumable && request->BodyOffset() > 0));
+            if (complete && (overwriteFile || !fs.Exists(filePathToWrite))) {
+                if (state->expected) {
+                    if (const std::string problem = Mismatch(*state->expected, *request, *hash);
+                        !problem.empty()) {
+                        throw DamagedFileError("The file from " + urlToDownloadFrom +
+                                               " arrived damaged: " + problem);
+                    }
+                }
+                FlagScope finishing(state->isFinishing);
+                auto move = MoveIntoPlace(state, tempFilePathToWrite, filePathToWrite, directory,
+                                          overwriteFile, token);
+                co_await move;
+            } else if (resumable && !complete && IsCut(*request)) {
+                keepPart = true;
+            }
+            // A continued part that completed the file is as good as a whole answer.
+            status.emplace(complete && code == 206 ? 200 : code, request->Error(),
+                           urlToDownloadFrom);
         }
-        status.emplace(request->ResponseCode(), request->Error(), urlToDownloadFrom);
     } catch (...) {
         failure = std::current_exception();
     }
 
     try {
-        if (fs.Exists(tempFilePathToWrite)) fs.Delete(tempFilePathToWrite);
+        if (!keepPart) {
+            if (fs.Exists(tempFilePathToWrite)) fs.Delete(tempFilePathToWrite);
+            if (resumable && fs.Exists(tagPath)) fs.Delete(tagPath);
+        }
     } catch (...) {
         if (!failure) failure = std::current_exception();
     }
@@ -234,6 +329,22 @@ void WebRequestRawLoader::RemoveOnProgressUpdate(HandlerId id) {
 
 void WebRequestRawLoader::SetEarlyWriteback(bool enabled) {
     _state->earlyWriteback = enabled;
+}
+
+void WebRequestRawLoader::SetExpectedFile(std::optional<ExpectedFile> expected) {
+    _state->expected = std::move(expected);
+}
+
+void WebRequestRawLoader::SetResumeFile(std::string partialPath) {
+    _state->resumeFile = std::move(partialPath);
+}
+
+std::uint64_t WebRequestRawLoader::BytesDone() const {
+    return _state->current ? _state->current->BytesInFile() : 0;
+}
+
+std::uint64_t WebRequestRawLoader::BytesTotal() const {
+    return _state->current ? _state->current->BytesExpected() : 0;
 }
 
 bool WebRequestRawLoader::IsLoading() const {

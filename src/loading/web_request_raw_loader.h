@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/cancellation.h"
+#include "engine/errors.h"
 #include "engine/task.h"
 #include "loading/load_result.h"
 #include "loading/loader_event.h"
@@ -24,6 +27,18 @@ namespace app {
 // The file system and the request factory must outlive the loader. A transfer keeps the
 // loader's state alive, so destroying the loader mid-transfer is safe: the transfer runs to
 // its end without raising progress any more.
+// What a finished file must be.
+struct ExpectedFile {
+    std::string sha256;  // lowercase hex
+    std::uint64_t size = 0;
+};
+
+// A file whose size or SHA-256 differs from what was expected.
+class DamagedFileError : public engine::Error {
+  public:
+    using engine::Error::Error;
+};
+
 class WebRequestRawLoader {
   public:
     using ProgressHandler = std::function<void(float)>;
@@ -41,6 +56,22 @@ class WebRequestRawLoader {
     // most every 50 ms), so the disk works during the copy and the final fsync is short.
     // Off at construction.
     void SetEarlyWriteback(bool enabled);
+
+    // The file the transfer must give: checked (size, then SHA-256, hashed while it is
+    // written) before the rename into place. A file that differs is removed and the load
+    // raises DamagedFileError; an older copy at the target stays. None by default.
+    void SetExpectedFile(std::optional<ExpectedFile> expected);
+
+    // Downloads into `partialPath` (its folder is made) instead of a random temporary file
+    // beside the target, and keeps it, with the ETag beside it, when the transfer is cut or
+    // cancelled, so the next Load continues it with a range request. Any other end removes
+    // both. A partial answer that does not continue it, or a 416, starts once more from zero.
+    void SetResumeFile(std::string partialPath);
+
+    // The bytes in the file so far and the whole size, once known (else 0); 0 and 0 while
+    // no transfer runs.
+    std::uint64_t BytesDone() const;
+    std::uint64_t BytesTotal() const;
 
     // True from the creation of the request until the transfer has ended and, when it
     // succeeded, its file is durably in place.

@@ -125,6 +125,26 @@ TEST_F(CatalogueLoad, ABadEntryIsSkippedWithOneLineNamingTheEntryAndTheField) {
         {R"({"Key": "good", "Icon": "images/icon.png", "FileKey": "y.zip"})", "/Key", "used twice"},
         {R"({"Key": "x", "Icon": 5, "FileKey": "x.zip"})", "/Icon", "expected"},
         {R"("not an entry")", "", "expected"},
+        {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": "x.zip", "Size": 3,
+             "Sha256": "ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789"})",
+         "/Sha256", "64 lowercase hex"},
+        {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": "x.zip", "Size": 3,
+             "Sha256": "abc"})",
+         "/Sha256", "64 lowercase hex"},
+        {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": "x.zip", "Size": 3})", "/Sha256",
+         "is missing"},
+        {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": "x.zip",
+             "Sha256": "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"})",
+         "/Size", "is missing"},
+        {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": "x.zip", "Size": -2,
+             "Sha256": "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"})",
+         "/Size", "is negative"},
+        {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": "x.zip", "Size": 4294967297,
+             "Sha256": "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"})",
+         "/Size", "above the limit"},
+        {R"({"Key": "x", "Icon": "images/icon.png", "FileKey": "x.zip", "Size": "3",
+             "Sha256": "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"})",
+         "/Size", "expected"},
     };
     const std::string good =
         R"({"Key": "good", "Versions": "", "Icon": "images/icon.png", "FileKey": "good.zip"})";
@@ -151,6 +171,30 @@ TEST_F(CatalogueLoad, ABadEntryIsSkippedWithOneLineNamingTheEntryAndTheField) {
         ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
         EXPECT_NE(errors[0].find(line), std::string::npos) << errors[0];
     }
+}
+
+TEST_F(CatalogueLoad, ChecksumsAreReadAndEntriesWithoutThemStillLoadWithOneLine) {
+    Write(R"({"type": "AddonDataList", "Addons": [
+        {"Key": "a", "Icon": "images/icon.png", "FileKey": "a.zip", "Size": 0,
+         "Sha256": "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"Key": "b", "Icon": "images/icon.png", "FileKey": "b.zip"},
+        {"Key": "c", "Icon": "images/icon.png", "FileKey": "c.zip"}]})");
+    engine::ScopedLogSink log;
+    engine::AssetLibrary assets(root.string(), registry);
+    auto list = assets.LoadData<AddonDataList>("data/catalogue.json");
+    ASSERT_EQ(list->Addons.size(), 3u);
+    EXPECT_TRUE(list->Addons[0].HasChecksum());
+    EXPECT_EQ(list->Addons[0].Size, 0);
+    EXPECT_EQ(list->Addons[0].Sha256,
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_FALSE(list->Addons[1].HasChecksum());
+    EXPECT_EQ(list->Addons[1].Size, -1);
+    std::vector<std::string> unchecked;
+    for (const auto& line : log->Messages(engine::LogLevel::Info)) {
+        if (line.find("installed unchecked") != std::string::npos) unchecked.push_back(line);
+    }
+    ASSERT_EQ(unchecked.size(), 1u) << "one line for the whole catalogue";
+    EXPECT_NE(unchecked[0].find("2 entries"), std::string::npos) << unchecked[0];
 }
 
 TEST_F(CatalogueLoad, TheEntryIsNamedByItsKey) {

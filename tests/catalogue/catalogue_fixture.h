@@ -1,6 +1,8 @@
 #pragma once
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +18,12 @@
 #include "loading/loader.h"
 
 namespace app::testing {
+
+// A shipped archive: the catalogue names its size and SHA-256, so only these bytes install.
+inline std::string ShippedBytes(const std::string& file = "addons/crystal_caves.zip") {
+    std::ifstream in(std::string(ADDON_SOURCE_ASSETS) + "/" + file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // A loader for `path` whose awaitable fails (an IoError "the loader broke") instead of giving
 // a result.

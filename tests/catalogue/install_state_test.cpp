@@ -133,7 +133,7 @@ class PageBeforeTheInstaller : public InstallStateTest,
 
 TEST_P(PageBeforeTheInstaller, ShowsTheInstallStateAndOffersWhatFitsIt) {
     const PageCase& c = GetParam();
-    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     switch (c.state) {
         case Before::NotInstalled:
             break;
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, OpenBeforeTheInstaller,
 
 TEST_F(InstallStateTest, AfterTheFileIsGoneTheInstallButtonLeadsToTheInstallerAgain) {
     fileSystem.AddFile(kTarget, "an earlier run's copy");
-    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenPage(Page::AddonPreInstaller);
     fileSystem.Delete(kTarget);
     Tap("Safe/Open");
@@ -233,7 +233,7 @@ TEST_F(InstallStateTest, AfterTheFileIsGoneTheInstallButtonLeadsToTheInstallerAg
     Frames(6);
     ASSERT_EQ(Opener().CurrentPage(), Page::AddonInstaller);
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
-    EXPECT_EQ(fileSystem.Content(kTarget), "bytes");
+    EXPECT_EQ(fileSystem.Content(kTarget), ShippedBytes());
 }
 
 // ---- the installer page ----
@@ -272,13 +272,13 @@ class InstallerState : public InstallStateTest,
 
 TEST_P(InstallerState, HeadingBodyButtonsBarAndIconAgree) {
     const InstallerCase& c = GetParam();
-    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     const bool present = c.road == Road::OverPresent || c.road == Road::PresentThenDeleted;
     if (present) fileSystem.AddFile(kTarget, "an earlier run's copy");
     if (c.road == Road::Response) requests.Respond(kSource, c.response);
     if (c.road == Road::Offline) reachability.Set(platform::NetworkReachability::NotReachable);
     AddonFileLoaderFactory broken{
-        [](const std::string&) { return std::make_unique<FailingLoader>(kTarget); }};
+        [](const AddonData&) { return std::make_unique<FailingLoader>(kTarget); }};
     if (c.road == Road::BrokenLoader) Container().Bind<AddonFileLoaderFactory>(broken);
     Install();
     if (c.road == Road::PresentThenDeleted || c.road == Road::CopiedThenDeleted) {

@@ -7,6 +7,7 @@
 
 #include "catalogue/addon_installer_page.h"
 #include "catalogue/android_content_opener_wrapper.h"
+#include "catalogue/catalogue_site.h"
 #include "catalogue/installer_file_loader.h"
 #include "catalogue_fixture.h"
 #include "engine/errors.h"
@@ -21,6 +22,17 @@ namespace {
 constexpr const char* kKey = "crystal_caves";
 constexpr const char* kSource = "/assets/addons/crystal_caves.zip";
 constexpr const char* kTarget = "/data/addons/crystal_caves.zip";
+
+// The shipped archive with one byte changed (`flip`) or its last byte missing.
+fakes::FakeResponse Damaged(bool flip) {
+    std::string bytes = ShippedBytes();
+    if (flip) {
+        bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x20);
+    } else {
+        bytes.pop_back();
+    }
+    return fakes::FakeResponse::Ok(bytes);
+}
 
 class InstallerTest : public CatalogueTest {
   protected:
@@ -40,7 +52,7 @@ class InstallerTest : public CatalogueTest {
 };
 
 TEST_F(InstallerTest, CopiesThenRunsTheBarThenShowsTheOpenButtonAndStoresThePath) {
-    fakes::FakeResponse response = fakes::FakeResponse::Ok("PK add-on bytes", {0.25f, 0.75f});
+    fakes::FakeResponse response = fakes::FakeResponse::Ok(ShippedBytes(), {0.25f, 0.75f});
     response.hold = true;
     requests.Respond(kSource, response);
     OpenInstaller();
@@ -55,7 +67,7 @@ TEST_F(InstallerTest, CopiesThenRunsTheBarThenShowsTheOpenButtonAndStoresThePath
 
     requests.Last()->Complete();
     ASSERT_TRUE(RunUntil([&] { return Percent() != "0%"; }));
-    EXPECT_EQ(fileSystem.Content(kTarget), "PK add-on bytes") << "copied before the bar runs";
+    EXPECT_EQ(fileSystem.Content(kTarget), ShippedBytes()) << "copied before the bar runs";
     EXPECT_FALSE(OpenShown()) << "nothing is shown before the bar has finished";
     EXPECT_TRUE(CurrentAddonPathToFileContainer::PathToFile().empty());
 
@@ -87,13 +99,42 @@ TEST_F(InstallerTest, AnInstalledFileIsNotCopiedAgainAndShowsTheInstalledLookAtO
     EXPECT_TRUE(requests.Requests().empty());
 }
 
+TEST_F(InstallerTest, WhileTheFileArrivesTheTextSaysHowMuchOfItIsThereInTheUsersWords) {
+    const struct {
+        const char* locale;
+        std::size_t size;
+        const char* text;
+    } cases[] = {
+        {"en", 32828, "0 KB of 33 KB"},
+        {"en", 1250000, "0 KB of 1.3 MB"},
+        {"en", 4449999, "0 KB of 4.4 MB"},
+        {"ru", 4500000, "0 КБ из 4,5 МБ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LoadStrings(c.locale);
+        localization.SetSelectedLocale(*localization.FindLocale(c.locale));
+        fakes::FakeResponse response = fakes::FakeResponse::Ok(std::string(c.size, 'x'));
+        response.hold = true;
+        requests.Respond(kSource, response);
+        errors.clear();
+        OpenInstaller();
+        Frames(3);
+        EXPECT_EQ(TextAt("Safe/Downloading"), c.text);
+        requests.Last()->Complete();
+        ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));  // these bytes are not the file
+        EXPECT_EQ(errors.back(), "Error: Damaged");
+    }
+}
+
 TEST_F(InstallerTest, ShippedFileKeyInASubFolderInstallsUnderTheSameSubFolder) {
     Choose("castle_pack");
-    requests.Respond("/assets/addons/packs/castle_pack.zip", fakes::FakeResponse::Ok("castle"));
+    const std::string bytes = ShippedBytes("addons/packs/castle_pack.zip");
+    requests.Respond("/assets/addons/packs/castle_pack.zip", fakes::FakeResponse::Ok(bytes));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
     EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), "/data/addons/packs/castle_pack.zip");
-    EXPECT_EQ(fileSystem.Content("/data/addons/packs/castle_pack.zip"), "castle");
+    EXPECT_EQ(fileSystem.Content("/data/addons/packs/castle_pack.zip"), bytes);
 }
 
 struct FailureCase {
@@ -128,6 +169,9 @@ TEST_P(InstallFailure, ShowsTheErrorLookForTheResultAndStillEndsWithItsName) {
     EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), "/data/addons/earlier.zip");
     EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
     EXPECT_TRUE(TempFiles().empty());
+    bool damagedEvent = false;
+    for (const auto& e : analytics.Events()) damagedEvent |= e.name == "Install file damaged";
+    EXPECT_EQ(damagedEvent, std::string(GetParam().error) == "Error: Damaged");
 }
 
 fakes::FakeResponse SinkFails(std::exception_ptr error) {
@@ -157,8 +201,52 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DiskFull",
                     SinkFails(std::make_exception_ptr(
                         engine::IoError("No space left on device. Disk full."))),
-                    "Error: DiskIsFull", "Not enough free space on this device", false}),
+                    "Error: DiskIsFull", "Not enough free space on this device", false},
+        FailureCase{"ChangedByte", Damaged(true), "Error: Damaged",
+                    "The file arrived damaged. Try again.", false},
+        FailureCase{"MissingByte", Damaged(false), "Error: Damaged",
+                    "The file arrived damaged. Try again.", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InstallerTest, WhileTheListComesFromASiteItsEntriesAreDownloadedFromThereAndChecked) {
+    const std::string siteFile = "https://site.example/addons/crystal_caves.zip";
+    const struct {
+        const char* name;
+        fakes::FakeResponse response;
+        bool installed;
+    } cases[] = {
+        {"whole", fakes::FakeResponse::Ok(ShippedBytes()), true},
+        {"changed byte", Damaged(true), false},
+        {"missing byte", Damaged(false), false},
+    };
+    // Bound after the start, as when the list is built from the site's catalogue.
+    Container().Bind(std::make_shared<CatalogueSite>(CatalogueSite{"https://site.example/"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (fileSystem.Exists(kTarget)) fileSystem.Delete(kTarget);
+        requests.Respond(siteFile, c.response);
+        requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
+        OpenInstaller();
+        ASSERT_TRUE(RunUntil([&] { return OpenShown() || Shown("Safe/Error/Text"); }));
+        ASSERT_FALSE(requests.Requests().empty());
+        EXPECT_EQ(requests.Last()->location, siteFile);
+        EXPECT_EQ(OpenShown(), c.installed);
+        EXPECT_EQ(fileSystem.Exists(kTarget), c.installed);
+        if (c.installed) {
+            EXPECT_EQ(fileSystem.Content(kTarget), ShippedBytes());
+        } else {
+            EXPECT_EQ(TextAt("Safe/Error/Text"), "The file arrived damaged. Try again.");
+        }
+        EXPECT_TRUE(TempFiles().empty());
+    }
+
+    // The packaged list again: its file comes from the package.
+    fileSystem.Delete(kTarget);
+    Container().Unbind<CatalogueSite>();
+    OpenInstaller();
+    ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
+    EXPECT_EQ(requests.Last()->location, kSource);
+}
 
 TEST_F(InstallerTest, WithoutNetworkShowsTheErrorStateAndCopiesNothing) {
     reachability.Set(platform::NetworkReachability::NotReachable);
@@ -189,7 +277,7 @@ TEST_F(InstallerTest, RetryOpensAFreshInstallerPageThatChecksTheNetworkAgain) {
     EXPECT_TRUE(requests.Requests().empty());
 
     reachability.Set(platform::NetworkReachability::ViaLocalNetwork);
-    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     Tap("Safe/Error/Retry");
     Frames(6);
     EXPECT_FALSE(Shown("Safe/Error/Retry"));
@@ -198,7 +286,7 @@ TEST_F(InstallerTest, RetryOpensAFreshInstallerPageThatChecksTheNetworkAgain) {
 }
 
 TEST_F(InstallerTest, ClosingThePageMidCopyCancelsItAndLeavesNoFile) {
-    fakes::FakeResponse response = fakes::FakeResponse::Ok("PK add-on bytes", {0.1f});
+    fakes::FakeResponse response = fakes::FakeResponse::Ok(ShippedBytes(), {0.1f});
     response.hold = true;
     requests.Respond(kSource, response);
     OpenInstaller();
@@ -220,7 +308,7 @@ TEST_F(InstallerTest, ClosingThePageMidCopyCancelsItAndLeavesNoFile) {
 }
 
 TEST_F(InstallerTest, ClosingThePageDuringTheBarStillStoresTheCompletedCopy) {
-    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return Percent() != "0%"; }));
     engine::Ref<engine::SceneObject> page(Current());
@@ -228,13 +316,13 @@ TEST_F(InstallerTest, ClosingThePageDuringTheBarStillStoresTheCompletedCopy) {
     ASSERT_TRUE(RunUntil([&] { return !page; }, 2));
     ASSERT_TRUE(RunUntil([&] { return !CurrentAddonPathToFileContainer::PathToFile().empty(); }));
     EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kTarget);
-    EXPECT_EQ(fileSystem.Content(kTarget), "bytes");
+    EXPECT_EQ(fileSystem.Content(kTarget), ShippedBytes());
     EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(InstallerTest, ALoaderThatFailsEndsTheRoutineAtOnceWithTheErrorLookAndNoBar) {
     AddonFileLoaderFactory factory{
-        [](const std::string&) { return std::make_unique<FailingLoader>(kTarget); }};
+        [](const AddonData&) { return std::make_unique<FailingLoader>(kTarget); }};
     Container().Bind<AddonFileLoaderFactory>(factory);
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
@@ -252,7 +340,7 @@ TEST_F(InstallerTest, OpenButtonHandsTheStoredFileToTheHostGame) {
     javaBridge.SetStaticMethod(Wrapper::kContentOpenerClass, Wrapper::kOpenContentMethod);
     javaBridge.AddStaticObjectField(Wrapper::kActivityClass, Wrapper::kCurrentActivityField,
                                     "activity");
-    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
     Tap("Safe/Open");
@@ -293,7 +381,7 @@ TEST_P(OpenOutcome, ThePageSaysWhatBecameOfTheHandOver) {
     javaBridge.SetNotSupported(true);
     contentOpener.SetOutcome(c.desktop);
     contentOpener.SetPending(true);
-    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
     EXPECT_FALSE(Shown("Safe/OpenOutcome")) << "nothing to say before a tap";
@@ -334,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InstallerTest, InstallAgainAfterTheFileWentCopiesItAgain) {
     javaBridge.SetNotSupported(true);
-    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
     fileSystem.Delete(kTarget);
@@ -342,12 +430,12 @@ TEST_F(InstallerTest, InstallAgainAfterTheFileWentCopiesItAgain) {
     Tap("Safe/InstallAgain");
     Frames(30);
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
-    EXPECT_EQ(fileSystem.Content(kTarget), "bytes");
+    EXPECT_EQ(fileSystem.Content(kTarget), ShippedBytes());
     EXPECT_EQ(requests.Requests().size(), 2u);
 }
 
 TEST_F(InstallerTest, TheInstalledFileShowsWhereItLiesWithShowInFolderAndCopyPath) {
-    requests.Respond(kSource, fakes::FakeResponse::Ok("bytes"));
+    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
     EXPECT_TRUE(Shown("Safe/Location"));

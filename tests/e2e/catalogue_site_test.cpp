@@ -1,8 +1,10 @@
 // The app kept up to date from a signed catalogue site served by a real nginx: first start
 // online, a start offline, a changed site, an unchanged one (one conditional request), and
-// answers that are refused.
+// answers that are refused; an entry only the site has, installed from there whole or refused
+// when its file was changed after signing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <functional>
@@ -15,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/sha256.h"
 #include "support/app_process.h"
 #include "support/kept_output.h"
 #include "support/minisign_tool.h"
@@ -105,16 +108,19 @@ class CatalogueSite : public ::testing::Test {
         }
     }
 
-    // One start: to the list after the site's answer, a screenshot, the checks of `expects`.
+    // One start: to the list after the site's answer, the checks of `expects`, a screenshot,
+    // then the commands of `walk`.
     testing_support::AppRunResult Start(const std::string& shots, const std::string& expects,
-                                        const std::string& extra = "") {
+                                        const std::string& extra = "",
+                                        const std::string& walk = "") {
         const fs::path script = temp.Root() / (shots + ".txt");
         std::ofstream(script) << "waitfor 40 Canvas/Pages/StartMenu/Safe/Menu/Addons visible\n"
                               << "catalogue-answer 60\nwait 1\n"
                               << "tap Canvas/Pages/StartMenu/Safe/Menu/Addons\n"
                               << "waitfor 20 " << kList << "AddonRow#1 visible\n"
                               << "wait 1\n"
-                              << expects << "screenshot list\nquit\n";
+                              << expects << "screenshot list\n"
+                              << walk << "quit\n";
         const fs::path out = testing_support::KeptOutputDir("catalogue-site/" + shots);
         auto r = testing_support::RunAppWithAssets(
             ADDON_SOURCE_ASSETS,
@@ -124,18 +130,37 @@ class CatalogueSite : public ::testing::Test {
                 " --screenshot-dir " + out.string() + " " + extra,
             300);
         EXPECT_TRUE(fs::exists(out / "list.png")) << out;
+        shotsDir = out;
         return r;
+    }
+
+    // The entry's file on the site, named with its size and SHA-256 in the catalogue.
+    void AddSiteFile(const std::string& key, const std::string& bytes) {
+        const std::string fileKey = "addons/" + key + ".zip";
+        fs::create_directories((site / fileKey).parent_path());
+        std::ofstream(site / fileKey, std::ios::binary) << bytes;
+        platform::Sha256 hash;
+        hash.Update(bytes.data(), bytes.size());
+        for (auto& entry : catalogue["Addons"]) {
+            if (entry["FileKey"] == fileKey) {
+                entry["Sha256"] = hash.HexDigest();
+                entry["Size"] = bytes.size();
+            }
+        }
     }
 
     std::string RowName(int n) const { return kList + "AddonRow#" + std::to_string(n) + "/Name"; }
     std::string SavedAt() const {
         return json::parse(ReadText(data / "site/catalogue.json"))["Site"]["SavedAt"];
     }
-    // The requests nginx logged since `from` lines.
+    // The requests nginx logged since `from` lines, as "<method> <path> <status>".
     std::vector<std::string> RequestsSince(std::size_t from) const {
         auto lines = Lines(server->AccessLog());
-        return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())),
-                lines.end()};
+        std::vector<std::string> out;
+        for (std::size_t i = from; i < lines.size(); ++i) {
+            out.push_back(lines[i].substr(0, lines[i].find(" range=")));
+        }
+        return out;
     }
 
     testing_support::TempDir temp{"catalogue-site"};
@@ -143,6 +168,7 @@ class CatalogueSite : public ::testing::Test {
     const fs::path data = temp.Root() / "data";
     std::unique_ptr<testing_support::MinisignTool> keys;
     std::unique_ptr<testing_support::NginxFixture> server;
+    fs::path shotsDir;  // the last start's screenshots
     json catalogue;
     std::map<std::string, std::array<std::string, 2>> names;
 };
@@ -239,6 +265,71 @@ TEST_F(CatalogueSite, ARefusedFirstAnswerLeavesThePackagedCatalogue) {
                                            kNote + " text=Update refused. Built-in catalogue\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_FALSE(fs::exists(data / "site/catalogue.json"));
+}
+
+// From the list to the installer page of the first row, the site's own entry.
+const std::string kInstallWalk =
+    "tap " + kList +
+    "AddonRow#1\nwait 1\n"
+    "tap Canvas/Pages/Addons/PopUps/ChoosenAddonPopUp/Panel/Buttons/Open\nwait 1.2\n"
+    "expect Canvas/Pages/AddonInfo/Safe/Top/Name text=Site Only Pack\n"
+    "tap Canvas/Pages/AddonInfo/Safe/MoreInfo\nwait 1.2\n"
+    "tap Canvas/Pages/AddonMoreInfo/Safe/Install\nwait 1\n"
+    "tap Canvas/Pages/AddonMoreInfo/ContinueToInstallPopUp/Panel/Buttons/Install\nwait 1.2\n"
+    "expect Canvas/Pages/AddonPreInstaller/Safe/Card/Name text=Site Only Pack\n"
+    "tap Canvas/Pages/AddonPreInstaller/Safe/Install\n";
+const std::string kInstaller = "Canvas/Pages/AddonInstaller/Safe/";
+
+TEST_F(CatalogueSite, AnEntryOnlyTheSiteHasInstallsFromItWholeAndAChangedFileIsRefused) {
+    const std::string bytes = ReadText(fs::path(ADDON_SOURCE_ASSETS) / "addons/ocean_reef.zip");
+    ASSERT_FALSE(bytes.empty());
+    const fs::path installed = data / "addons/site_only.zip";
+    const struct {
+        const char* shots;
+        bool tamper;  // a byte of the site's file changed after the catalogue was signed
+        std::string outcome;
+    } cases[] = {
+        {"41-site-install", false,
+         "waitfor 30 " + kInstaller + "Open visible\nexpect " + kInstaller +
+             "Bar/Percent text=100%\nexpect " + kInstaller + "Error/Text hidden\n" +
+             "screenshot installed\n"},
+        {"42-site-file-changed", true,
+         "waitfor 30 " + kInstaller + "Error/Text visible\nwait 1.5\nexpect " + kInstaller +
+             "Error/Text text=The file arrived damaged. Try again.\nexpect " + kInstaller +
+             "Open hidden\nscreenshot damaged\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shots);
+        fs::remove_all(data);  // a first start each time
+        AddSiteFile("site_only", bytes);
+        Publish();
+        if (c.tamper) {
+            std::string changed = bytes;
+            changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x01);
+            std::ofstream(site / "addons/site_only.zip", std::ios::binary) << changed;
+        }
+        const std::size_t seen = Lines(server->AccessLog()).size();
+        auto r = Start(c.shots, "expect " + RowName(1) + " text=Site Only Pack\n", "",
+                       kInstallWalk + c.outcome);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        const auto requests = RequestsSince(seen);
+        EXPECT_NE(std::find(requests.begin(), requests.end(), "GET /addons/site_only.zip 200"),
+                  requests.end());
+        const fs::path out = shotsDir;
+        if (c.tamper) {
+            EXPECT_FALSE(fs::exists(installed));
+            EXPECT_TRUE(fs::exists(out / "damaged.png")) << out;
+            EXPECT_NE(r.output.find("arrived damaged"), std::string::npos) << r.output;
+        } else {
+            EXPECT_EQ(ReadText(installed), bytes);
+            EXPECT_TRUE(fs::exists(out / "installed.png")) << out;
+        }
+        // Neither a part nor a temporary file stays behind.
+        for (const auto& e : fs::recursive_directory_iterator(data)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_FALSE(name.ends_with(".part") || name.ends_with(".temp")) << e.path();
+        }
+    }
 }
 
 }  // namespace

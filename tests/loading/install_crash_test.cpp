@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,8 +23,11 @@
 #include "loading/stale_temp_files.h"
 #include "platform/files/desktop_file_system.h"
 #include "platform/files/desktop_paths.h"
+#include "platform/sha256.h"
 #include "platform/web/desktop_web_request.h"
+#include "platform/web/web_request.h"
 #include "support/fakes/fake_analytics.h"
+#include "support/nginx_fixture.h"
 
 extern char** environ;
 
@@ -36,6 +40,9 @@ constexpr int kKills = 50;
 
 constexpr const char* kAssetsVar = "ADDON_CRASH_ASSETS";
 constexpr const char* kDataVar = "ADDON_CRASH_DATA";
+// Set for a site download: the file's URL and SHA-256 (its size is kFileBytes).
+constexpr const char* kUrlVar = "ADDON_CRASH_URL";
+constexpr const char* kShaVar = "ADDON_CRASH_SHA256";
 constexpr int kReportFd = 3;
 
 void Report(const std::string& line) {
@@ -58,7 +65,14 @@ TEST(InstallCrashChild, DISABLED_InstallsUntilKilled) {
     platform::DesktopFileSystem fs;
     platform::DesktopWebRequestFactory requests(assets);
     fakes::FakeAnalytics analytics;
-    FileLoader loader(kKey, {&paths, &fs, &requests, &analytics});
+    FileSource source;
+    if (const char* url = std::getenv(kUrlVar)) {
+        // As the site loader: checked, and continued after a cut.
+        source.location = url;
+        source.expected = ExpectedFile{std::getenv(kShaVar), kFileBytes};
+        source.resumable = true;
+    }
+    FileLoader loader(kKey, {&paths, &fs, &requests, &analytics}, std::move(source));
     loader.SetIsOverwriteFile(true);
 
     Report("loading");
@@ -75,7 +89,8 @@ TEST(InstallCrashChild, DISABLED_InstallsUntilKilled) {
 
 class Child {
   public:
-    Child(const std::string& assets, const std::string& data, const std::string& logPath) {
+    Child(const std::string& assets, const std::string& data, const std::string& logPath,
+          const std::vector<std::string>& extraEnv = {}) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
         _read = fds[0];
@@ -90,6 +105,7 @@ class Child {
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
         env.push_back(std::string(kAssetsVar).append("=").append(assets));
         env.push_back(std::string(kDataVar).append("=").append(data));
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         std::vector<char*> envp;
         for (auto& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);
@@ -217,6 +233,111 @@ TEST(InstallCrash, KilledInstallLeavesNoPartialTarget) {
     EXPECT_GE(killedMidInstall, 1) << "no kill landed inside the install";
     std::printf("install %.3f s; %d of %d kills inside the install, %d left a .temp\n",
                 installSeconds, killedMidInstall, kKills, leftTemp);
+}
+
+// The same over a site download that continues after each kill: the target is absent, the
+// old copy or the whole new file, never a part, and a part a kill left is asked for with a
+// range on the next try.
+TEST(InstallCrash, KilledSiteDownloadResumesAndNeverLeavesAPartialTarget) {
+    if (!testing_support::NginxFixture::Installed()) {
+        GTEST_SKIP() << "nginx is not installed (scripts/install-deps installs it)";
+    }
+    TempDir root;
+    const std::string site = root / "site";
+    const std::string data = root / "data";
+    const std::string log = root / "child.log";
+    const std::string target = data + "/" + kKey;
+    const std::string bytes = RandomBytes(kFileBytes, 21);
+    const std::string oldBytes = RandomBytes(4096, 22);
+    WriteBytes(site + "/" + kKey, bytes);
+    std::filesystem::create_directories(data);
+    testing_support::NginxFixture nginx(site);
+    ASSERT_TRUE(nginx.Start()) << nginx.Problem();
+    platform::Sha256 hash;
+    hash.Update(bytes.data(), bytes.size());
+    const std::vector<std::string> env = {std::string(kUrlVar) + "=" + nginx.BaseUrl() + kKey,
+                                          std::string(kShaVar) + "=" + hash.HexDigest()};
+    auto childLog = [&] { return "child output:\n" + ReadBytes(log); };
+    auto ranges = [&] {
+        int n = 0;
+        const std::string text = ReadBytes(nginx.AccessLog().string());
+        for (std::size_t at = 0; (at = text.find("range=bytes=", at)) != std::string::npos; ++at) {
+            ++n;
+        }
+        return n;
+    };
+
+    double installSeconds = 0;
+    {
+        Child child(root / "assets", data, log, env);
+        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "clean 0") << childLog();
+        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "loading") << childLog();
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(child.ReadLine(std::chrono::seconds(30)), "result Success") << childLog();
+        installSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_EQ(child.Wait(), 0) << childLog();
+        ASSERT_TRUE(ReadBytes(target) == bytes);
+    }
+
+    std::mt19937 rng(std::random_device{}());
+    std::uniform_real_distribution<double> moment(0.0, installSeconds * 1.1);
+    int killedMidInstall = 0;
+    int partsLeft = 0;
+    bool partBefore = false;
+    for (int i = 0; i < kKills / 2; ++i) {
+        SCOPED_TRACE("kill " + std::to_string(i));
+        const bool hadOldCopy = i % 2 == 0;
+        if (hadOldCopy) {
+            WriteBytes(target, oldBytes);
+        } else {
+            std::filesystem::remove(target);
+        }
+        Child child(root / "assets", data, log, env);
+        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "clean 0") << childLog();
+        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "loading") << childLog();
+        std::this_thread::sleep_for(std::chrono::duration<double>(moment(rng)));
+        child.Kill();
+        if (WIFSIGNALED(child.Wait())) ++killedMidInstall;
+
+        if (std::filesystem::exists(target)) {
+            const std::string now = ReadBytes(target);
+            ASSERT_TRUE(now == bytes || (hadOldCopy && now == oldBytes))
+                << "a partial or wrong target after the kill";
+        } else {
+            ASSERT_FALSE(hadOldCopy) << "the old copy was lost";
+        }
+        // Only a part that holds bytes and has its ETag is continued with a range; a kill
+        // between the answer's headers and its first byte leaves an empty one.
+        bool partNow = false;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(data, ec)) {
+            if (e.path().extension() != ".part") continue;
+            std::error_code sizeError;
+            partNow |= std::filesystem::file_size(e.path(), sizeError) > 0 && !sizeError &&
+                       std::filesystem::exists(platform::ResumeTagPath(e.path().string()));
+        }
+        partsLeft += partNow;
+        partBefore = partNow;
+    }
+
+    // A last, undisturbed try completes whatever the kills left, continuing a part.
+    std::filesystem::remove(target);
+    const int rangesBefore = ranges();
+    {
+        Child child(root / "assets", data, log, env);
+        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "clean 0") << childLog();
+        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "loading") << childLog();
+        ASSERT_EQ(child.ReadLine(std::chrono::seconds(30)), "result Success") << childLog();
+        ASSERT_EQ(child.Wait(), 0) << childLog();
+    }
+    EXPECT_TRUE(ReadBytes(target) == bytes);
+    EXPECT_GE(killedMidInstall, 1) << "no kill landed inside the download";
+    if (partBefore) {
+        EXPECT_EQ(ranges(), rangesBefore + 1) << "the last kill's part was not continued";
+    }
+    std::printf("download %.3f s; %d of %d kills inside it, %d left a part, %d range requests\n",
+                installSeconds, killedMidInstall, kKills / 2, partsLeft, ranges());
 }
 
 }  // namespace

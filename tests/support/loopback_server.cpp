@@ -84,7 +84,7 @@ void LoopbackServer::AcceptLoop() {
     }
 }
 
-bool LoopbackServer::ReadRequestHead(int fd) {
+bool LoopbackServer::ReadRequestHead(int fd, std::string* out) {
     std::string head;
     char buf[1024];
     while (head.find("\r\n\r\n") == std::string::npos) {
@@ -94,6 +94,7 @@ bool LoopbackServer::ReadRequestHead(int fd) {
         if (n <= 0) return false;
         head.append(buf, static_cast<size_t>(n));
     }
+    if (out) *out = std::move(head);
     return true;
 }
 

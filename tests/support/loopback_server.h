@@ -26,8 +26,9 @@ class LoopbackServer {
     int Connections() const { return connections_.load(); }
 
     // Helpers for handlers.
-    // Reads up to the end of the request head; false when the peer went away.
-    bool ReadRequestHead(int fd);
+    // Reads up to the end of the request head (into `head` when given); false when the peer
+    // went away.
+    bool ReadRequestHead(int fd, std::string* head = nullptr);
     bool SendAll(int fd, const std::string& data);
     // Sleeps up to `ms`, waking early when the server stops. False when it stops.
     bool Pause(int ms);

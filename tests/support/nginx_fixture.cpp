@@ -96,15 +96,19 @@ bool NginxFixture::StartOnce() {
     {
         std::ofstream out(conf);
         out << "daemon off;\nmaster_process off;\nworker_processes 1;\n"
-            << "pid " << (dir / "nginx.pid").string() << ";\n"
+            // Run as root, a worker would drop to a user that cannot read the test's folders.
+            << (::geteuid() == 0 ? "user root;\n" : "") << "pid " << (dir / "nginx.pid").string()
+            << ";\n"
             << "error_log " << (dir / "error.log").string() << " warn;\n"
             << "events { worker_connections 64; }\n"
             << "http {\n"
             << "  types { application/json json; image/png png; image/jpeg jpg; "
                "application/zip zip; text/plain minisig; }\n"
             << "  default_type application/octet-stream;\n"
-            << "  log_format brief '$request_method $uri $status';\n"
-            << "  access_log " << (dir / "access.log").string() << " brief;\n";
+            << "  log_format brief '$request_method $uri $status range=$http_range "
+               "bytes=$body_bytes_sent';\n"
+            << "  access_log " << (dir / "access.log").string() << " brief;\n"
+            << "  sendfile on;\n";
         for (const char* kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
             out << "  " << kind << "_temp_path " << (dir / "temp" / kind).string() << ";\n";
         }

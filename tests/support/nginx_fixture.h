@@ -10,8 +10,8 @@
 namespace testing_support {
 
 // Debian's nginx serving `root` on a loopback port of its own, as a static site: real ETags,
-// Last-Modified, 304 answers and ranges. Its configuration, logs and temporary files lie in a
-// temporary folder of the fixture's own; the port is one the system handed out as free, so two
+// Last-Modified, 304 answers, ranges and If-Range. Its configuration, logs and temporary files lie
+// in a temporary folder of the fixture's own; the port is one the system handed out as free, so two
 // runs at once never share one. Stopped when the fixture goes.
 class NginxFixture {
   public:
@@ -29,7 +29,8 @@ class NginxFixture {
     int Port() const { return port_; }
     // "http://127.0.0.1:<port>/"
     std::string BaseUrl() const;
-    // One line per request, "<method> <path> <status>".
+    // One line per request, "<method> <path> <status> range=<Range header or -> bytes=<body
+    // bytes sent>".
     std::filesystem::path AccessLog() const;
     const std::string& Problem() const { return problem_; }
 

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 
 #include "engine/errors.h"
@@ -70,14 +69,18 @@ void CurlRequest::Run() {
     Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
     Curl().multi_remove_handle(multi_, easy);
     Curl().easy_cleanup(easy);
-    SetResponseHeaders(std::move(headers_));
+    // An answer without a body still says what the file is now: nothing of the old part
+    // stays unless the server continued it.
+    if (!bodyStarted_ && result == CURLE_OK && code < 400) BeginBody(code);
 
     if (AbortRequested()) {
         FinishAborted();
+    } else if (rangeRefused_) {
+        Finish(WebRequestState::DataProcessingError, code, kRangeNotContinued);
     } else if ((result == CURLE_WRITE_ERROR && tooLarge_) || result == CURLE_FILESIZE_EXCEEDED) {
         Finish(WebRequestState::DataProcessingError, code, TooLargeFailure());
-    } else if (result == CURLE_WRITE_ERROR && writeErrno_ != 0) {
-        Finish(WebRequestState::DataProcessingError, 0, WriteFailure(writeErrno_));
+    } else if (!writeFailure_.empty()) {
+        Finish(WebRequestState::DataProcessingError, 0, writeFailure_);
     } else if (result != CURLE_OK) {
         // An incomplete response is no response: its status line says nothing of the body.
         Finish(WebRequestState::ConnectionError, 0, CurlErrorText(result));
@@ -108,12 +111,21 @@ void CurlRequest::Configure(CURL* easy) {
     for (const auto& [name, value] : RequestHeaders()) {
         headerList_ = Curl().slist_append(headerList_, (name + ": " + value).c_str());
     }
+    if (ResumeOffset() > 0) {
+        const std::string range = std::to_string(ResumeOffset()) + "-";
+        Curl().easy_setopt(easy, CURLOPT_RANGE, range.c_str());  // copied by libcurl
+        if (!IfRange().empty()) {
+            headerList_ = Curl().slist_append(headerList_, ("If-Range: " + IfRange()).c_str());
+        }
+    }
     if (headerList_) Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headerList_);
     if (MaxBodyBytes() > 0) {
         // Refused before the body when the server says its size; counted below otherwise.
         Curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                            static_cast<curl_off_t>(MaxBodyBytes()));
     }
+    // Fewer, larger writes: a large file arrives at loopback speed.
+    Curl().easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
     Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlRequest::OnHeader);
     Curl().easy_setopt(easy, CURLOPT_HEADERDATA, this);
     Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlRequest::OnWrite);
@@ -136,15 +148,14 @@ size_t CurlRequest::OnWrite(char* data, size_t size, size_t count, void* self) {
         request->tooLarge_ = true;
         return 0;
     }
-    size_t done = 0;
-    while (done < total) {
-        ssize_t n = ::write(request->SinkFd(), data + done, total - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            request->writeErrno_ = errno;
-            return 0;
-        }
-        done += static_cast<size_t>(n);
+    if (!request->bodyStarted_) {
+        request->bodyStarted_ = true;
+        if (!request->BeginBody(code)) return 0;
+    }
+    std::string failure = request->WriteBody(data, total);
+    if (!failure.empty()) {
+        request->writeFailure_ = std::move(failure);
+        return 0;
     }
     return total;
 }
@@ -152,28 +163,41 @@ size_t CurlRequest::OnWrite(char* data, size_t size, size_t count, void* self) {
 size_t CurlRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
     auto* request = static_cast<CurlRequest*>(self);
     const size_t total = size * count;
-    std::string line(data, total);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (line.rfind("HTTP/", 0) == 0) {
-        request->headers_.clear();
-        return total;
-    }
-    const std::size_t colon = line.find(':');
-    if (colon == std::string::npos) return total;
-    std::string name = line.substr(0, colon);
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::size_t start = colon + 1;
-    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
-    request->headers_.emplace_back(std::move(name), line.substr(start));
+    request->AddHeaderLine(std::string(data, total));
     return total;
+}
+
+bool CurlRequest::BeginBody(long code) {
+    bool continues = false;
+    if (code == 206 && ResumeOffset() > 0) {
+        // "bytes <first>-<last>/<size>": only a part that starts where the file ends fits.
+        const std::string range = ResponseHeader("Content-Range");
+        const std::string expected = "bytes " + std::to_string(ResumeOffset()) + "-";
+        const std::string etag = ResponseHeader("ETag");
+        if (range.rfind(expected, 0) != 0 || (!IfRange().empty() && etag != IfRange())) {
+            rangeRefused_ = true;
+            return false;
+        }
+        continues = true;
+    }
+    RecordResumeTag(ResponseHeader("ETag"));
+    if (!StartBody(continues)) {
+        writeFailure_ = WriteFailure(errno);
+        return false;
+    }
+    return true;
 }
 
 int CurlRequest::OnProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t,
                             curl_off_t) {
     auto* request = static_cast<CurlRequest*>(self);
-    if (dltotal > 0) {
-        request->SetProgress(static_cast<float>(std::min(dlnow, dltotal)) /
-                             static_cast<float>(dltotal));
+    if (dltotal > 0 && request->bodyStarted_) {
+        // Of the whole file: a continued download starts where the first part ended.
+        const auto offset = static_cast<curl_off_t>(request->BodyOffset());
+        const curl_off_t whole = offset + dltotal;
+        request->SetBytesExpected(static_cast<std::uint64_t>(whole));
+        request->SetProgress(static_cast<float>(offset + std::min(dlnow, dltotal)) /
+                             static_cast<float>(whole));
     }
     return request->AbortRequested() ? 1 : 0;
 }

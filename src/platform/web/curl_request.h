@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/web/desktop_web_request.h"
 #include "platform/web/request_base.h"
@@ -25,17 +23,20 @@ class CurlRequest : public RequestBase {
     void Configure(CURL* easy);
     static size_t OnWrite(char* data, size_t size, size_t count, void* self);
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
+    // Before the first byte of a body: where it goes. False when a partial answer does not
+    // continue the file (another start, or another ETag than the first part's).
+    bool BeginBody(long code);
     static int OnProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t);
 
     WebRequestOptions options_;
     CURLM* multi_ = nullptr;
     CURL* easy_ = nullptr;
-    int writeErrno_ = 0;
+    std::string writeFailure_;
+    bool bodyStarted_ = false;
+    bool rangeRefused_ = false;
     curl_slist* headerList_ = nullptr;
     std::int64_t bodyBytes_ = 0;
     bool tooLarge_ = false;
-    // The headers of the response being received; a redirect's next response starts anew.
-    std::vector<std::pair<std::string, std::string>> headers_;
 };
 
 }  // namespace platform::detail

@@ -96,6 +96,12 @@ void LocalFileRequest::Copy(int src, std::uint64_t size, std::optional<std::uint
         }
         return;
     }
+    // A local copy always starts from zero: it is quick, and there is no ETag to trust.
+    if (!StartBody(false)) {
+        Finish(WebRequestState::DataProcessingError, 0, WriteFailure(errno));
+        return;
+    }
+    SetBytesExpected(size);
     ::posix_fadvise(src, static_cast<off_t>(from.value_or(0)), 0, POSIX_FADV_SEQUENTIAL);
     // A range stops at its length; a whole file is copied to its end, however long it is now.
     off_t offset = static_cast<off_t>(from.value_or(0));
@@ -116,7 +122,8 @@ void LocalFileRequest::Copy(int src, std::uint64_t size, std::optional<std::uint
             return;
         }
     }
-    bool kernelCopy = true;
+    // The kernel's copy never shows the bytes; a hashed copy goes through memory.
+    bool kernelCopy = !HasSinkHash();
     bool aborted = false;
     std::string failure;
     std::unique_ptr<char[]> buffer;
@@ -140,6 +147,7 @@ void LocalFileRequest::Copy(int src, std::uint64_t size, std::optional<std::uint
                 failure = WriteOrReadFailure(errno);
                 break;
             }
+            CountBytesInFile(static_cast<std::uint64_t>(n));
         } else {
             if (!buffer) buffer.reset(new char[chunk_]);
             n = from ? ::pread(src, buffer.get(), step(), offset)
@@ -150,7 +158,7 @@ void LocalFileRequest::Copy(int src, std::uint64_t size, std::optional<std::uint
                 failure = std::string("Failed to receive data: ") + std::strerror(errno);
                 break;
             }
-            failure = WriteAll(dst, buffer.get(), static_cast<std::size_t>(n));
+            failure = WriteBody(buffer.get(), static_cast<std::size_t>(n));
             if (!failure.empty()) break;
         }
         if (n == 0) break;
@@ -172,17 +180,6 @@ void LocalFileRequest::Copy(int src, std::uint64_t size, std::optional<std::uint
     } else {
         Finish(WebRequestState::Success, 200, "");
     }
-}
-
-std::string LocalFileRequest::WriteAll(int dst, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(dst, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return WriteFailure(errno);
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return "";
 }
 
 std::string LocalFileRequest::WriteOrReadFailure(int err) const {

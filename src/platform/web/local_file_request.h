@@ -20,8 +20,6 @@ class LocalFileRequest : public RequestBase {
     void Run() override;
     // `size` bytes from `from` when given, else the whole file from its start.
     void Copy(int src, std::uint64_t size, std::optional<std::uint64_t> from);
-    // "" when everything was written, else the failure text.
-    std::string WriteAll(int dst, const char* data, std::size_t size);
     // copy_file_range does not say which side failed.
     std::string WriteOrReadFailure(int err) const;
 

@@ -7,6 +7,8 @@
 
 namespace platform {
 
+class Sha256;
+
 enum class WebRequestState {
     InProgress,
     Success,
@@ -43,6 +45,17 @@ class WebRequest {
     // Set before Send: a body above this many bytes ends the transfer with a
     // DataProcessingError ("The response is larger than N bytes"); 0 is no limit.
     virtual void SetMaxBodyBytes(std::int64_t maxBytes) { (void)maxBytes; }
+    // Continues the file at `path`, kept from an earlier cut transfer, with the ETag of its
+    // first part stored beside it in ResumeTagPath(path): asks only for the rest (a range
+    // request guarded by If-Range with that ETag) and appends a partial answer that continues
+    // the file. Any other answer with a body starts the file again from zero; without a
+    // stored ETag it starts from zero too. The ETag of the answer is stored as soon as its
+    // headers arrive, and the file is kept when the transfer is aborted. A request that
+    // cannot ask for a range starts from zero.
+    virtual void SetResumingFileSink(const std::string& path) { SetFileSink(path, false); }
+    // Every byte written into the sink is fed to `hash` as it is written, on the transfer's
+    // thread (read it only once the transfer has ended). A restart from zero resets it.
+    virtual void SetSinkHash(std::shared_ptr<Sha256> hash) { (void)hash; }
     // Starts the transfer. Only once per request.
     virtual void Send() = 0;
     // Set before Send: called once when the transfer has ended (State() already shows it), on
@@ -57,14 +70,25 @@ class WebRequest {
     virtual std::string Error() const = 0;
     // 0 when no response was received.
     virtual std::int64_t ResponseCode() const = 0;
-    // Once ended: a header of the final response (name in any case), empty when absent.
+    // The value of the last response's header `name` (any case), "" when it had none.
     virtual std::string ResponseHeader(const std::string& name) const {
         (void)name;
         return {};
     }
+    // Where in the sink file the body began: the resume offset after a partial answer, else 0.
+    virtual std::uint64_t BodyOffset() const { return 0; }
+    // Bytes in the sink file so far (what it held before included) and the whole file's
+    // size once the answer has told it (else 0).
+    virtual std::uint64_t BytesInFile() const { return 0; }
+    virtual std::uint64_t BytesExpected() const { return 0; }
     // Stops the transfer; it then ends with "Request aborted". No effect once it has ended.
     virtual void Abort() = 0;
 };
+
+// Where a resumable sink at `path` keeps the ETag of what it holds.
+inline std::string ResumeTagPath(const std::string& path) {
+    return path + ".etag";
+}
 
 // Creates requests, so tests can put scripted ones in place of real ones.
 class WebRequestFactory {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/errors.h"
+#include "platform/sha256.h"
 #include "support/fakes/fake_file_system.h"
 
 namespace fakes {
@@ -47,6 +48,11 @@ class FakeWebRequest : public platform::WebRequest {
         record_->removeFileOnAbort = removeFileOnAbort;
     }
 
+    // The body arrives whole, so the hash sees it at once.
+    void SetSinkHash(std::shared_ptr<platform::Sha256> hash) override { hash_ = std::move(hash); }
+    std::uint64_t BytesInFile() const override { return written_; }
+    std::uint64_t BytesExpected() const override { return record_->response.body.size(); }
+
     void Send() override {
         if (record_->sent) throw engine::ArgumentError("The request was already sent");
         record_->sent = true;
@@ -65,7 +71,11 @@ class FakeWebRequest : public platform::WebRequest {
         Finish(r.state, r.responseCode, r.error);
         if (r.state == WebRequestState::Success) {
             progress_ = 1.0f;
-            if (!record_->sinkPath.empty()) Write(record_->sinkPath, r.body);
+            if (!record_->sinkPath.empty()) {
+                Write(record_->sinkPath, r.body);
+                written_ = r.body.size();
+                if (hash_) hash_->Update(r.body.data(), r.body.size());
+            }
         }
         return state_;
     }
@@ -108,6 +118,8 @@ class FakeWebRequest : public platform::WebRequest {
     }
 
     std::shared_ptr<FakeWebRequestRecord> record_;
+    std::shared_ptr<platform::Sha256> hash_;
+    mutable std::uint64_t written_ = 0;
     FakeFileSystem* fs_;
     mutable bool finished_ = false;
     mutable WebRequestState state_ = WebRequestState::InProgress;
