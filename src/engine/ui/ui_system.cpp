@@ -138,10 +138,10 @@ UiSystem::UiSystem(Engine& engine, Renderer* renderer)
         if (!token.expired()) ProcessInput();
     });
     engine.AddSystem(Phase::Layout, [this, token] {
-        if (!token.expired()) Layout();
+        if (!token.expired()) LayoutIfChanged();
     });
     engine.AddSystem(Phase::Render, [this, token] {
-        if (!token.expired()) Render();
+        if (!token.expired()) RenderIfChanged();
     });
     engine.AddWakeSource(
         [this, token] { return token.expired() ? Engine::kNever : SecondsUntilNeeded(); });
@@ -191,15 +191,46 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
 }
 
 double UiSystem::SecondsUntilNeeded() const {
-    if (input_.NeedsFrame() || drewLastFrame_ || forceDraw_) return 0;
-    if (laidOutStructure_ != engine_->GetScene().StructureVersion() ||
-        laidOutMarks_ != LayoutMarkCount()) {
-        return 0;
-    }
+    if (input_.NeedsFrame() || drewLastFrame_ || !Unchanged()) return 0;
     return Engine::kNever;
 }
 
+UiSystem::RingState UiSystem::CurrentRing() const {
+    Button* focused = focus_.RingRequested() ? focus_.Focused() : nullptr;
+    return {focused, focused && focused->IsInteractable()};
+}
+
+bool UiSystem::Unchanged() const {
+    // Without a renderer nothing is drawn, so a redraw asks for nothing.
+    return (!forceDraw_ || !renderer_) &&
+           laidOutStructure_ == engine_->GetScene().StructureVersion() &&
+           laidOutMarks_ == LayoutMarkCount() && laidOutDraws_ == DrawChangeCount() &&
+           laidOutSize_ == screen_.Size() && laidOutRing_ == CurrentRing() &&
+           (!renderer_ || renderer_->OutputSize() == shownSize_);
+}
+
+void UiSystem::LayoutIfChanged() {
+    FollowRenderer();
+    skipped_ = Unchanged();
+    if (!skipped_) return Layout();
+    // The same graphics are on screen as after the last pass.
+    const std::int64_t frame = engine_->FrameCount();
+    for (const Item& item : items_) {
+        if (item.draw && item.alpha > 0.0f) item.graphic->MarkShown(frame);
+    }
+}
+
+void UiSystem::RenderIfChanged() {
+    // A layout since the last render (a hit test's) may have seen changes not drawn yet.
+    if (skipped_ && renderedPass_ == layoutPasses_ && Unchanged()) {
+        drewLastFrame_ = false;
+        return;
+    }
+    Render();
+}
+
 void UiSystem::Layout() {
+    ++layoutPasses_;
     FollowRenderer();
     RectTransform::PassScope pass;
     items_.clear();
@@ -216,6 +247,9 @@ void UiSystem::Layout() {
     }
     laidOutStructure_ = engine_->GetScene().StructureVersion();
     laidOutMarks_ = LayoutMarkCount();
+    laidOutDraws_ = DrawChangeCount();
+    laidOutSize_ = size;
+    laidOutRing_ = CurrentRing();
 }
 
 void UiSystem::Walk(SceneObject& o, RectTransform& rt, const glm::mat4& parentToScreen,
@@ -293,6 +327,7 @@ void UiSystem::Walk(SceneObject& o, RectTransform& rt, const glm::mat4& parentTo
 
 void UiSystem::Render() {
     drewLastFrame_ = false;
+    renderedPass_ = layoutPasses_;
     if (!renderer_) return;
     Recorder recorder(*this, *renderer_);
     recordedCount_ = 0;
