@@ -206,7 +206,7 @@ bool UiSystem::Unchanged() const {
            laidOutStructure_ == engine_->GetScene().StructureVersion() &&
            laidOutMarks_ == LayoutMarkCount() && laidOutDraws_ == DrawChangeCount() &&
            laidOutSize_ == screen_.Size() && laidOutRing_ == CurrentRing() &&
-           (!renderer_ || renderer_->OutputSize() == shownSize_);
+           laidOutRenderer_ == renderer_ && (!renderer_ || renderer_->OutputSize() == shownSize_);
 }
 
 void UiSystem::LayoutIfChanged() {
@@ -250,6 +250,7 @@ void UiSystem::Layout() {
     laidOutDraws_ = DrawChangeCount();
     laidOutSize_ = size;
     laidOutRing_ = CurrentRing();
+    laidOutRenderer_ = renderer_;  // texts measure through it
 }
 
 void UiSystem::Walk(SceneObject& o, RectTransform& rt, const glm::mat4& parentToScreen,

@@ -196,6 +196,7 @@ class UiSystem {
     std::uint64_t laidOutDraws_ = ~std::uint64_t{0};
     glm::vec2 laidOutSize_{-1.0f};
     RingState laidOutRing_;
+    const Renderer* laidOutRenderer_ = nullptr;
     bool skipped_ = false;
     std::uint64_t layoutPasses_ = 0;
     std::uint64_t renderedPass_ = ~std::uint64_t{0};
