@@ -62,6 +62,13 @@ measure() {  # name, command...: "% of a core, wake-ups a second" over the span
     awk -v a="$a" -v b="$b" -v wa="$wa" -v wb="$wb" -v s="$span" \
         'BEGIN {printf "%.3f %.1f\n", (b - a) / s * 100, (wb - wa) / s}' >>"$work/$name"
 }
+# The round's runs, not the X server, which is a child of this script too.
+wait_runs() {
+    local p
+    for p in $(jobs -p); do
+        [[ $p == "$xvfb_pid" ]] || wait "$p" || true
+    done
+}
 summary() {  # name, column: median (min - max)
     sort -n -k"$2" "$work/$1" | awk -v c="$2" '{v[NR] = $c} END {
         printf "%s (%s - %s)", v[int((NR + 1) / 2)], v[1], v[NR]}'
@@ -86,7 +93,7 @@ round() {  # suffix, extra app args...
 for ((i = 0; i < runs; i++)); do
     round headless --headless
     SDL_VIDEODRIVER=dummy measure probe-headless "$work/probe" "$total" &
-    wait
+    wait_runs
 done
 names+=(probe-headless)
 for page in start-menu list; do for ads in on off none; do names+=("$page-$ads-headless"); done; done
@@ -99,7 +106,7 @@ if [[ $window == 1 ]]; then
     for ((i = 0; i < runs; i++)); do
         round window --window 540x960
         measure probe-window "$work/probe" "$total" &
-        wait
+        wait_runs
     done
     names+=(probe-window)
     for page in start-menu list; do for ads in on off none; do names+=("$page-$ads-window"); done; done

@@ -13,6 +13,10 @@ class Clock {
     virtual bool Sleeps() const { return true; }
     // Called as each frame begins, before the frame reads the time.
     virtual void BeginFrame() {}
+    // The wall clock behind Now() (the same clock unless Now() is stepped).
+    virtual double RealNow() const { return Now(); }
+    // The loop slept this long with nothing to run.
+    virtual void Slept(double) {}
 };
 
 class MonotonicClock : public Clock {
@@ -31,6 +35,9 @@ class FixedStepClock : public Clock {
     double Now() const override { return now_; }
     void SleepFor(double seconds) override { real_.SleepFor(seconds); }
     void BeginFrame() override;
+    double RealNow() const override { return real_.Now() - origin_; }
+    // An idle stretch passes as it did: the next frame is not held to one step after it.
+    void Slept(double seconds) override { now_ += seconds; }
     double Step() const { return step_; }
 
   private:

@@ -107,12 +107,11 @@ void Engine::Wake() {
 double Engine::SecondsUntilNextFrame() const {
     if (quit_ || frameRequested_ || dispatcher_.PendingCount() > 0 || scene_.NeedsFrame()) return 0;
     double seconds = kNever;
-    // Game time moves only while the scale is above 0, and a frame advances it by at most
-    // the clamp: wake at least that often so game time keeps pace with real time.
+    // Game time moves only while the scale is above 0. The loop sleeps right up to the due:
+    // the next frame's game time takes in the whole sleep (see RunFrame).
     const auto gameDue = [&](double due) {
         if (timeScale_ <= 0 || due == kNever) return;
-        const double wait = std::max(0.0, (due - gameTime_) / timeScale_);
-        seconds = std::min(seconds, std::min(wait, maxDelta_));
+        seconds = std::min(seconds, std::max(0.0, (due - gameTime_) / timeScale_));
     };
     const Scheduler::NextDue waits = scheduler_.Next();
     if (waits.everyFrame) return 0;
@@ -164,8 +163,10 @@ void Engine::WaitForFrameRate(double seconds) {
 bool Engine::WaitIdle(double seconds) {
     if (seconds <= 0 || !clock_->Sleeps()) return true;
     ++idleWaits_;
-    if (idleWait_) return idleWait_(seconds);
-    return WaitForWake(seconds);
+    const double before = clock_->RealNow();
+    const bool woken = idleWait_ ? idleWait_(seconds) : WaitForWake(seconds);
+    clock_->Slept(std::max(0.0, std::min(seconds, clock_->RealNow() - before)));
+    return woken;
 }
 
 void Engine::RunSystems(Phase phase) {
@@ -221,9 +222,15 @@ void Engine::RunFrame() {
     const double real = std::max(0.0, now - lastReal_);
     lastReal_ = now;
     realTime_ = now - startReal_;
+    // The clamp keeps a stall (a slow frame, a stopped process) from jumping game time; a
+    // stretch the last frame said had nothing to run is no stall, up to the due it named.
+    // What of it is beyond the clamped delta moves game time without showing in the delta:
+    // nothing ran through it.
     unscaledDeltaTime_ = std::min(real, maxDelta_);
+    const double idle = std::max(0.0, std::min(real, idleAllowance_) - unscaledDeltaTime_);
+    idleAllowance_ = 0;
     deltaTime_ = unscaledDeltaTime_ * timeScale_;
-    gameTime_ += deltaTime_;
+    gameTime_ += deltaTime_ + idle * timeScale_;
 
     RunSystems(Phase::Input);
     scene_.RunFirstFrames();
@@ -240,6 +247,7 @@ void Engine::RunFrame() {
     RunSystems(Phase::Layout);
     RunSystems(Phase::Render);
     scene_.RunDestruction();
+    idleAllowance_ = SecondsUntilNextFrame();
 }
 
 void Engine::Run(std::int64_t maxFrames, double maxSeconds) {

@@ -75,8 +75,8 @@ class Engine {
     // kNever: not by itself). Called after each frame.
     void AddWakeSource(std::function<double()> source);
     // Seconds of real time until the next frame is needed (0: at once; kNever: only on an
-    // event). Game-time dues count at most the clamp of one frame away, so game time keeps
-    // pace with real time while something waits on it.
+    // event): the nearest due, game-time ones included (the frame after a sleep moves game
+    // time by the whole sleep, so one wake ends a game-time wait of any length).
     double SecondsUntilNextFrame() const;
     // Any thread: run the next frame (and end the loop's wait).
     void RequestFrame();
@@ -144,6 +144,8 @@ class Engine {
     double unscaledDeltaTime_ = 0;
     double timeScale_ = 1;
     double maxDelta_ = 1.0 / 3.0;
+    // Real seconds after the last frame that had nothing to run (its SecondsUntilNextFrame).
+    double idleAllowance_ = 0;
     std::int64_t frame_ = 0;
     int targetFrameRate_ = 60;
     bool quit_ = false;

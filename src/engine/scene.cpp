@@ -10,6 +10,19 @@
 
 namespace engine {
 
+namespace {
+// Main thread only, as every scene change is.
+std::uint64_t g_drawChanges = 0;
+}  // namespace
+
+void MarkDrawChanged() {
+    ++g_drawChanges;
+}
+
+std::uint64_t DrawChangeCount() {
+    return g_drawChanges;
+}
+
 // ---- Component ----
 
 Scene& Component::GetScene() const {
@@ -199,10 +212,10 @@ glm::vec3 SceneObject::WorldPosition() const {
 
 void SceneObject::SetWorldPosition(const glm::vec3& p) {
     if (!parent_) {
-        localPosition_ = p;
+        SetLocalPosition(p);
         return;
     }
-    localPosition_ = glm::vec3(glm::inverse(parent_->WorldMatrix()) * glm::vec4(p, 1.0f));
+    SetLocalPosition(glm::vec3(glm::inverse(parent_->WorldMatrix()) * glm::vec4(p, 1.0f)));
 }
 
 glm::quat SceneObject::WorldRotation() const {
@@ -220,7 +233,7 @@ glm::vec3 SceneObject::Up() const {
 }
 
 void SceneObject::TranslateLocal(const glm::vec3& delta) {
-    localPosition_ += localRotation_ * delta;
+    SetLocalPosition(localPosition_ + localRotation_ * delta);
 }
 
 Component& SceneObject::AddComponent(std::shared_ptr<Component> component, HookFlags hooks) {

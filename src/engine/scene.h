@@ -16,6 +16,20 @@
 
 namespace engine {
 
+// Counts changes to how the scene looks that leave its structure alone (a transform, a
+// graphic's look, a canvas setting); setters count only real changes. The interface layer
+// lays out and draws again only after one of these, a structure change or a layout mark.
+void MarkDrawChanged();
+std::uint64_t DrawChangeCount();
+
+// Assigns and counts a drawing change when the value really changes.
+template <class T>
+void SetDrawValue(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    MarkDrawChanged();
+}
+
 class Scene;
 class SceneObject;
 class Component;
@@ -178,11 +192,11 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
 
     // Transform (the full 3D one; interface objects add a RectTransform on top).
     const glm::vec3& LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p) { SetDrawValue(localPosition_, p); }
     const glm::quat& LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = q; }
+    void SetLocalRotation(const glm::quat& q) { SetDrawValue(localRotation_, q); }
     const glm::vec3& LocalScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalScale(const glm::vec3& s) { SetDrawValue(localScale_, s); }
     glm::mat4 LocalMatrix() const;
     glm::mat4 WorldMatrix() const;
     glm::vec3 WorldPosition() const;

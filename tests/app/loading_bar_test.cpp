@@ -375,15 +375,19 @@ TEST_F(LoadingBarTest, WhileItRunsEveryFrameIsAskedFor) {
     bool done = false;
     bar.StartLoading([&] { done = true; }).Forget();
     dt = 1.0 / 60;
-    int frames = 0;
+    int frames = 0, waited = 0;
     while (!done && frames < 200) {
-        // The pause at the drawn percent is a game-time wait: due within a frame's clamp.
-        ASSERT_LE(Eng().SecondsUntilNextFrame(), 0.3 + 1e-9) << "frame " << frames;
-        Frame(std::max(Eng().SecondsUntilNextFrame(), dt));
+        // The pause at the drawn percent is a game-time wait: due at its end, 0.3 s.
+        const double wait = Eng().SecondsUntilNextFrame();
+        ASSERT_LE(wait, 0.3 + 1e-6) << "frame " << frames;
+        if (wait > 0) ++waited;
+        Frame(std::max(wait, dt));
         ++frames;
     }
     EXPECT_TRUE(done);
-    EXPECT_GE(frames, 55) << "one second of steps at 60 frames a second";
+    EXPECT_EQ(waited, 1) << "only the pause lets the loop sleep";
+    // The frame after the pause moves the bar by the pause's length (0.3 s of 1 s).
+    EXPECT_GE(frames, 40) << "the rest of the second in steps at 60 frames a second";
 }
 
 }  // namespace

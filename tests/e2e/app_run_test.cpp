@@ -840,8 +840,9 @@ long LogNumberAfter(const std::string& log, const std::string& what) {
 }
 
 // With the stand-in networks as shipped and consent settled, an unchanged page runs no frames
-// of its own: what is left are the sparse wake-ups of game-time waits (the ad timers), far
-// from the 60 a second the consent requester, the banner fitter and the native views cost.
+// of its own: the loop sleeps until the next due (none on these pages) or the end of the run.
+// The loop's own counts (frames, idle waits: each wait ends in one wake-up) are read from the
+// log at the script's end and at the loop's end.
 TEST_F(AppRun, AnUnchangedPageWithTheAdsSleeps) {
     struct Case {
         const char* name;
@@ -864,14 +865,25 @@ TEST_F(AppRun, AnUnchangedPageWithTheAdsSleeps) {
         ASSERT_EQ(r.output.find("script failed"), std::string::npos) << r.output;
         const long ended = LogNumberAfter(r.output, "script ended at frame ");
         const long total = LogNumberAfter(r.output, "frame loop: ");
+        const long waitsAtEnd =
+            LogNumberAfter(r.output, "script ended at frame " + std::to_string(ended) + ", ");
+        const auto loopLine = r.output.find("frame loop: ");
+        ASSERT_NE(loopLine, std::string::npos) << r.output;
+        const long waits = LogNumberAfter(r.output.substr(loopLine), "frames, ");
         ASSERT_GT(ended, 0) << r.output;
         ASSERT_GE(total, ended) << r.output;
+        ASSERT_GE(waitsAtEnd, 0) << r.output;
+        ASSERT_GE(waits, waitsAtEnd) << r.output;
         double idle =
             LogSecondsAt(r.output, "frame loop: ") - LogSecondsAt(r.output, "script ended at");
         if (idle < 0) idle += 24 * 3600;  // the run crossed midnight
         ASSERT_GT(idle, 3.0) << "too little of the run was left idle: " << r.output;
-        EXPECT_LT(static_cast<double>(total - ended) / idle, 8.0)
-            << (total - ended) << " frames in " << idle << " idle seconds";
+        const long wakes = waits - waitsAtEnd;
+        EXPECT_LE(static_cast<double>(wakes) / idle, 2.0)
+            << wakes << " wake-ups in " << idle << " idle seconds";
+        // One frame after the script's last drawn one settles; every other follows a wake
+        // (the last one ends the run).
+        EXPECT_LE(total - ended, wakes + 1) << (total - ended) << " frames, " << wakes << " wakes";
     }
 }
 

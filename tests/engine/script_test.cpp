@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/log.h"
@@ -113,6 +117,29 @@ TEST_F(ScriptTest, CustomVerbsRunWithTheirArguments) {
 }  // namespace
 
 namespace {
+
+// A script is not done while its last command still waits: it keeps asking for frames, so an
+// idle loop does not sleep through the wait.
+TEST_F(ScriptTest, ALastCommandThatWaitsKeepsTheScriptRunning) {
+    auto& late = eng.GetScene().CreateObject("Late");
+    late.SetActive(false);
+    // Each stays installed in the engine until the end.
+    std::vector<std::unique_ptr<ScriptRunner>> runners;
+    for (const char* last : {"wait 0.5", "frames 5", "waitfor 1 Late visible"}) {
+        SCOPED_TRACE(last);
+        late.SetActive(false);
+        auto& runner = *runners.emplace_back(std::make_unique<ScriptRunner>(eng, driver, "/tmp"));
+        runner.LoadText(std::string(last) + "\n");
+        runner.Install();
+        Frames(2);
+        EXPECT_FALSE(runner.Finished());
+        EXPECT_EQ(eng.SecondsUntilNextFrame(), 0) << "the wait asks for frames";
+        late.SetActive(true);
+        Frames(40);
+        EXPECT_TRUE(runner.Finished());
+        EXPECT_FALSE(runner.Failed()) << runner.Failure();
+    }
+}
 
 TEST_F(ScriptTest, WaitForHoldsUntilTheConditionOrFailsAtTheDeadline) {
     auto& late = eng.GetScene().CreateObject("Late");

@@ -2,8 +2,15 @@
 
 #include <SDL2/SDL.h>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstdint>
 
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_system.h"
@@ -192,6 +199,56 @@ void SdlEvents::Handle(const SDL_Event& e, Engine* engine) {
     }
 }
 
+namespace {
+
+int g_wakeFd = -1;
+struct sigaction g_previous[2];
+constexpr int kQuitSignals[2] = {SIGINT, SIGTERM};
+
+void WriteWake(int fd) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto n = ::write(fd, &one, sizeof one);  // async-signal-safe
+}
+
+// SDL's own handler (it queues the quit for the next pump) runs first; then the sleeping
+// loop is woken, whichever thread the signal landed on.
+void OnQuitSignal(int sig) {
+    const int saved = errno;
+    for (int i = 0; i < 2; ++i) {
+        if (kQuitSignals[i] != sig) continue;
+        const auto& prev = g_previous[i];
+        if ((prev.sa_flags & SA_SIGINFO) == 0 && prev.sa_handler != SIG_DFL &&
+            prev.sa_handler != SIG_IGN) {
+            prev.sa_handler(sig);
+        }
+    }
+    if (g_wakeFd >= 0) WriteWake(g_wakeFd);
+    errno = saved;
+}
+
+// One per process, never closed: a late signal must not write into a reused descriptor.
+int HeadlessWakeFd() {
+    if (g_wakeFd >= 0) return g_wakeFd;
+    g_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    for (int i = 0; i < 2; ++i) {
+        struct sigaction now {};
+        sigaction(kQuitSignals[i], nullptr, &now);
+        // Left alone when nobody handles it (the default ends the process anyway).
+        if ((now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler == SIG_DFL ||
+            now.sa_handler == SIG_IGN || now.sa_handler == OnQuitSignal) {
+            continue;
+        }
+        g_previous[i] = now;
+        struct sigaction ours {};
+        ours.sa_handler = OnQuitSignal;
+        sigemptyset(&ours.sa_mask);
+        sigaction(kQuitSignals[i], &ours, nullptr);
+    }
+    return g_wakeFd;
+}
+
+}  // namespace
+
 void AddSdlEventsSystem(Engine& engine, SdlEvents& events) {
     engine.AddSystem(Phase::Events, [&events, &engine] { events.Poll(&engine); });
     static const Uint32 wakeEvent = SDL_RegisterEvents(1);
@@ -209,15 +266,27 @@ void AddSdlEventsSystem(Engine& engine, SdlEvents& events) {
             },
             wake);
     } else {
-        // Without a window SDL's own wait polls every millisecond: wait on the engine, and
-        // look at SDL's queue (a quit request) every quarter second.
+        // Without a window SDL's own wait polls every millisecond: block on a wake of our own
+        // instead, which posts, RequestFrame and the quit signals write to.
+        const int fd = HeadlessWakeFd();
+        // The frame about to run sees whatever woke the loop so far: those wakes are spent.
+        engine.AddSystem(Phase::Events, [fd] {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto n = ::read(fd, &count, sizeof count);
+        });
         engine.SetIdleWait(
-            [&engine](double seconds) {
-                const bool woken = engine.WaitForWake(std::min(seconds, 0.25));
-                SDL_PumpEvents();
-                return woken || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+            [fd](double seconds) {
+                pollfd p{fd, POLLIN, 0};
+                const int ms = static_cast<int>(std::ceil(std::min(seconds, 3600.0) * 1000));
+                const int ready = ::poll(&p, 1, std::max(1, ms));
+                if (ready > 0) {
+                    std::uint64_t count = 0;
+                    [[maybe_unused]] const auto n = ::read(fd, &count, sizeof count);
+                }
+                SDL_PumpEvents();  // turns a caught signal into SDL's quit event
+                return ready != 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
             },
-            nullptr);
+            [fd] { WriteWake(fd); });
     }
 }
 

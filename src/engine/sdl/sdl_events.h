@@ -41,7 +41,8 @@ class SdlEvents {
 Key KeyFromSdlScancode(int scancode);
 
 // Polls at Phase::Events every frame, and makes the idle loop wait for SDL's events (with a
-// window) or for the engine's wake with a look at SDL's queue now and then (headless).
+// window) or, headless, on a wake descriptor that the engine's wake and SIGINT/SIGTERM write
+// to (SDL's queue is looked at after each wait), so an idle loop wakes only when due.
 // `events` must outlive the engine's frames.
 void AddSdlEventsSystem(Engine& engine, SdlEvents& events);
 

@@ -20,11 +20,11 @@ std::vector<std::weak_ptr<Component>>& Registry() {
 
 void Canvas::SetReferenceResolution(glm::vec2 r) {
     if (!(r.x > 0) || !(r.y > 0)) throw ArgumentError("Reference resolution must be positive");
-    reference_ = r;
+    SetDrawValue(reference_, r);
 }
 
 void Canvas::SetMatchWidthOrHeight(float m) {
-    match_ = std::clamp(m, 0.0f, 1.0f);
+    SetDrawValue(match_, std::clamp(m, 0.0f, 1.0f));
 }
 
 float Canvas::ComputeScaleFactor(glm::vec2 screen, glm::vec2 reference, float match) {

@@ -33,7 +33,7 @@ class Canvas : public Component {
     static constexpr float kReferenceHeight = 1920.0f;
 
     int SortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    void SetSortingOrder(int order) { SetDrawValue(sortingOrder_, order); }
     // Components must be positive.
     void SetReferenceResolution(glm::vec2 r);
     // 0 matches the width, 1 the height; clamped to 0..1.

@@ -6,7 +6,7 @@
 namespace engine {
 
 void CanvasGroup::SetAlpha(float a) {
-    alpha_ = std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f);
+    SetDrawValue(alpha_, std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f));
 }
 
 bool CanvasGroup::AllowsInteraction(const SceneObject& object) {

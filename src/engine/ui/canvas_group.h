@@ -19,9 +19,9 @@ class CanvasGroup : public Component {
     // Clamped to 0..1 (NaN counts as 0).
     void SetAlpha(float a);
     bool BlocksRaycasts() const { return blocksRaycasts_; }
-    void SetBlocksRaycasts(bool on) { blocksRaycasts_ = on; }
+    void SetBlocksRaycasts(bool on) { SetDrawValue(blocksRaycasts_, on); }
     bool Interactable() const { return interactable_; }
-    void SetInteractable(bool on) { interactable_ = on; }
+    void SetInteractable(bool on) { SetDrawValue(interactable_, on); }
 
     // Whether every enabled group on and above `object` lets its controls take input.
     static bool AllowsInteraction(const SceneObject& object);

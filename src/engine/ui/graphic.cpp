@@ -19,7 +19,7 @@ RectTransform* Graphic::GetRectTransform() const {
 }
 
 void Image::SetFillAmount(float amount) {
-    fillAmount_ = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+    SetDrawValue(fillAmount_, std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f));
 }
 
 glm::vec2 Image::PreferredSize() const {

@@ -31,16 +31,16 @@ struct GraphicDrawArgs {
 class Graphic : public Component {
   public:
     Color GetColor() const { return color_; }
-    void SetColor(Color c) { color_ = c; }
+    void SetColor(Color c) { SetDrawValue(color_, c); }
     float Alpha() const { return color_.a; }
-    void SetAlpha(float a) { color_.a = a; }
+    void SetAlpha(float a) { SetDrawValue(color_.a, a); }
     bool RaycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+    void SetRaycastTarget(bool on) { SetDrawValue(raycastTarget_, on); }
 
     // A multiplier applied on top of the colour when drawing (buttons' state tints), so
     // tweens on the colour and state tints do not fight.
     Color Tint() const { return tint_; }
-    void SetTint(Color c) { tint_ = c; }
+    void SetTint(Color c) { SetDrawValue(tint_, c); }
 
     // The colour as drawn: colour x tint, alpha x `alpha`.
     Color DrawColor(float alpha) const;
@@ -75,21 +75,21 @@ class Image : public Graphic {
         sprite_ = std::move(sprite);
         MarkLayoutForRebuild(*this);
     }
-    void SetPreserveAspect(bool on) { preserveAspect_ = on; }
+    void SetPreserveAspect(bool on) { SetDrawValue(preserveAspect_, on); }
     // Horizontal fill from the left, clamped to 0..1 (NaN counts as 0).
     float FillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount);
     // Nine-slice drawing with the sprite's borders.
-    void SetSliced(bool on) { sliced_ = on; }
+    void SetSliced(bool on) { SetDrawValue(sliced_, on); }
     // For plain rectangles, in interface units; negative counts as 0.
     float CornerRadius() const { return cornerRadius_; }
-    void SetCornerRadius(float r) { cornerRadius_ = r > 0 ? r : 0; }
+    void SetCornerRadius(float r) { SetDrawValue(cornerRadius_, r > 0 ? r : 0.0f); }
     // A border of `OutlineWidth` units in `OutlineColor` inside the edge of a plain
     // rectangle (none while the width is 0), so a card stands out from the page.
     Color OutlineColor() const { return outlineColor_; }
-    void SetOutlineColor(Color c) { outlineColor_ = c; }
+    void SetOutlineColor(Color c) { SetDrawValue(outlineColor_, c); }
     float OutlineWidth() const { return outlineWidth_; }
-    void SetOutlineWidth(float w) { outlineWidth_ = w > 0 ? w : 0; }
+    void SetOutlineWidth(float w) { SetDrawValue(outlineWidth_, w > 0 ? w : 0.0f); }
 
     void Draw(Renderer& renderer, const GraphicDrawArgs& args) const override;
     glm::vec2 PreferredSize() const override;
@@ -124,8 +124,8 @@ class Text : public Graphic {
     int FontSize() const { return fontSize_; }
     void SetFontSize(int size) { SetLayoutValue(*this, fontSize_, size < 1 ? 1 : size); }
     HAlign HorizontalAlignment() const { return halign_; }
-    void SetHorizontalAlignment(HAlign a) { halign_ = a; }
-    void SetVerticalAlignment(VAlign a) { valign_ = a; }
+    void SetHorizontalAlignment(HAlign a) { SetDrawValue(halign_, a); }
+    void SetVerticalAlignment(VAlign a) { SetDrawValue(valign_, a); }
     bool Wrap() const { return wrap_; }
     void SetWrap(bool on) { SetLayoutValue(*this, wrap_, on); }
     // A text too long for its rectangle ends with "…" where it is cut, instead of being

@@ -15,7 +15,7 @@ class Mask : public Component {
 
     // Whether the graphic on the mask's own object is drawn.
     bool ShowMaskGraphic() const { return showMaskGraphic_; }
-    void SetShowMaskGraphic(bool on) { showMaskGraphic_ = on; }
+    void SetShowMaskGraphic(bool on) { SetDrawValue(showMaskGraphic_, on); }
 
   private:
     bool showMaskGraphic_ = true;

@@ -324,7 +324,7 @@ const RectTransform::Parts& RectTransform::GetParts() const {
 }
 
 void RectTransform::SetClipsChildren(bool clips) {
-    clipRequests_ = std::max(0, clipRequests_ + (clips ? 1 : -1));
+    SetDrawValue(clipRequests_, std::max(0, clipRequests_ + (clips ? 1 : -1)));
 }
 
 }  // namespace engine

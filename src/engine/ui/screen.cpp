@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/errors.h"
+#include "engine/scene.h"
 
 namespace engine {
 
@@ -58,6 +59,11 @@ Screen* Screen::TryCurrent() {
 void Screen::SetSize(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
+}
+
+void Screen::SetSafeArea(std::optional<ScreenArea> area) {
+    safeArea_ = area;
+    MarkDrawChanged();  // what fits itself to it lays out again
 }
 
 ScreenArea Screen::SafeArea() const {

@@ -38,7 +38,7 @@ class Screen {
 
     // The whole screen unless a safe area was set; a set area is kept inside the screen.
     ScreenArea SafeArea() const;
-    void SetSafeArea(std::optional<ScreenArea> area) { safeArea_ = area; }
+    void SetSafeArea(std::optional<ScreenArea> area);
 
   private:
     int width_;

@@ -162,7 +162,8 @@ void ScriptRunner::Step() {
     // idle benches and tests count from this line).
     if (!Failed() && !loggedEnd_) {
         loggedEnd_ = true;
-        Log::Info("script ended at frame " + std::to_string(engine_.FrameCount()));
+        Log::Info("script ended at frame " + std::to_string(engine_.FrameCount()) + ", " +
+                  std::to_string(engine_.IdleWaits()) + " idle waits");
     }
 }
 

@@ -41,7 +41,11 @@ class ScriptRunner {
     // Registers the runner at the engine's event phase.
     void Install();
 
-    bool Finished() const { return next_ >= commands_.size() && !pendingRelease_; }
+    // Every command done, the last one's wait included.
+    bool Finished() const {
+        return next_ >= commands_.size() && !pendingRelease_ && !waitFor_ && waitUntil_ < 0 &&
+               framesLeft_ <= 0;
+    }
     bool Failed() const { return !failure_.empty(); }
     const std::string& Failure() const { return failure_; }
     const std::vector<std::string>& Screenshots() const { return screenshots_; }

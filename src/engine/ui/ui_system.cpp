@@ -140,10 +140,10 @@ UiSystem::UiSystem(Engine& engine, Renderer* renderer)
         if (!token.expired()) ProcessInput();
     });
     engine.AddSystem(Phase::Layout, [this, token] {
-        if (!token.expired()) Layout();
+        if (!token.expired()) LayoutIfChanged();
     });
     engine.AddSystem(Phase::Render, [this, token] {
-        if (!token.expired()) Render();
+        if (!token.expired()) RenderIfChanged();
     });
     engine.AddWakeSource(
         [this, token] { return token.expired() ? Engine::kNever : SecondsUntilNeeded(); });
@@ -193,19 +193,50 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
 }
 
 double UiSystem::SecondsUntilNeeded() const {
-    if (input_.NeedsFrame() || drewLastFrame_ || forceDraw_) return 0;
+    if (input_.NeedsFrame() || drewLastFrame_ || !Unchanged()) return 0;
     if (const TextField* field = textFocus_.Get()) {
         const double blink = field->SecondsUntilChange(engine_->RealSinceStart());
         if (blink != Engine::kNever) return blink;
     }
-    if (laidOutStructure_ != engine_->GetScene().StructureVersion() ||
-        laidOutMarks_ != LayoutMarkCount()) {
-        return 0;
-    }
     return Engine::kNever;
 }
 
+UiSystem::RingState UiSystem::CurrentRing() const {
+    Button* focused = focus_.RingRequested() ? focus_.Focused() : nullptr;
+    return {focused, focused && focused->IsInteractable()};
+}
+
+bool UiSystem::Unchanged() const {
+    // Without a renderer nothing is drawn, so a redraw asks for nothing.
+    return (!forceDraw_ || !renderer_) &&
+           laidOutStructure_ == engine_->GetScene().StructureVersion() &&
+           laidOutMarks_ == LayoutMarkCount() && laidOutDraws_ == DrawChangeCount() &&
+           laidOutSize_ == screen_.Size() && laidOutRing_ == CurrentRing() &&
+           laidOutRenderer_ == renderer_ && (!renderer_ || renderer_->OutputSize() == shownSize_);
+}
+
+void UiSystem::LayoutIfChanged() {
+    FollowRenderer();
+    skipped_ = Unchanged();
+    if (!skipped_) return Layout();
+    // The same graphics are on screen as after the last pass.
+    const std::int64_t frame = engine_->FrameCount();
+    for (const Item& item : items_) {
+        if (item.draw && item.alpha > 0.0f) item.graphic->MarkShown(frame);
+    }
+}
+
+void UiSystem::RenderIfChanged() {
+    // A layout since the last render (a hit test's) may have seen changes not drawn yet.
+    if (skipped_ && renderedPass_ == layoutPasses_ && Unchanged()) {
+        drewLastFrame_ = false;
+        return;
+    }
+    Render();
+}
+
 void UiSystem::Layout() {
+    ++layoutPasses_;
     FollowRenderer();
     RectTransform::PassScope pass;
     items_.clear();
@@ -222,6 +253,10 @@ void UiSystem::Layout() {
     }
     laidOutStructure_ = engine_->GetScene().StructureVersion();
     laidOutMarks_ = LayoutMarkCount();
+    laidOutDraws_ = DrawChangeCount();
+    laidOutSize_ = size;
+    laidOutRing_ = CurrentRing();
+    laidOutRenderer_ = renderer_;  // texts measure through it
 }
 
 void UiSystem::Walk(SceneObject& o, RectTransform& rt, const glm::mat4& parentToScreen,
@@ -299,6 +334,7 @@ void UiSystem::Walk(SceneObject& o, RectTransform& rt, const glm::mat4& parentTo
 
 void UiSystem::Render() {
     drewLastFrame_ = false;
+    renderedPass_ = layoutPasses_;
     if (!renderer_) return;
     Recorder recorder(*this, *renderer_);
     recordedCount_ = 0;

@@ -72,6 +72,13 @@ class UiSystem {
     void ProcessInput();
     void Layout();
     void Render();
+    // The frame's passes: when nothing was marked changed since the last layout (structure,
+    // layout marks, drawing changes, screen size, focus ring, a redraw request), they cost
+    // only that check: no walk, no draw list.
+    void LayoutIfChanged();
+    void RenderIfChanged();
+    // Layouts walked so far (skipped frames do not count).
+    std::uint64_t LayoutPasses() const { return layoutPasses_; }
 
     // The text field that takes typed text (at most one), and the system's text input that
     // runs while there is one. Giving the focus to another field, or to none, takes it from
@@ -150,6 +157,13 @@ class UiSystem {
         TextDraw textDraw;
     };
     static bool CoversOutput(const Command& c, glm::ivec2 size);
+    struct RingState {
+        const Button* focused = nullptr;
+        bool interactable = false;
+        bool operator==(const RingState&) const = default;
+    };
+    RingState CurrentRing() const;
+    bool Unchanged() const;
     void FollowRenderer();
     void Walk(SceneObject& object, RectTransform& rect, const glm::mat4& parentToScreen,
               const Rect& parentRect, WalkState state, bool rootCanvas, bool inLayoutGroup,
@@ -192,6 +206,13 @@ class UiSystem {
     std::uint64_t framesDrawn_ = 0;
     std::uint64_t laidOutStructure_ = ~std::uint64_t{0};
     std::uint64_t laidOutMarks_ = ~std::uint64_t{0};
+    std::uint64_t laidOutDraws_ = ~std::uint64_t{0};
+    glm::vec2 laidOutSize_{-1.0f};
+    RingState laidOutRing_;
+    const Renderer* laidOutRenderer_ = nullptr;
+    bool skipped_ = false;
+    std::uint64_t layoutPasses_ = 0;
+    std::uint64_t renderedPass_ = ~std::uint64_t{0};
     Press press_;
     KeyboardFocus focus_{*this};
     Ref<Button> hovered_;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,17 @@ ssize_t KernelCopy(int src, off_t* offset, int dst, std::size_t length) {
 #else
     return ::copy_file_range(src, offset, dst, nullptr, length, 0);
 #endif
+}
+
+// A file system kept in memory (tmpfs, ramfs): reserving there fills the whole size with
+// zeroed pages that the copy then writes over again, about a fifth of the copy's time.
+bool InMemoryFileSystem(int fd) {
+    constexpr long kTmpfs = 0x01021994;
+    constexpr long kRamfs = static_cast<long>(0x858458f6);
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    const long type = static_cast<long>(fs.f_type);
+    return type == kTmpfs || type == kRamfs;
 }
 
 }  // namespace
@@ -105,7 +117,7 @@ void LocalFileRequest::Copy(int src, std::uint64_t size, std::optional<std::uint
     ::posix_fadvise(src, static_cast<off_t>(from.value_or(0)), 0, POSIX_FADV_SEQUENTIAL);
     // A range stops at its length; a whole file is copied to its end, however long it is now.
     off_t offset = static_cast<off_t>(from.value_or(0));
-    // Reserving the whole size first lets the file system lay the file out in one go,
+    // Reserving the whole size first lets a disk's file system lay the file out in one go,
     // which is much faster than growing it step by step, and finds a full disk before
     // anything is copied.
     bool reserved = false;
@@ -114,7 +126,7 @@ void LocalFileRequest::Copy(int src, std::uint64_t size, std::optional<std::uint
         if (!from) return chunk_;
         return static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, size - done));
     };
-    if (size > 0) {
+    if (size > 0 && !InMemoryFileSystem(dst)) {
         if (::fallocate(dst, 0, 0, static_cast<off_t>(size)) == 0) {
             reserved = true;
         } else if (errno == ENOSPC || errno == EDQUOT) {

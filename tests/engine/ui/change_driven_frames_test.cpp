@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/tween.h"
 #include "engine/ui/ui_tweens.h"
@@ -46,6 +48,7 @@ class ChangeDrivenFramesTest : public UiFixture {
         second.Object().AddComponent<Image>();
         secondRect = &second;
         pulse = &panel->Object().AddComponent<Pulse>();
+        group = &panel->Object().AddComponent<CanvasGroup>();
         Settle();
     }
 
@@ -54,15 +57,20 @@ class ChangeDrivenFramesTest : public UiFixture {
     RectTransform* rowRect = nullptr;
     RectTransform* secondRect = nullptr;
     Pulse* pulse = nullptr;
+    CanvasGroup* group = nullptr;
 };
 
 TEST_F(ChangeDrivenFramesTest, AnUnchangedScreenIsNeitherDrawnNorAskedFor) {
     EXPECT_EQ(eng.SecondsUntilNextFrame(), Engine::kNever);
     const int drawn = renderer.frames;
     const auto arranged = LayoutGroup::ArrangeCount();
+    const auto passes = ui.LayoutPasses();
     for (int i = 0; i < 5; ++i) Step();  // frames run anyway (a test's or a tool's own)
     EXPECT_EQ(renderer.frames, drawn) << "the same screen is not drawn again";
     EXPECT_EQ(LayoutGroup::ArrangeCount(), arranged) << "no group arranges without a change";
+    EXPECT_EQ(ui.LayoutPasses(), passes) << "an unchanged frame walks no layout";
+    EXPECT_EQ(panel->LastShownFrame(), eng.FrameCount())
+        << "what stays on screen still counts as shown in each frame";
     EXPECT_EQ(eng.SecondsUntilNextFrame(), Engine::kNever);
     EXPECT_FALSE(renderer.draws.empty()) << "the last frame shown stays what was drawn";
 }
@@ -91,6 +99,8 @@ class ChangeKinds : public ChangeDrivenFramesTest,
     Text& Label() { return *label; }
     RectTransform& Row() { return *rowRect; }
     Pulse& PulseOf() { return *pulse; }
+    CanvasGroup& Group() { return *group; }
+    float panelX = 0;
     Engine& Eng() { return eng; }
     Input& InputOf() { return In(); }
 };
@@ -105,6 +115,26 @@ bool PanelColour(RecordingRenderer& r, Color c) {
     for (const auto& i : r.Images())
         if (i.color == c) return true;
     return false;
+}
+
+bool ImageOfWidth(RecordingRenderer& r, float w) {
+    for (const auto& i : r.Images())
+        if (i.dest.w == w) return true;
+    return false;
+}
+
+// The left edge of the panel (400 wide) as drawn.
+float PanelX(RecordingRenderer& r) {
+    for (const auto& i : r.Images())
+        if (i.dest.w == 400) return i.dest.x;
+    return -1;
+}
+
+// The widest image drawn: the stretched background.
+float BackgroundWidth(RecordingRenderer& r) {
+    float widest = 0;
+    for (const auto& i : r.Images()) widest = std::max(widest, i.dest.w);
+    return widest;
 }
 
 // The second row's top edge as drawn (below the first row).
@@ -205,6 +235,31 @@ INSTANTIATE_TEST_SUITE_P(
                            if (i.fillAmount != 1.0f) return true;
                        return false;
                    }},
+        ChangeCase{"a move alone (no layout mark)",
+                   [](ChangeKinds& t) {
+                       t.panelX = PanelX(t.Renderer());
+                       RectTransform& rt = *t.Panel().GetRectTransform();
+                       rt.SetAnchoredPosition(rt.AnchoredPosition() + glm::vec2(50, 0));
+                   },
+                   0, [](ChangeKinds& t) { return PanelX(t.Renderer()) == t.panelX + 50; }},
+        ChangeCase{"a scale",
+                   [](ChangeKinds& t) {
+                       t.Panel().Object().SetLocalScale({2, 2, 1});
+                   },
+                   0, [](ChangeKinds& t) { return ImageOfWidth(t.Renderer(), 800); }},
+        ChangeCase{"a tint", [](ChangeKinds& t) { t.Panel().SetTint(kRed); }, 0,
+                   [](ChangeKinds& t) { return PanelColour(t.Renderer(), kRed); }},
+        ChangeCase{"a canvas group's alpha", [](ChangeKinds& t) { t.Group().SetAlpha(0.5f); }, 0,
+                   [](ChangeKinds& t) {
+                       for (const auto& i : t.Renderer().Images())
+                           if (i.dest.w == 400 && i.color.a == 0.5f) return true;
+                       return false;
+                   }},
+        ChangeCase{"the screen's size",
+                   [](ChangeKinds& t) {
+                       t.Renderer().size = {800, 600};
+                   },
+                   0, [](ChangeKinds& t) { return BackgroundWidth(t.Renderer()) == 800; }},
         ChangeCase{"lost pixels (window exposed)",
                    [](ChangeKinds&) { UiSystem::Current().Redraw(); }, 0,
                    [](ChangeKinds& t) { return t.Renderer().frames > 1; }}),
@@ -215,23 +270,120 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(ChangeDrivenFramesTest, AGameTimeWaitWakesEveryClampSoGameTimeKeepsPace) {
-    bool done = false;
-    [](bool& flag) -> Task<void> {
-        co_await Delay(2.0);
-        flag = true;
-    }(done)
-                          .Forget();
-    // Never more than one clamped frame of game time between wakes.
-    EXPECT_NEAR(eng.SecondsUntilNextFrame(), 1.0 / 3.0, 1e-9);
-    double slept = 0;
-    while (!done && slept < 10) {
-        const double wait = eng.SecondsUntilNextFrame();
-        slept += wait;
-        Step(wait);
+// The loop sleeps right up to a game-time wait's deadline, however long, and the frame after
+// the sleep moves game time by all of it: the wait ends in that frame.
+TEST_F(ChangeDrivenFramesTest, AGameTimeWaitEndsWithinOneWakeAfterItsDeadline) {
+    struct Case {
+        double seconds;
+        double scale;
+    };
+    for (const Case c : {Case{0.5, 1}, Case{2, 1}, Case{30, 1}, Case{4, 0.5}}) {
+        SCOPED_TRACE(::testing::Message() << c.seconds << " s at scale " << c.scale);
+        eng.SetTimeScale(c.scale);
+        bool done = false;
+        [](bool& flag, double s) -> Task<void> {
+            co_await Delay(s);
+            flag = true;
+        }(done, c.seconds)
+                                        .Forget();
+        const double start = eng.SinceStart();
+        Step();  // the frame that first sees the wait
+        EXPECT_NEAR(eng.SecondsUntilNextFrame(), (c.seconds - kFrame * c.scale) / c.scale, 1e-6)
+            << "no wake before the deadline";
+        int wakes = 0;
+        while (!done && wakes < 10 && LoopTurn()) ++wakes;
+        EXPECT_TRUE(done);
+        EXPECT_EQ(wakes, 1);
+        EXPECT_NEAR(eng.SinceStart() - start, c.seconds, 1e-6) << "game time kept pace";
+        Settle();
     }
-    EXPECT_TRUE(done);
-    EXPECT_NEAR(slept, 2.0, 1e-6) << "the wait ends after its own length of real time";
+}
+
+// A stall (a frame that had work, then a long gap) still moves game time by one clamped frame.
+TEST_F(ChangeDrivenFramesTest, AStallAfterABusyFrameIsStillClamped) {
+    pulse->running = true;
+    Step();
+    ASSERT_EQ(eng.SecondsUntilNextFrame(), 0);
+    const double before = eng.SinceStart();
+    Step(5.0);
+    EXPECT_NEAR(eng.SinceStart() - before, 1.0 / 3.0, 1e-9);
+    EXPECT_NEAR(eng.DeltaTime(), 1.0 / 3.0, 1e-9);
+    pulse->running = false;
+}
+
+// Time that passes by a frame's length each frame and by its length in each sleep, so the
+// wake-ups of a long idle stretch are counted exactly, however fast the machine is.
+class SleepCountingClock : public Clock {
+  public:
+    double Now() const override { return now_; }
+    void SleepFor(double seconds) override { now_ += std::max(0.0, seconds); }
+    void BeginFrame() override { now_ += kFrame; }
+    double now_ = 0;
+};
+
+struct IdleRun {
+    int wakes = 0;
+    std::int64_t frames = 0;
+};
+
+// Runs the app's loop over `seconds` of idle time after `settle` frames; every sleep the loop
+// takes is one wake-up at its end.
+IdleRun RunIdle(Engine& engine, SleepCountingClock& clock, double seconds) {
+    IdleRun run;
+    engine.SetTargetFrameRate(0);
+    engine.SetIdleWait(
+        [&](double s) {
+            ++run.wakes;
+            clock.SleepFor(s);
+            return false;
+        },
+        nullptr);
+    const std::int64_t before = engine.FrameCount();
+    engine.Run(0, seconds);
+    run.frames = engine.FrameCount() - before;
+    return run;
+}
+
+TEST(IdleLoop, AnUnchangedScreenWithTimersWakesOnlyForTheirDues) {
+    struct Case {
+        const char* name;
+        std::vector<double> timers;  // game-time waits, in seconds, each repeating
+        int maxWakes;                // over 20 s
+    };
+    const Case cases[] = {
+        {"nothing due", {}, 1},
+        {"a wait beyond the stretch", {30}, 1},
+        {"a timer every 5 s", {5}, 5},
+        {"timers every 3 s and 7 s", {3, 7}, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SleepCountingClock clock;
+        Engine engine(clock);
+        RecordingRenderer renderer;
+        UiSystem ui(engine, &renderer);
+        int ticks = 0;
+        for (double every : c.timers) {
+            [](double s, int& count) -> Task<void> {
+                while (true) {
+                    co_await Delay(s);
+                    ++count;
+                }
+            }(every, ticks)
+                                            .Forget();
+        }
+        // The first frame and the one after it settle the screen (in the run's first wake).
+        const IdleRun run = RunIdle(engine, clock, 20.0);
+        EXPECT_LE(run.wakes, c.maxWakes);
+        EXPECT_LE(run.wakes, 2 * 20) << "at most two wake-ups a second";
+        EXPECT_LE(run.frames, run.wakes + 2) << "a frame only after a wake";
+        int expected = 0;
+        // Each frame takes a little time too: the last due near the end may fall after it.
+        for (double every : c.timers) expected += static_cast<int>(19.5 / every);
+        EXPECT_GE(ticks, expected) << "every timer kept its pace";
+        EXPECT_LE(ticks, expected + static_cast<int>(c.timers.size()));
+        engine.Shutdown();
+    }
 }
 
 TEST_F(ChangeDrivenFramesTest, GameTimeStandingStillAsksForNoFrameForItsWaits) {
