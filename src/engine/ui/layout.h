@@ -90,6 +90,11 @@ class LayoutGroup : public Component {
     bool Arrange(const Rect& ownRect);
     // Something the arrangement reads changed: arrange at the next pass.
     void MarkDirty();
+    // Marked together with the groups above it, and no group has arranged, summed or listed
+    // its children since: a mark coming up from below may stop here.
+    bool MarkedSinceLastUse() const;
+    // The mark walk (MarkLayoutForRebuild) goes on to the groups above this one.
+    void NoteAncestorsMarked();
     // Arrangements carried out by all groups so far (for tests and benchmarks).
     static std::uint64_t ArrangeCount();
 
@@ -126,6 +131,8 @@ class LayoutGroup : public Component {
     mutable bool totalsValid_[2] = {false, false};
     mutable std::uint64_t totalsVersion_ = 0;
     bool dirty_ = true;
+    static constexpr std::uint64_t kNotMarked = ~std::uint64_t{0};
+    std::uint64_t markedAt_ = kNotMarked;
     std::uint64_t arrangedVersion_ = 0;
     Rect arrangedRect_;
 };
