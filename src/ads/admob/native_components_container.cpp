@@ -158,9 +158,13 @@ void NativeComponentsContainer::SetCollapsed(bool collapsed) {
     if (collapsed) {
         element->SetIgnoreLayout(true);
         height(0.0f);
+        // Switched off as well: a long list then walks only the places among its shown rows,
+        // and a waiting view costs nothing per frame.
+        Object().SetActive(false);
         return;
     }
     const Place place = WhereItOpens();
+    Object().SetActive(true);
     element->SetIgnoreLayout(false);
     auto* scroll = Object().GetComponentInParent<engine::ScrollRect>();
     switch (place) {

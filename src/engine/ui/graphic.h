@@ -10,6 +10,7 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/ui/layout_epoch.h"
+#include "engine/ui/ui_kind.h"
 
 namespace engine {
 
@@ -40,6 +41,7 @@ class ShownListener {
 // (they block touches to what lies behind them, even when fully transparent).
 class Graphic : public Component {
   public:
+    std::uint32_t KindBits() const override { return kUiGraphic; }
     Color GetColor() const { return color_; }
     void SetColor(Color c) { color_ = c; }
     float Alpha() const { return color_.a; }

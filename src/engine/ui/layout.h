@@ -6,6 +6,7 @@
 #include "engine/scene.h"
 #include "engine/ui/layout_epoch.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_kind.h"
 
 namespace engine {
 
@@ -41,6 +42,7 @@ LayoutSizes LayoutSizesOf(const RectTransform& rect, int axis);
 // takes the object out of its parent's layout.
 class LayoutElement : public Component {
   public:
+    std::uint32_t KindBits() const override { return kUiLayoutElement; }
     // Authored fields.
     static void Describe(TypeDescription<LayoutElement>& d);
 
@@ -76,6 +78,7 @@ struct Padding {
 // rectangle did; otherwise its children keep where they are, also when moved directly.
 class LayoutGroup : public Component {
   public:
+    std::uint32_t KindBits() const override { return kUiLayoutGroup; }
     const Padding& GetPadding() const { return padding_; }
     void SetPadding(const Padding& p) { SetLayoutValue(*this, padding_, p); }
     TextAnchor ChildAlignment() const { return childAlignment_; }
@@ -200,6 +203,7 @@ class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 // Sizes its own rectangle to its layout sizes (e.g. a list's content to fit its rows).
 class ContentSizeFitter : public Component {
   public:
+    std::uint32_t KindBits() const override { return kUiSizeFitter; }
     // Authored fields.
     static void Describe(TypeDescription<ContentSizeFitter>& d);
 

@@ -11,6 +11,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/ui_kind.h"
 
 namespace engine {
 
@@ -365,13 +366,19 @@ const RectTransform::Parts& RectTransform::GetParts() const {
         partsKey_.push_back(c);
         if (!c->IsAlive()) continue;
         Component* raw = c.get();
-        if (!p.canvas) p.canvas = dynamic_cast<Canvas*>(raw);
-        if (!p.group) p.group = dynamic_cast<CanvasGroup*>(raw);
-        if (!p.mask) p.mask = dynamic_cast<Mask*>(raw);
-        if (!p.layoutGroup) p.layoutGroup = dynamic_cast<LayoutGroup*>(raw);
-        if (!p.layoutElement) p.layoutElement = dynamic_cast<LayoutElement*>(raw);
-        if (!p.fitter) p.fitter = dynamic_cast<ContentSizeFitter*>(raw);
-        if (auto* g = dynamic_cast<Graphic*>(raw)) p.graphics.push_back(g);
+        const std::uint32_t kind = raw->KindBits();
+        if (kind == 0) continue;
+        if ((kind & kUiCanvas) && !p.canvas) p.canvas = static_cast<Canvas*>(raw);
+        if ((kind & kUiCanvasGroup) && !p.group) p.group = static_cast<CanvasGroup*>(raw);
+        if ((kind & kUiMask) && !p.mask) p.mask = static_cast<Mask*>(raw);
+        if ((kind & kUiLayoutGroup) && !p.layoutGroup) {
+            p.layoutGroup = static_cast<LayoutGroup*>(raw);
+        }
+        if ((kind & kUiLayoutElement) && !p.layoutElement) {
+            p.layoutElement = static_cast<LayoutElement*>(raw);
+        }
+        if ((kind & kUiSizeFitter) && !p.fitter) p.fitter = static_cast<ContentSizeFitter*>(raw);
+        if (kind & kUiGraphic) p.graphics.push_back(static_cast<Graphic*>(raw));
     }
     p.clipsChildren = clipRequests_ > 0;
     parts_ = std::move(p);

@@ -364,15 +364,23 @@ void UiSystem::Render() {
     forceDraw_ = false;
     drewLastFrame_ = true;
     ++framesDrawn_;
-    // Draws that leave no mark (fully transparent) do not hide a background under them.
+    // Nothing under an opaque rectangle over the whole output shows (a full-screen ad over
+    // a page): drawing starts at the topmost one.
     std::size_t first = 0;
+    for (std::size_t i = recordedCount_; i-- > 0;) {
+        if (CoversOutput(recorded_[i], size)) {
+            first = i;
+            break;
+        }
+    }
+    // Draws that leave no mark (fully transparent) do not hide a background under them.
     while (first < recordedCount_ && !recorded_[first].text &&
            recorded_[first].image.color.a <= 0.0f) {
         ++first;
     }
     renderer_->SetNextFrameCovered(first < recordedCount_ && CoversOutput(recorded_[first], size));
     renderer_->BeginFrame(clear_);
-    for (std::size_t i = 0; i < recordedCount_; ++i) {
+    for (std::size_t i = first; i < recordedCount_; ++i) {
         const Command& c = recorded_[i];
         Scene::Guard("Draw", [&] {
             if (c.text) {
