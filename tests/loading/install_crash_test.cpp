@@ -30,7 +30,7 @@ extern char** environ;
 namespace app::testing {
 namespace {
 
-constexpr const char* kKey = "addons/big.bin";
+constexpr const char* kBigKey = "addons/big.bin";
 constexpr std::size_t kFileBytes = 64u << 20;
 constexpr int kKills = 50;
 
@@ -58,7 +58,7 @@ TEST(InstallCrashChild, DISABLED_InstallsUntilKilled) {
     platform::DesktopFileSystem fs;
     platform::DesktopWebRequestFactory requests(assets);
     fakes::FakeAnalytics analytics;
-    FileLoader loader(kKey, {&paths, &fs, &requests, &analytics});
+    FileLoader loader(kBigKey, {&paths, &fs, &requests, &analytics});
     loader.SetIsOverwriteFile(true);
 
     Report("loading");
@@ -154,8 +154,8 @@ TEST(InstallCrash, KilledInstallLeavesNoPartialTarget) {
     const std::string assets = root / "assets";
     const std::string data = root / "data";
     const std::string log = root / "child.log";
-    const std::string source = assets + "/" + kKey;
-    const std::string target = data + "/" + kKey;
+    const std::string source = assets + "/" + kBigKey;
+    const std::string target = data + "/" + kBigKey;
     const std::string bytes = RandomBytes(kFileBytes, 11);
     const std::string oldBytes = RandomBytes(4096, 12);
     WriteBytes(source, bytes);
