@@ -15,7 +15,7 @@
 namespace app::testing {
 namespace {
 
-constexpr const char* kContent = "Safe/List/Viewport/Content";
+constexpr const char* kListContent = "Safe/List/Viewport/Content";
 
 class AddonListTest : public CatalogueTest {
   protected:
@@ -25,8 +25,8 @@ class AddonListTest : public CatalogueTest {
         if (list) Loader().SetAddonsData(std::move(list));
         Frames(6);
     }
-    AddonListLoader& Loader() { return Get<AddonListLoader>(kContent); }
-    engine::SceneObject& Content() { return At(kContent); }
+    AddonListLoader& Loader() { return Get<AddonListLoader>(kListContent); }
+    engine::SceneObject& Content() { return At(kListContent); }
     engine::SceneObject& Row(int index) {
         int seen = 0;
         for (const auto& child : Content().Children()) {
@@ -72,7 +72,7 @@ TEST_P(ListShape, RowsWithAnAdViewAfterRowsOneFourSeven) {
     const ShapeCase& c = GetParam();
     OpenList(MakeCatalogue(c.entries));
     EXPECT_EQ(Shape(), c.shape);
-    EXPECT_EQ(Get<NativeAdSpawnerOnAddonsList>(kContent).AdPositionsInList(), c.positions);
+    EXPECT_EQ(Get<NativeAdSpawnerOnAddonsList>(kListContent).AdPositionsInList(), c.positions);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ListShape,
@@ -199,7 +199,7 @@ TEST_F(AddonListTest, ReturningToTheListBuildsItAgain) {
     Opener().Return(Page::Addons);
     Frames(6);
     EXPECT_EQ(Shape().substr(0, 14), "RARRRARRRARRRA") << "a new page from the shipped list";
-    EXPECT_EQ(Get<NativeAdSpawnerOnAddonsList>(kContent).AdPositionsInList().front(), 1);
+    EXPECT_EQ(Get<NativeAdSpawnerOnAddonsList>(kListContent).AdPositionsInList().front(), 1);
 }
 
 TEST_F(AddonListTest, RowsOfInstalledEntriesCarryTheBadgeFromTheFilesPresent) {
@@ -217,7 +217,7 @@ TEST_F(AddonListTest, RowsOfInstalledEntriesCarryTheBadgeFromTheFilesPresent) {
     }
     EXPECT_EQ(badged, (std::set<std::string>{"Sky Islands", "Castle Builder Pack"}))
         << "a temporary file is no install";
-    EXPECT_EQ(TextAt(kContent + std::string("/AddonRow#2/Installed/Label")), "Installed");
+    EXPECT_EQ(TextAt(kListContent + std::string("/AddonRow#2/Installed/Label")), "Installed");
 }
 
 TEST_F(AddonListTest, TheListComesBackWhereTheUserLeftIt) {

@@ -22,11 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kShipped = ADDON_SOURCE_ASSETS;
+const fs::path kShippedAssets = ADDON_SOURCE_ASSETS;
 
 using Bytes = std::vector<char>;
 
-Bytes Read(const fs::path& path) {
+Bytes ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -85,10 +85,10 @@ class HostileMedia : public ::testing::Test {
         root_ = fs::temp_directory_path() / ("hostile-media-" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_);
-        for (const auto& e : fs::directory_iterator(kShipped))
+        for (const auto& e : fs::directory_iterator(kShippedAssets))
             fs::copy(e.path(), root_ / e.path().filename(), fs::copy_options::recursive);
         // No JPEG ships; one made from a shipped picture stands in for it.
-        SDL_Surface* picture = IMG_Load((kShipped / kIcon).c_str());
+        SDL_Surface* picture = IMG_Load((kShippedAssets / kIcon).c_str());
         ASSERT_NE(picture, nullptr) << IMG_GetError();
         ASSERT_EQ(IMG_SaveJPG(picture, (root_ / kJpeg).c_str(), 80), 0) << IMG_GetError();
         SDL_FreeSurface(picture);
@@ -122,7 +122,7 @@ TEST_F(HostileMedia, EveryDamagedFileIsACleanErrorNamingIt) {
                 // JPEG and WAV carry no checksum: damage inside the picture or the samples
                 // decodes as noise, which no check can tell from the real thing.
                 if (d == Damage::Corrupted && !t.checksummed) continue;
-                const Bytes original = Read(root_ / t.file);
+                const Bytes original = ReadBytes(root_ / t.file);
                 ASSERT_GT(original.size(), 64u) << t.file;
                 const Bytes damaged = Apply(original, d, rng);
                 SCOPED_TRACE(t.file + ": " + Name(d) + " to " + std::to_string(damaged.size()));

@@ -75,13 +75,7 @@ TEST_F(AppRun, FailingScriptExpectationEndsWithNonZeroExit) {
     EXPECT_NE(r.output.find("No/Such/Object is not visible"), std::string::npos) << r.output;
 }
 
-// Bytes of a file; empty when unreadable.
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testing_support::ReadAll;
 
 // A start that fails after the ad networks are up (here: a script that cannot be read) ends
 // with the reason and an error exit, the scene torn down before the networks it uses.

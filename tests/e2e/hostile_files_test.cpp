@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "support/app_process.h"
@@ -21,12 +20,7 @@ using testing_support::AppRunResult;
 // Far above a healthy run's few seconds, even on two loaded cores under a sanitizer.
 constexpr int kLimitSeconds = 120;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testing_support::ReadAll;
 
 class HostileFiles : public ::testing::Test {
   protected:

@@ -47,10 +47,10 @@ class Checked : public DataAsset {
 
 class Marker : public Component {};
 
-class Rect : public Component {
+class SizedRect : public Component {
   public:
     glm::vec2 size{0.0f};
-    static void Describe(TypeDescription<Rect>& d) { d.Field("sizeDelta", &Rect::size); }
+    static void Describe(TypeDescription<SizedRect>& d) { d.Field("sizeDelta", &SizedRect::size); }
 };
 
 class Widget : public Component {
@@ -87,7 +87,7 @@ void RegisterTypes(TypeRegistry& registry) {
     registry.RegisterEnum<Mood>({{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
     registry.RegisterComponent<Widget>("Widget");
     registry.RegisterComponent<Marker>("Marker");
-    registry.RegisterComponent<Rect>("RectTransform");
+    registry.RegisterComponent<SizedRect>("RectTransform");
     registry.RegisterDataAsset<Conf>("Conf");
     registry.RegisterDataAsset<Other>("Other");
     registry.RegisterDataAsset<Checked>("Checked");

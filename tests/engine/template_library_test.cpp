@@ -14,7 +14,7 @@ namespace {
 const std::string kFixtures =
     (std::filesystem::path(__FILE__).parent_path() / "data" / "templates").string();
 
-enum class Mood { Calm, Angry };
+enum class Temper { Calm, Angry };
 
 struct Tint {
     Color color = Color::White();
@@ -27,7 +27,7 @@ struct Tint {
 class Settings : public DataAsset {
   public:
     float duration = 0;
-    Mood mood = Mood::Angry;
+    Temper mood = Temper::Angry;
     std::vector<Tint> tints;
     TemplateRef page;
     std::shared_ptr<Settings> fallback;
@@ -109,7 +109,7 @@ class Everything : public Component {
     glm::vec3 v3{0.0f};
     glm::vec4 v4{0.0f};
     Color tint, tintAlpha;
-    Mood mood = Mood::Calm;
+    Temper mood = Temper::Calm;
     HAlign align = HAlign::Left;
     std::vector<int> numbers;
     std::vector<std::string> words;
@@ -178,7 +178,7 @@ class TemplateLibraryTest : public ::testing::Test {
   protected:
     TemplateLibraryTest() {
         RegisterEngineTemplateTypes(registry);
-        registry.RegisterEnum<Mood>({{"Calm", Mood::Calm}, {"Angry", Mood::Angry}});
+        registry.RegisterEnum<Temper>({{"Calm", Temper::Calm}, {"Angry", Temper::Angry}});
         registry.RegisterComponent<TestRect>("RectTransform");
         registry.RegisterComponent<Label>("Label");
         registry.RegisterComponent<Clicker>("Clicker");
@@ -219,7 +219,7 @@ TEST_F(TemplateLibraryTest, EveryFieldKindIsReadFromTheFile) {
     EXPECT_FLOAT_EQ(e->tint.b, 0.0f);
     EXPECT_FLOAT_EQ(e->tint.a, 1.0f);
     EXPECT_NEAR(e->tintAlpha.a, 128 / 255.0f, 1e-6);
-    EXPECT_EQ(e->mood, Mood::Angry);
+    EXPECT_EQ(e->mood, Temper::Angry);
     EXPECT_EQ(e->align, HAlign::Right);
     EXPECT_EQ(e->numbers, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(e->words, (std::vector<std::string>{"a", "b"}));
@@ -359,12 +359,12 @@ TEST_F(TemplateLibraryTest, ReferencesToABaseTypeAreCheckedWithoutMakingInstance
 TEST_F(TemplateLibraryTest, DataAssetsAreSharedPerPath) {
     auto settings = assets.LoadData<Settings>("data/settings.json");
     EXPECT_EQ(settings->AssetPath(), "data/settings.json");
-    EXPECT_EQ(settings->mood, Mood::Calm);
+    EXPECT_EQ(settings->mood, Temper::Calm);
     ASSERT_EQ(settings->tints.size(), 1u);
     EXPECT_EQ(settings->page.Path(), "popup.json");
     ASSERT_TRUE(settings->fallback);
     EXPECT_FLOAT_EQ(settings->fallback->duration, 1.0f);
-    EXPECT_EQ(settings->fallback->mood, Mood::Angry) << "absent fields keep their default";
+    EXPECT_EQ(settings->fallback->mood, Temper::Angry) << "absent fields keep their default";
     EXPECT_EQ(settings->loadedCalls, 1);
     EXPECT_EQ(assets.DataAssetParses(), 2u);
 
@@ -451,7 +451,7 @@ TEST(TypeRegistryTest, RegistrationMistakesAreReported) {
     EXPECT_THROW(registry.RegisterComponent<Label>("Other"), ArgumentError);
     EXPECT_THROW(registry.RegisterComponent<Reserved>("Reserved"), ArgumentError);
     EXPECT_THROW(registry.RegisterComponent<Twice>("Twice"), ArgumentError);
-    EXPECT_THROW(registry.RegisterEnum<Mood>({{"Calm", Mood::Calm}, {"Calm", Mood::Angry}}),
+    EXPECT_THROW(registry.RegisterEnum<Temper>({{"Calm", Temper::Calm}, {"Calm", Temper::Angry}}),
                  ArgumentError);
     EXPECT_EQ(registry.NameOf(typeid(Label)), "Label");
     EXPECT_EQ(registry.NameOf(typeid(Tint)), "Tint") << "unregistered types by their short name";

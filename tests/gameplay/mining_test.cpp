@@ -17,7 +17,7 @@ namespace app::gameplay_testing {
 namespace {
 
 using Lines = std::vector<std::string>;
-constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
 class MiningTest : public GameplayTest {
   protected:
@@ -41,9 +41,9 @@ TEST_F(MiningTest, EachStrokeAddsTheMiningSpeedAndStopsAtTheEndOfTheRange) {
     miner.MineOre();
     miner.MineOre();
     EXPECT_EQ(Info(), (Lines{"Ore mined: 3", "Ore mined: 6"}));
-    miner.oreCount = kMax - 1;
+    miner.oreCount = kInt32Max - 1;
     miner.MineOre();
-    EXPECT_EQ(miner.oreCount, kMax);
+    EXPECT_EQ(miner.oreCount, kInt32Max);
 }
 
 TEST_F(MiningTest, SellingReportsThePriceAndEmptiesTheOreWithoutCrediting) {
@@ -63,7 +63,7 @@ TEST_F(MiningTest, SellingReportsThePriceAndEmptiesTheOreWithoutCrediting) {
 TEST_F(MiningTest, SellingAHugePileReportsTheCappedPrice) {
     auto& seller = Object("Trader").AddComponent<OreSeller>();
     Frame();
-    miner.oreCount = kMax;
+    miner.oreCount = kInt32Max;
     seller.SellOre();
     EXPECT_EQ(Info(), (Lines{"Ore sold for: 2147483647 coins."}));
     EXPECT_EQ(miner.oreCount, 0);

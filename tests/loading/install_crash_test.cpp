@@ -34,7 +34,7 @@ extern char** environ;
 namespace app::testing {
 namespace {
 
-constexpr const char* kKey = "addons/big.bin";
+constexpr const char* kBigKey = "addons/big.bin";
 constexpr std::size_t kFileBytes = 64u << 20;
 constexpr int kKills = 50;
 
@@ -72,7 +72,7 @@ TEST(InstallCrashChild, DISABLED_InstallsUntilKilled) {
         source.expected = ExpectedFile{std::getenv(kShaVar), kFileBytes};
         source.resumable = true;
     }
-    FileLoader loader(kKey, {&paths, &fs, &requests, &analytics}, std::move(source));
+    FileLoader loader(kBigKey, {&paths, &fs, &requests, &analytics}, std::move(source));
     loader.SetIsOverwriteFile(true);
 
     Report("loading");
@@ -170,8 +170,8 @@ TEST(InstallCrash, KilledInstallLeavesNoPartialTarget) {
     const std::string assets = root / "assets";
     const std::string data = root / "data";
     const std::string log = root / "child.log";
-    const std::string source = assets + "/" + kKey;
-    const std::string target = data + "/" + kKey;
+    const std::string source = assets + "/" + kBigKey;
+    const std::string target = data + "/" + kBigKey;
     const std::string bytes = RandomBytes(kFileBytes, 11);
     const std::string oldBytes = RandomBytes(4096, 12);
     WriteBytes(source, bytes);
@@ -246,16 +246,16 @@ TEST(InstallCrash, KilledSiteDownloadResumesAndNeverLeavesAPartialTarget) {
     const std::string site = root / "site";
     const std::string data = root / "data";
     const std::string log = root / "child.log";
-    const std::string target = data + "/" + kKey;
+    const std::string target = data + "/" + kBigKey;
     const std::string bytes = RandomBytes(kFileBytes, 21);
     const std::string oldBytes = RandomBytes(4096, 22);
-    WriteBytes(site + "/" + kKey, bytes);
+    WriteBytes(site + "/" + kBigKey, bytes);
     std::filesystem::create_directories(data);
     testing_support::NginxFixture nginx(site);
     ASSERT_TRUE(nginx.Start()) << nginx.Problem();
     platform::Sha256 hash;
     hash.Update(bytes.data(), bytes.size());
-    const std::vector<std::string> env = {std::string(kUrlVar) + "=" + nginx.BaseUrl() + kKey,
+    const std::vector<std::string> env = {std::string(kUrlVar) + "=" + nginx.BaseUrl() + kBigKey,
                                           std::string(kShaVar) + "=" + hash.HexDigest()};
     auto childLog = [&] { return "child output:\n" + ReadBytes(log); };
     auto ranges = [&] {

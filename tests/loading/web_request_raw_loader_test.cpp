@@ -17,8 +17,8 @@ using fakes::FakeFileSystem;
 using fakes::FakeResponse;
 using platform::WebRequestState;
 
-constexpr const char* kSource = "/assets/pack.bin";
-constexpr const char* kTarget = "/data/pack.bin";
+constexpr const char* kPackSource = "/assets/pack.bin";
+constexpr const char* kPackTarget = "/data/pack.bin";
 
 class RawLoaderTest : public LoadingTest {
   protected:
@@ -27,9 +27,9 @@ class RawLoaderTest : public LoadingTest {
         loader.AddOnProgressUpdate([this](float p) { progress.push_back(p); });
     }
 
-    engine::Task<LoadStatus> Load(const std::string& target = kTarget, bool overwrite = false,
+    engine::Task<LoadStatus> Load(const std::string& target = kPackTarget, bool overwrite = false,
                                   engine::CancellationToken token = {}) {
-        return loader.Load(kSource, target, overwrite, token);
+        return loader.Load(kPackSource, target, overwrite, token);
     }
 
     // The index of the first call that starts with `prefix`, or -1.
@@ -46,7 +46,7 @@ class RawLoaderTest : public LoadingTest {
 };
 
 TEST_F(RawLoaderTest, ExistingTargetWithoutOverwriteAnswersAtOnce) {
-    fileSystem.AddFile(kTarget, "old");
+    fileSystem.AddFile(kPackTarget, "old");
     fileSystem.ClearCalls();
 
     auto task = Load();
@@ -55,46 +55,46 @@ TEST_F(RawLoaderTest, ExistingTargetWithoutOverwriteAnswersAtOnce) {
     const LoadStatus status = task.Result();
     EXPECT_EQ(status.ResponseCode(), 200);
     EXPECT_FALSE(status.Error().has_value());
-    EXPECT_EQ(status.UrlToFile(), kSource);
+    EXPECT_EQ(status.UrlToFile(), kPackSource);
     EXPECT_TRUE(requests.Requests().empty());
     EXPECT_EQ(CallIndex("CreateDirectories"), -1);
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_TRUE(progress.empty());
     EXPECT_FALSE(loader.IsLoading());
-    EXPECT_EQ(fileSystem.Content(kTarget), "old");
+    EXPECT_EQ(fileSystem.Content(kPackTarget), "old");
 }
 
 TEST_F(RawLoaderTest, OverwriteKeepsTheOldFileUntilTheNewOneReplacesIt) {
-    fileSystem.AddFile(kTarget, "old");
-    requests.Respond(kSource, FakeResponse::Ok("new", {0.5f}));
+    fileSystem.AddFile(kPackTarget, "old");
+    requests.Respond(kPackSource, FakeResponse::Ok("new", {0.5f}));
     fileSystem.ClearCalls();
 
-    auto task = Load(kTarget, true);
-    EXPECT_EQ(fileSystem.Content(kTarget), "old") << "kept while the copy runs";
+    auto task = Load(kPackTarget, true);
+    EXPECT_EQ(fileSystem.Content(kPackTarget), "old") << "kept while the copy runs";
     ASSERT_TRUE(RunUntilDone(task));
 
     EXPECT_EQ(task.Result().ResponseCode(), 200);
-    EXPECT_EQ(fileSystem.Content(kTarget), "new");
+    EXPECT_EQ(fileSystem.Content(kPackTarget), "new");
     EXPECT_EQ(CallIndex("Delete /data/pack.bin"), -1) << "never deleted, replaced in one step";
     EXPECT_GE(CallIndex("Replace"), 0);
     EXPECT_TRUE(TempFiles().empty());
 }
 
 TEST_F(RawLoaderTest, OverwriteThenFailingRequestKeepsTheOldFile) {
-    fileSystem.AddFile(kTarget, "old");
-    requests.Respond(kSource, FakeResponse::NotFound());
+    fileSystem.AddFile(kPackTarget, "old");
+    requests.Respond(kPackSource, FakeResponse::NotFound());
 
-    auto task = Load(kTarget, true);
+    auto task = Load(kPackTarget, true);
     ASSERT_TRUE(RunUntilDone(task));
 
     EXPECT_EQ(task.Result().ResponseCode(), 404);
-    EXPECT_EQ(fileSystem.Content(kTarget), "old");
+    EXPECT_EQ(fileSystem.Content(kPackTarget), "old");
     EXPECT_TRUE(TempFiles().empty());
 }
 
 TEST_F(RawLoaderTest, CreatesMissingDirectoriesBeforeTheRequest) {
     const std::string target = "/data/a/b/c/pack.bin";
-    requests.Respond(kSource, FakeResponse::Ok("body"));
+    requests.Respond(kPackSource, FakeResponse::Ok("body"));
 
     auto task = Load(target);
     ASSERT_TRUE(RunUntilDone(task));
@@ -107,7 +107,7 @@ TEST_F(RawLoaderTest, CreatesMissingDirectoriesBeforeTheRequest) {
 }
 
 TEST_F(RawLoaderTest, FailingSourceLeavesNeitherTargetNorTemp) {
-    requests.Respond(kSource, FakeResponse::NotFound());
+    requests.Respond(kPackSource, FakeResponse::NotFound());
 
     auto task = Load();
     ASSERT_TRUE(RunUntilDone(task));
@@ -115,22 +115,22 @@ TEST_F(RawLoaderTest, FailingSourceLeavesNeitherTargetNorTemp) {
     const LoadStatus status = task.Result();
     EXPECT_EQ(status.ResponseCode(), 404);
     EXPECT_EQ(status.Error(), "HTTP/1.1 404 Not Found");
-    EXPECT_EQ(status.UrlToFile(), kSource);
+    EXPECT_EQ(status.UrlToFile(), kPackSource);
     EXPECT_TRUE(fileSystem.FilesIn("/data").empty());
     EXPECT_EQ(CallIndex("Rename"), -1);
     EXPECT_TRUE(requests.Last()->released);
 }
 
 TEST_F(RawLoaderTest, SuccessLeavesExactlyTheTargetSyncedBeforeAndAfterTheRename) {
-    requests.Respond(kSource, FakeResponse::Ok("payload", {0.2f}));
+    requests.Respond(kPackSource, FakeResponse::Ok("payload", {0.2f}));
 
     auto task = Load();
     EXPECT_TRUE(loader.IsLoading()) << "in flight when the caller gets the task";
     ASSERT_TRUE(RunUntilDone(task));
 
     EXPECT_FALSE(loader.IsLoading());
-    EXPECT_EQ(fileSystem.Content(kTarget), "payload");
-    EXPECT_EQ(fileSystem.FilesIn("/data"), std::vector<std::string>{kTarget});
+    EXPECT_EQ(fileSystem.Content(kPackTarget), "payload");
+    EXPECT_EQ(fileSystem.FilesIn("/data"), std::vector<std::string>{kPackTarget});
     const auto& record = *requests.Last();
     EXPECT_EQ(record.sinkPath, "/data/random1.tmp.temp");
     EXPECT_TRUE(record.removeFileOnAbort);
@@ -148,7 +148,7 @@ TEST_F(RawLoaderTest, SuccessLeavesExactlyTheTargetSyncedBeforeAndAfterTheRename
 
 TEST_F(RawLoaderTest, EachTransferDrawsAFreshTempName) {
     fileSystem.SetRandomNames({"first", "second"});
-    requests.Respond(kSource, FakeResponse::NotFound());
+    requests.Respond(kPackSource, FakeResponse::NotFound());
     auto a = Load();
     ASSERT_TRUE(RunUntilDone(a));
     auto b = Load();
@@ -159,7 +159,7 @@ TEST_F(RawLoaderTest, EachTransferDrawsAFreshTempName) {
 }
 
 TEST_F(RawLoaderTest, ProgressIsRaisedOnlyWhenItChanges) {
-    requests.Respond(kSource, FakeResponse::Ok("x", {0.0f, 0.0f, 0.5f, 0.5f, 1.0f}));
+    requests.Respond(kPackSource, FakeResponse::Ok("x", {0.0f, 0.0f, 0.5f, 0.5f, 1.0f}));
 
     auto first = Load();
     ASSERT_TRUE(RunUntilDone(first));
@@ -169,22 +169,22 @@ TEST_F(RawLoaderTest, ProgressIsRaisedOnlyWhenItChanges) {
     // A new transfer starts from the reset state: its first value is raised again, even the
     // one the previous transfer ended with.
     progress.clear();
-    fileSystem.Delete(kTarget);
-    requests.Respond(kSource, FakeResponse::Ok("x", {1.0f, 1.0f}));
+    fileSystem.Delete(kPackTarget);
+    requests.Respond(kPackSource, FakeResponse::Ok("x", {1.0f, 1.0f}));
     auto second = Load();
     ASSERT_TRUE(RunUntilDone(second));
     EXPECT_EQ(progress, std::vector<float>{1.0f});
 }
 
 TEST_F(RawLoaderTest, NearlyEqualProgressCountsAsUnchanged) {
-    requests.Respond(kSource, FakeResponse::Ok("x", {0.5f, 0.5f + 1e-8f, 0.5f + 1e-3f}));
+    requests.Respond(kPackSource, FakeResponse::Ok("x", {0.5f, 0.5f + 1e-8f, 0.5f + 1e-3f}));
     auto task = Load();
     ASSERT_TRUE(RunUntilDone(task));
     EXPECT_EQ(progress, (std::vector<float>{0.5f, 0.5f + 1e-3f}));
 }
 
 TEST_F(RawLoaderTest, AtMostOneProgressEventPerFrame) {
-    requests.Respond(kSource, FakeResponse::Ok("x", {0.1f, 0.2f, 0.3f}));
+    requests.Respond(kPackSource, FakeResponse::Ok("x", {0.1f, 0.2f, 0.3f}));
     auto task = Load();
     EXPECT_EQ(progress, std::vector<float>{0.1f}) << "the first poll runs before the first yield";
     Step();
@@ -196,20 +196,20 @@ TEST_F(RawLoaderTest, AtMostOneProgressEventPerFrame) {
 }
 
 TEST_F(RawLoaderTest, RequestFinishedBeforeItsFirstPollRaisesNoProgress) {
-    requests.Respond(kSource, FakeResponse::Ok("x"));
+    requests.Respond(kPackSource, FakeResponse::Ok("x"));
     auto task = Load();
     ASSERT_TRUE(RunUntilDone(task));
     EXPECT_TRUE(progress.empty());
-    EXPECT_EQ(fileSystem.Content(kTarget), "x");
+    EXPECT_EQ(fileSystem.Content(kPackTarget), "x");
 }
 
 TEST_F(RawLoaderTest, CancellationIsSeenAfterTheNextFrameAndAbortsTheRequest) {
     auto response = FakeResponse::Ok("x", {0.1f});
     response.hold = true;
-    requests.Respond(kSource, response);
+    requests.Respond(kPackSource, response);
     engine::CancellationSource cts;
 
-    auto task = Load(kTarget, false, cts.Token());
+    auto task = Load(kPackTarget, false, cts.Token());
     Step();
     ASSERT_TRUE(loader.IsLoading());
     ASSERT_EQ(TempFiles().size(), 1u);
@@ -224,7 +224,7 @@ TEST_F(RawLoaderTest, CancellationIsSeenAfterTheNextFrameAndAbortsTheRequest) {
     EXPECT_TRUE(requests.Last()->released);
     EXPECT_FALSE(loader.IsLoading());
     EXPECT_TRUE(TempFiles().empty());
-    EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
+    EXPECT_FALSE(fileSystem.Content(kPackTarget).has_value());
     EXPECT_THROW(task.Result(), engine::OperationCanceled);
 }
 
@@ -232,9 +232,9 @@ TEST_F(RawLoaderTest, CancelledTransferStillRemovesATempTheSinkLeft) {
     // A sink that does not remove its file on abort must not leave it behind either.
     auto response = FakeResponse::Ok("x");
     response.hold = true;
-    requests.Respond(kSource, response);
+    requests.Respond(kPackSource, response);
     engine::CancellationSource cts;
-    auto task = Load(kTarget, false, cts.Token());
+    auto task = Load(kPackTarget, false, cts.Token());
     Step();
     const std::string temp = requests.Last()->sinkPath;
     requests.Last()->removeFileOnAbort = false;
@@ -248,15 +248,15 @@ TEST_F(RawLoaderTest, CancelledTransferStillRemovesATempTheSinkLeft) {
 TEST_F(RawLoaderTest, TargetThatAppearsDuringTheTransferIsLeftAlone) {
     auto response = FakeResponse::Ok("mine");
     response.hold = true;
-    requests.Respond(kSource, response);
+    requests.Respond(kPackSource, response);
     auto task = Load();
     Step();
-    fileSystem.AddFile(kTarget, "theirs");
+    fileSystem.AddFile(kPackTarget, "theirs");
     requests.Last()->Complete();
     ASSERT_TRUE(RunUntilDone(task));
 
     EXPECT_EQ(task.Result().ResponseCode(), 200);
-    EXPECT_EQ(fileSystem.Content(kTarget), "theirs");
+    EXPECT_EQ(fileSystem.Content(kPackTarget), "theirs");
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_EQ(CallIndex("Rename"), -1);
 }
@@ -265,13 +265,13 @@ TEST_F(RawLoaderTest, TargetThatAppearsJustBeforeTheRenameIsLeftAlone) {
     HookFileSystem hooked(fileSystem);
     hooked.beforeRename = [this](const std::string& to) { fileSystem.AddFile(to, "theirs"); };
     WebRequestRawLoader raced(hooked, requests);
-    requests.Respond(kSource, FakeResponse::Ok("mine"));
+    requests.Respond(kPackSource, FakeResponse::Ok("mine"));
 
-    auto task = raced.Load(kSource, kTarget, false, {});
+    auto task = raced.Load(kPackSource, kPackTarget, false, {});
     ASSERT_TRUE(RunUntilDone(task));
 
     EXPECT_EQ(task.Result().ResponseCode(), 200);
-    EXPECT_EQ(fileSystem.Content(kTarget), "theirs");
+    EXPECT_EQ(fileSystem.Content(kPackTarget), "theirs");
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_FALSE(raced.IsLoading());
 }
@@ -281,9 +281,9 @@ TEST_F(RawLoaderTest, CancellationWhileTheFileIsSyncedMovesNothing) {
     engine::CancellationSource cts;
     hooked.beforeFsyncFile = [&](const std::string&) { cts.Cancel(); };
     WebRequestRawLoader syncing(hooked, requests);
-    requests.Respond(kSource, FakeResponse::Ok("mine"));
+    requests.Respond(kPackSource, FakeResponse::Ok("mine"));
 
-    auto task = syncing.Load(kSource, kTarget, false, cts.Token());
+    auto task = syncing.Load(kPackSource, kPackTarget, false, cts.Token());
     ASSERT_TRUE(RunUntilDone(task));
 
     EXPECT_THROW(task.Result(), engine::OperationCanceled);
@@ -316,7 +316,7 @@ TEST_P(RawLoaderWriteback, SyncsWhatHasArrivedWhileTheTransferRuns) {
     loader.SetEarlyWriteback(c.enabled);
     auto response = FakeResponse::Ok("x", c.progress);
     response.hold = true;
-    requests.Respond(kSource, response);
+    requests.Respond(kPackSource, response);
     auto task = Load();
     const std::string temp = requests.Last()->sinkPath;
     for (std::size_t i = 0; i < c.progress.size() + 2; ++i) {
@@ -334,7 +334,7 @@ TEST_P(RawLoaderWriteback, SyncsWhatHasArrivedWhileTheTransferRuns) {
 
     requests.Last()->Complete();
     ASSERT_TRUE(RunUntilDone(task));
-    EXPECT_EQ(fileSystem.Content(kTarget), "x");
+    EXPECT_EQ(fileSystem.Content(kPackTarget), "x");
     EXPECT_TRUE(TempFiles().empty());
 }
 
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RawLoaderTest, FailedRenameIsRaisedAfterTheCleanUp) {
     fileSystem.FailNext(FakeFileSystem::Op::Rename, engine::AccessDeniedError("Access denied"));
-    requests.Respond(kSource, FakeResponse::Ok("x"));
+    requests.Respond(kPackSource, FakeResponse::Ok("x"));
     auto task = Load();
     ASSERT_TRUE(RunUntilDone(task));
     EXPECT_THROW(task.Result(), engine::AccessDeniedError);
@@ -359,7 +359,7 @@ TEST_F(RawLoaderTest, FailedRenameIsRaisedAfterTheCleanUp) {
 
 TEST_F(RawLoaderTest, FailedFileSyncKeepsTheTargetAbsent) {
     fileSystem.FailNext(FakeFileSystem::Op::FsyncFile, engine::IoError("Input/output error"));
-    requests.Respond(kSource, FakeResponse::Ok("x"));
+    requests.Respond(kPackSource, FakeResponse::Ok("x"));
     auto task = Load();
     ASSERT_TRUE(RunUntilDone(task));
     EXPECT_THROW(task.Result(), engine::IoError);
@@ -368,7 +368,7 @@ TEST_F(RawLoaderTest, FailedFileSyncKeepsTheTargetAbsent) {
 
 TEST_F(RawLoaderTest, FailedDirectorySyncTakesTheNewTargetBack) {
     fileSystem.FailNext(FakeFileSystem::Op::FsyncDirectory, engine::IoError("Input/output error"));
-    requests.Respond(kSource, FakeResponse::Ok("x"));
+    requests.Respond(kPackSource, FakeResponse::Ok("x"));
     auto task = Load();
     ASSERT_TRUE(RunUntilDone(task));
     EXPECT_THROW(task.Result(), engine::IoError);
@@ -376,7 +376,8 @@ TEST_F(RawLoaderTest, FailedDirectorySyncTakesTheNewTargetBack) {
 }
 
 TEST_F(RawLoaderTest, RequestCreationFailureIsRaisedAndLeavesTheLoaderIdle) {
-    requests.FailCreate(kSource, std::make_exception_ptr(engine::ArgumentError("bad location")));
+    requests.FailCreate(kPackSource,
+                        std::make_exception_ptr(engine::ArgumentError("bad location")));
     auto task = Load();
     ASSERT_TRUE(task.IsDone());
     EXPECT_THROW(task.Result(), engine::ArgumentError);
@@ -387,7 +388,7 @@ TEST_F(RawLoaderTest, RequestCreationFailureIsRaisedAndLeavesTheLoaderIdle) {
 TEST_F(RawLoaderTest, SinkFailureIsRaisedAndReleasesTheRequest) {
     auto response = FakeResponse::Ok("x");
     response.sinkError = std::make_exception_ptr(engine::AccessDeniedError("read-only"));
-    requests.Respond(kSource, response);
+    requests.Respond(kPackSource, response);
     auto task = Load();
     ASSERT_TRUE(task.IsDone());
     EXPECT_THROW(task.Result(), engine::AccessDeniedError);
@@ -406,7 +407,7 @@ TEST_F(RawLoaderTest, DirectoryCreationFailureIsRaisedBeforeAnyRequest) {
 }
 
 TEST_F(RawLoaderTest, ErrorTextWithCode200MovesNothing) {
-    requests.Respond(kSource,
+    requests.Respond(kPackSource,
                      FakeResponse::Failure(WebRequestState::DataProcessingError, 200, "broken"));
     auto task = Load();
     ASSERT_TRUE(RunUntilDone(task));
@@ -420,14 +421,14 @@ TEST_F(RawLoaderTest, DestroyedLoaderLetsItsTransferFinishQuietly) {
     auto owned = std::make_unique<WebRequestRawLoader>(fileSystem, requests);
     int raised = 0;
     owned->AddOnProgressUpdate([&](float) { ++raised; });
-    requests.Respond(kSource, FakeResponse::Ok("x", {0.1f, 0.2f, 0.3f}));
-    auto task = owned->Load(kSource, kTarget, false, {});
+    requests.Respond(kPackSource, FakeResponse::Ok("x", {0.1f, 0.2f, 0.3f}));
+    auto task = owned->Load(kPackSource, kPackTarget, false, {});
     EXPECT_EQ(raised, 1);
     owned.reset();
     ASSERT_TRUE(RunUntilDone(task));
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(task.Result().ResponseCode(), 200);
-    EXPECT_EQ(fileSystem.Content(kTarget), "x");
+    EXPECT_EQ(fileSystem.Content(kPackTarget), "x");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "support/run_command.h"
@@ -15,5 +16,8 @@ AppRunResult RunShippedApp(const std::string& args);
 // is killed (exit code 124), so a hang fails its test instead of the suite.
 AppRunResult RunAppWithAssets(const std::string& assets, const std::string& args,
                               int timeoutSeconds = 0);
+
+// Bytes of a file (a log, a screenshot, an installed add-on); empty when unreadable.
+std::string ReadAll(const std::filesystem::path& p);
 
 }  // namespace testing_support
