@@ -259,7 +259,7 @@ void UiSystem::Layout() {
     laidOutStructure_ = engine_->GetScene().StructureVersion();
     laidOutMarks_ = LayoutMarkCount();
     laidOutDraws_ = DrawChangeCount();
-    laidOutSize_ = size;
+    laidOutSize_ = screen_.Size();
     laidOutRing_ = CurrentRing();
     laidOutRenderer_ = renderer_;  // texts measure through it
 }
