@@ -1,13 +1,10 @@
 #pragma once
 
-#include <cstdint>
-
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/scene.h"
-#include "engine/ui/ui_kind.h"
 
 namespace engine {
 
@@ -29,7 +26,6 @@ class RectTransform;
 // with a bottom-left origin.
 class Canvas : public Component {
   public:
-    std::uint32_t KindBits() const override { return kUiCanvas; }
     // Authored fields.
     static void Describe(TypeDescription<Canvas>& d);
 
