@@ -116,6 +116,8 @@ class Text : public Graphic {
     void SetText(std::string text) {
         if (text == text_) return;
         text_ = std::move(text);
+        // Outside a layout group no mark follows, and the new words must still be drawn.
+        MarkDrawChanged();
         MarkLayoutForRebuild(*this);
     }
     const std::shared_ptr<Font>& GetFont() const { return font_; }
