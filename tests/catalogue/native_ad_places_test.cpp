@@ -297,7 +297,7 @@ TEST(CoveringBoxes, ThePopUpsOverTheListCarryThemOnTheShippedLayer) {
         nlohmann::json object = root;
         if (*child) {
             for (const auto& c : root["children"]) {
-                if (c["name"] == child) object = c;
+                if (c.value("name", "") == child) object = c;
             }
         }
         ASSERT_TRUE(object.contains("layer")) << file;
