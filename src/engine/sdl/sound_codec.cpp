@@ -42,10 +42,10 @@ std::string VorbisReason(int error) {
 std::string WavProblem(const std::vector<unsigned char>& bytes) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return std::string("cannot be read: ") + SDL_GetError();
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &format, &samples, &length)) {
         const char* why = SDL_GetError();
         return std::string("cannot be decoded") + (why && *why ? std::string(": ") + why : "");
     }
