@@ -234,7 +234,8 @@ struct World {
     }
     // Frames until every ad place of `page` is filled (one pairing a frame at most).
     void FillAdPlaces(engine::SceneObject& page) {
-        auto views = page.Find(kContent)->GetComponentsInChildren<app::NativeComponentsContainer>();
+        auto views =
+            page.Find(kContent)->GetComponentsInChildren<app::NativeComponentsContainer>(true);
         for (int i = 0; i < 5000; ++i) {
             if (std::all_of(views.begin(), views.end(), [](auto* v) { return v->IsFilled(); })) {
                 return;

@@ -72,6 +72,9 @@ class Component : public std::enable_shared_from_this<Component> {
     // loop; the frame loop may then sleep. Per-frame components that only react to input or
     // to a state they poll while it moves say so.
     virtual bool IsIdle() const { return false; }
+    // Bits a layer above the scene sets for the kinds of component it looks for on an object
+    // (the interface layer's UiKind), so it finds them without a cast per kind; 0 here.
+    virtual std::uint32_t KindBits() const { return 0; }
 
     SceneObject& Object() const { return *object_; }
     // nullptr before the component is attached.
@@ -247,7 +250,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     // only fill an empty answer: the first match stays first) and dropped when one goes.
     // Without it every button on a crowded object scans all the others when it is created.
     struct Lookup {
-        std::type_index type;
+        const void* type;  // LookupKey<T>: one address per asked type, compared as a pointer
         void* (*cast)(Component*);
         void* found;
     };
@@ -355,9 +358,14 @@ T& SceneObject::AddComponent(Args&&... args) {
     return ref;
 }
 
+namespace detail {
+template <class T>
+inline char LookupKey = 0;  // not const: never merged with another
+}  // namespace detail
+
 template <class T>
 T* SceneObject::GetComponent() const {
-    const std::type_index type(typeid(T));
+    const void* type = &detail::LookupKey<T>;
     for (const Lookup& l : lookups_) {
         if (l.type == type) return static_cast<T*>(l.found);
     }

@@ -362,10 +362,12 @@ SceneObject& Template::Build(Scene& scene, SceneObject* parent,
             const ComponentEntry& def = components_[i];
             if (def.fields.empty()) continue;
             void* target = def.type->target(components[i]);
+            if (def.type->beginFields) def.type->beginFields(components[i]);
             for (const auto& f : def.fields) {
                 context.base = f.base;
                 f.apply(target, context);
             }
+            if (def.type->endFields) def.type->endFields(components[i]);
         }
     } catch (...) {
         if (root) scene.Destroy(*root);

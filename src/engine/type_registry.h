@@ -274,6 +274,10 @@ struct ComponentType {
     void* (*target)(Component*) = nullptr;
     // Throws a null T* (see detail::MatchesType).
     void (*throwPointer)() = nullptr;
+    // Around a template's fields of one instance, for types that take them in one step
+    // (members BeginFields() and EndFields()); null otherwise.
+    void (*beginFields)(Component*) = nullptr;
+    void (*endFields)(Component*) = nullptr;
     FieldTable fields;
 };
 
@@ -320,6 +324,13 @@ class TypeRegistry {
         type.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
         type.target = [](Component* c) -> void* { return static_cast<T*>(c); };
         type.throwPointer = [] { throw static_cast<T*>(nullptr); };
+        if constexpr (requires(T & t) {
+                          t.BeginFields();
+                          t.EndFields();
+                      }) {
+            type.beginFields = [](Component* c) { static_cast<T*>(c)->BeginFields(); };
+            type.endFields = [](Component* c) { static_cast<T*>(c)->EndFields(); };
+        }
         type.fields = DescribeFields<T>();
         AddComponentType(std::move(type));
     }

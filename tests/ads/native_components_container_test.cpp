@@ -1,4 +1,4 @@
-// The native ad view: its guards made on creation, the missing-field lines, the loading
+// The native ad view: its guards made when first drawn, the missing-field lines, the loading
 // states and the fill with its element table.
 #include <gtest/gtest.h>
 
@@ -28,8 +28,14 @@ class NativeViewTest : public NativeAdsTest {
     }
 };
 
-TEST_F(NativeViewTest, CreationMakesATwinPerElementInTheStatedOrder) {
+TEST_F(NativeViewTest, TheFirstShowingMakesATwinPerElementInTheStatedOrder) {
     auto& view = NewView();
+    Step();
+    EXPECT_TRUE(view.Disablers().empty()) << "a view not drawn yet has no twins";
+    EXPECT_EQ(Element(view, "Image").Parent()->Find("Image BoxColliderDisabler"), nullptr);
+    Controller().LoadAd();
+    network->LastLoader()->RaiseLoaded(FakeNativeAd::Full());
+    Step();
     std::vector<std::string> names;
     for (const auto& d : view.Disablers()) names.push_back(d->Object().Name());
     EXPECT_EQ(names, (std::vector<std::string>{

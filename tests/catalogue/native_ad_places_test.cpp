@@ -64,6 +64,7 @@ TEST_F(NativeAdPlacesTest, EveryAdPlaceOfTheShippedListFillsLastPlaceFirst) {
             << "the shipped view waits transparent";
         EXPECT_EQ(v->Object().GetComponent<engine::RectTransform>()->SizeDelta().y, 0.0f)
             << "and takes no room";
+        EXPECT_FALSE(v->Object().ActiveSelf()) << "switched off: the list walks only its rows";
     }
     controller.LoadAd();
     for (int i = 0; i < 8 && answered < 4; ++i) {
@@ -77,6 +78,7 @@ TEST_F(NativeAdPlacesTest, EveryAdPlaceOfTheShippedListFillsLastPlaceFirst) {
     EXPECT_EQ(headline(views.back()), "Ad 1") << "the place registered last gets the first ad";
     EXPECT_EQ(headline(views.front()), "Ad 4");
     EXPECT_EQ(views.front()->Object().GetComponent<engine::CanvasGroup>()->Alpha(), 1.0f);
+    EXPECT_TRUE(views.front()->Object().ActiveSelf());
     EXPECT_TRUE(errors.empty());
 }
 

@@ -10,10 +10,11 @@ namespace app {
 //   SetActive      the view's object is switched off while loading;
 //   SetVisibility  the view stays active and fully transparent while loading (needs a canvas
 //                  group);
-//   Collapse       the view takes no room in its list while loading (transparent, out of the
-//                  layout, no height) and opens to its authored height when filled without
-//                  moving the rows the user looks at: above the shown rows the list's content
-//                  moves by the room it takes; in view it grows into place.
+//   Collapse       the view takes no room in its list while loading (switched off,
+//                  transparent, out of the layout, no height) and opens to its authored
+//                  height when filled without moving the rows the user looks at: above the
+//                  shown rows the list's content moves by the room it takes; in view it grows
+//                  into place.
 #define APP_NATIVE_AD_LOADING_OPTION_LIST(X) \
     X(SetActive, 0)                          \
     X(SetVisibility, 1)                      \

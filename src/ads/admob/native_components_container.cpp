@@ -65,13 +65,20 @@ void NativeComponentsContainer::OnCreate() {
         _openHeight = rect->SizeDelta().y;
     }
     _ownGraphic = Object().GetComponent<engine::Graphic>();
+    if (auto* own = _ownGraphic.Get()) own->SetShownListener(this);
     for (engine::SceneObject* element : GuardedElements()) {
-        if (!element) continue;
-        _disablers.emplace_back(CreateDisabler(*element));
         // Out of view until first drawn: a long list starts without any of its ads' boxes.
+        if (!element) continue;
         if (auto* box = element->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
     }
     CheckForEmptyFields();
+}
+
+void NativeComponentsContainer::CreateDisablers() {
+    _disablersMade = true;
+    for (engine::SceneObject* element : GuardedElements()) {
+        if (element) _disablers.emplace_back(CreateDisabler(*element));
+    }
 }
 
 std::array<engine::SceneObject*, 7> NativeComponentsContainer::GuardedElements() const {
@@ -93,32 +100,31 @@ void NativeComponentsContainer::CheckForEmptyFields() {
 }
 
 void NativeComponentsContainer::OnFirstFrame() {
+    if (!_ownGraphic.Get()) SetInView(true);
     SetLoadingState(true);
     // Without a network side the view keeps waiting, as it does after a no fill.
     if (auto* controller = NativeAdController::Current()) controller->AddFreeContainer(*this);
 }
 
-bool NativeComponentsContainer::ShownSince(std::int64_t frame) const {
-    const engine::Graphic* own = _ownGraphic.Get();
-    return !own || own->LastShownFrame() + 1 >= frame;
+void NativeComponentsContainer::OnShownChanged(bool shown) {
+    SetInView(shown);
 }
 
-bool NativeComponentsContainer::IsIdle() const {
-    // Asked after a frame: the next frame's hook would read this frame's layout.
-    return ShownSince(engine::Time::FrameCount() + 1) == _inView;
-}
-
-void NativeComponentsContainer::OnFrame() {
-    // Layout has run since the last frame hooks: it marked the view if it collected it.
-    const bool inView = ShownSince(engine::Time::FrameCount());
+void NativeComponentsContainer::SetInView(bool inView) {
     if (inView == _inView) return;
     _inView = inView;
+    // A view never drawn needs no guard: the twins come with its first showing, when its
+    // elements also have their final rectangles.
+    if (inView && !_disablersMade) CreateDisablers();
     for (const auto& d : _disablers) {
         if (auto* guard = d.Get()) guard->SetInView(inView);
     }
 }
 
 void NativeComponentsContainer::OnDestroy() {
+    if (auto* own = _ownGraphic.Get(); own && own->GetShownListener() == this) {
+        own->SetShownListener(nullptr);
+    }
     if (auto* controller = NativeAdController::Current()) controller->RemoveFreeContainer(*this);
 }
 
@@ -152,9 +158,13 @@ void NativeComponentsContainer::SetCollapsed(bool collapsed) {
     if (collapsed) {
         element->SetIgnoreLayout(true);
         height(0.0f);
+        // Switched off as well: a long list then walks only the places among its shown rows,
+        // and a waiting view costs nothing per frame.
+        Object().SetActive(false);
         return;
     }
     const Place place = WhereItOpens();
+    Object().SetActive(true);
     element->SetIgnoreLayout(false);
     auto* scroll = Object().GetComponentInParent<engine::ScrollRect>();
     switch (place) {

@@ -8,6 +8,7 @@
 #include "ads/admob/native_ad_loading_option.h"
 #include "engine/describe.h"
 #include "engine/scene.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/ui_fwd.h"
 #include "platform/ads/native_ad.h"
 
@@ -16,15 +17,14 @@ namespace app {
 // The root of a native ad view: waits in its loading state from its first frame until the
 // native unit fills it once, then shows the ad's parts and registers each element with the
 // ad. Every element carries its box collider and gets a click-area guard on creation.
-class NativeComponentsContainer : public engine::Component {
+class NativeComponentsContainer : public engine::Component, public engine::ShownListener {
   public:
     void OnCreate() override;
     void OnFirstFrame() override;
-    // Switches the guards' boxes on while the view is drawn and off while it is not.
-    void OnFrame() override;
-    // Until the view comes into or goes out of view (its rectangle or what covers it
-    // changes, which runs a layout), there is nothing to switch.
-    bool IsIdle() const override;
+    // Switches the guards' boxes on while the view is drawn and off while it is not; the
+    // guards are made the first time it is drawn. Told by the layout, so a view whose being
+    // drawn does not change costs nothing per frame.
+    void OnShownChanged(bool shown) override;
     void OnDestroy() override;
 
     // Shows or ends the loading state according to the loading option; an unknown option is
@@ -48,6 +48,8 @@ class NativeComponentsContainer : public engine::Component {
     // The twin of `element` with its guard (see NativeAdBoxColliderDisabler).
     static NativeAdBoxColliderDisabler& CreateDisabler(engine::SceneObject& element);
 
+    // The guards, one per element present in the order of GuardedElements; none until the
+    // view is first drawn.
     const std::vector<engine::Ref<NativeAdBoxColliderDisabler>>& Disablers() const {
         return _disablers;
     }
@@ -67,8 +69,8 @@ class NativeComponentsContainer : public engine::Component {
     enum class Place { AboveTheShownRows, InView, BelowTheShownRows };
     void SetCollapsed(bool collapsed);
     Place WhereItOpens() const;
-    // Whether the layout of frame `frame` or the one before collected the view's graphic.
-    bool ShownSince(std::int64_t frame) const;
+    void SetInView(bool inView);
+    void CreateDisablers();
 
     // The elements that get guards, in the order they get them; null where unset.
     std::array<engine::SceneObject*, 7> GuardedElements() const;
@@ -86,9 +88,10 @@ class NativeComponentsContainer : public engine::Component {
     engine::Ref<engine::Text> _advertiserText;  // 25
     engine::Ref<engine::CanvasGroup> _canvasGroup;
     bool _isFilled = false;
-    // The view's own graphic tells whether it was drawn; without one it counts as in view.
+    // The view's own graphic tells whether it is drawn; without one it counts as in view.
     engine::Ref<engine::Graphic> _ownGraphic;
     bool _inView = false;
+    bool _disablersMade = false;
     float _openHeight = 0;
 };
 

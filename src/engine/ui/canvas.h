@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
+
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/scene.h"
+#include "engine/ui/ui_kind.h"
 
 namespace engine {
 
@@ -26,6 +29,7 @@ class RectTransform;
 // with a bottom-left origin.
 class Canvas : public Component {
   public:
+    std::uint32_t KindBits() const override { return kUiCanvas; }
     // Authored fields.
     static void Describe(TypeDescription<Canvas>& d);
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/scene.h"
+#include "engine/ui/ui_kind.h"
 
 namespace engine {
 
@@ -12,6 +15,7 @@ class TypeDescription;
 // when not interactable, the controls below ignore input.
 class CanvasGroup : public Component {
   public:
+    std::uint32_t KindBits() const override { return kUiCanvasGroup; }
     // Authored fields.
     static void Describe(TypeDescription<CanvasGroup>& d);
 

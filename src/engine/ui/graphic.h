@@ -10,6 +10,7 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/ui/layout_epoch.h"
+#include "engine/ui/ui_kind.h"
 
 namespace engine {
 
@@ -26,10 +27,21 @@ struct GraphicDrawArgs {
     std::optional<RectF> clip;   // from masks and scroll viewports
 };
 
+// Told by the interface system, after a layout pass, that a graphic began or ceased to be
+// collected for drawing; costs nothing per frame while that stays the same.
+class ShownListener {
+  public:
+    virtual void OnShownChanged(bool shown) = 0;
+
+  protected:
+    ~ShownListener() = default;
+};
+
 // Something drawn in an interface rectangle. Raycast targets take part in hit testing
 // (they block touches to what lies behind them, even when fully transparent).
 class Graphic : public Component {
   public:
+    std::uint32_t KindBits() const override { return kUiGraphic; }
     Color GetColor() const { return color_; }
     void SetColor(Color c) { SetDrawValue(color_, c); }
     float Alpha() const { return color_.a; }
@@ -51,6 +63,16 @@ class Graphic : public Component {
     // clip, not fully transparent); -1 before that.
     std::int64_t LastShownFrame() const { return shownFrame_; }
     void MarkShown(std::int64_t frame) { shownFrame_ = frame; }
+    // One listener at a time (null: none), which must live as long as it is set: a component
+    // of the same object that clears it when destroyed.
+    ShownListener* GetShownListener() const { return shownListener_; }
+    void SetShownListener(ShownListener* listener) {
+        shownListener_ = listener;
+        listenerSawShown_ = false;
+    }
+    // What the listener was last told.
+    bool ListenerSawShown() const { return listenerSawShown_; }
+    void SetListenerSawShown(bool shown) { listenerSawShown_ = shown; }
 
     virtual void Draw(Renderer& renderer, const GraphicDrawArgs& args) const = 0;
     // Natural size in interface units for layout (0 when it has none).
@@ -60,7 +82,9 @@ class Graphic : public Component {
     Color color_ = Color::White();
     Color tint_ = Color::White();
     bool raycastTarget_ = true;
+    bool listenerSawShown_ = false;
     std::int64_t shownFrame_ = -1;
+    ShownListener* shownListener_ = nullptr;
 };
 
 // A sprite (or a plain, optionally rounded rectangle) filling its rectangle.

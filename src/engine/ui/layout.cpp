@@ -37,12 +37,23 @@ LayoutSizes LayoutSizesOf(const RectTransform& rect, int axis) {
 namespace {
 std::uint64_t g_arranges = 0;
 std::uint64_t g_marks = 0;
+// Bumped whenever a group uses what a mark cleared (arranges, sums its children, lists them).
+std::uint64_t g_consumed = 0;
 
 void MarkGroupsFrom(SceneObject* from) {
     for (SceneObject* o = from; o; o = o->Parent()) {
         const auto* rt = o->GetComponent<RectTransform>();
         if (!rt) continue;
-        if (LayoutGroup* g = rt->GetParts().layoutGroup) g->MarkDirty();
+        LayoutGroup* g = rt->GetParts().layoutGroup;
+        if (!g) continue;
+        // Marked before with nothing read since: every group above it is still marked too.
+        // Counted all the same, so that a layout pass is due whatever ran in between.
+        if (g->MarkedSinceLastUse()) {
+            ++g_marks;
+            return;
+        }
+        g->MarkDirty();
+        g->NoteAncestorsMarked();
     }
 }
 }  // namespace
@@ -64,8 +75,17 @@ std::uint64_t LayoutMarkCount() {
     return g_marks;
 }
 
+bool LayoutGroup::MarkedSinceLastUse() const {
+    return dirty_ && markedAt_ == g_consumed;
+}
+
+void LayoutGroup::NoteAncestorsMarked() {
+    markedAt_ = g_consumed;
+}
+
 void LayoutGroup::MarkDirty() {
     ++g_marks;
+    markedAt_ = kNotMarked;
     dirty_ = true;
     childrenValid_ = false;
     totalsValid_[0] = totalsValid_[1] = false;
@@ -78,6 +98,7 @@ LayoutSizes LayoutGroup::Totals(int axis) const {
         totalsVersion_ = version;
     }
     if (!totalsValid_[axis]) {
+        ++g_consumed;
         totals_[axis] = ComputeTotals(axis);
         totalsValid_[axis] = true;
     }
@@ -88,6 +109,7 @@ bool LayoutGroup::Arrange(const Rect& ownRect) {
     const std::uint64_t version = StructureVersion();
     if (!dirty_ && arrangedVersion_ == version && arrangedRect_ == ownRect) return false;
     ++g_arranges;
+    ++g_consumed;
     const LayoutSizes before[2] = {Totals(0), Totals(1)};
     ArrangeChildren(ownRect);
     dirty_ = false;
@@ -111,6 +133,7 @@ const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
     // Kept until the scene's structure changes or the group is marked.
     const std::uint64_t version = StructureVersion();
     if (childrenValid_ && childrenVersion_ == version) return children_;
+    ++g_consumed;
     childrenValid_ = true;
     childrenVersion_ = version;
     std::vector<RectTransform*>& out = children_;

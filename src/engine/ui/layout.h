@@ -6,6 +6,7 @@
 #include "engine/scene.h"
 #include "engine/ui/layout_epoch.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_kind.h"
 
 namespace engine {
 
@@ -41,6 +42,7 @@ LayoutSizes LayoutSizesOf(const RectTransform& rect, int axis);
 // takes the object out of its parent's layout.
 class LayoutElement : public Component {
   public:
+    std::uint32_t KindBits() const override { return kUiLayoutElement; }
     // Authored fields.
     static void Describe(TypeDescription<LayoutElement>& d);
 
@@ -76,6 +78,7 @@ struct Padding {
 // rectangle did; otherwise its children keep where they are, also when moved directly.
 class LayoutGroup : public Component {
   public:
+    std::uint32_t KindBits() const override { return kUiLayoutGroup; }
     const Padding& GetPadding() const { return padding_; }
     void SetPadding(const Padding& p) { SetLayoutValue(*this, padding_, p); }
     TextAnchor ChildAlignment() const { return childAlignment_; }
@@ -90,6 +93,11 @@ class LayoutGroup : public Component {
     bool Arrange(const Rect& ownRect);
     // Something the arrangement reads changed: arrange at the next pass.
     void MarkDirty();
+    // Marked together with the groups above it, and no group has arranged, summed or listed
+    // its children since: a mark coming up from below may stop here.
+    bool MarkedSinceLastUse() const;
+    // The mark walk (MarkLayoutForRebuild) goes on to the groups above this one.
+    void NoteAncestorsMarked();
     // Arrangements carried out by all groups so far (for tests and benchmarks).
     static std::uint64_t ArrangeCount();
 
@@ -126,6 +134,8 @@ class LayoutGroup : public Component {
     mutable bool totalsValid_[2] = {false, false};
     mutable std::uint64_t totalsVersion_ = 0;
     bool dirty_ = true;
+    static constexpr std::uint64_t kNotMarked = ~std::uint64_t{0};
+    std::uint64_t markedAt_ = kNotMarked;
     std::uint64_t arrangedVersion_ = 0;
     Rect arrangedRect_;
 };
@@ -193,6 +203,7 @@ class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 // Sizes its own rectangle to its layout sizes (e.g. a list's content to fit its rows).
 class ContentSizeFitter : public Component {
   public:
+    std::uint32_t KindBits() const override { return kUiSizeFitter; }
     // Authored fields.
     static void Describe(TypeDescription<ContentSizeFitter>& d);
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/scene.h"
+#include "engine/ui/ui_kind.h"
 
 namespace engine {
 
@@ -10,6 +13,7 @@ class TypeDescription;
 // Clips everything below it to its own rectangle, for drawing and for touches.
 class Mask : public Component {
   public:
+    std::uint32_t KindBits() const override { return kUiMask; }
     // Authored fields.
     static void Describe(TypeDescription<Mask>& d);
 

@@ -11,6 +11,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/ui_kind.h"
 
 namespace engine {
 
@@ -103,7 +104,50 @@ glm::vec2 RectTransform::AnchoredPosition() const {
     return anchored_;
 }
 
+namespace {
+// The shape before the fields being applied (one instance at a time, on the scene's thread).
+struct ShapeBefore {
+    const RectTransform* owner = nullptr;
+    glm::vec2 anchorMin, anchorMax, pivot, sizeDelta, anchored;
+} g_before;
+}  // namespace
+
+void RectTransform::BeginFields() {
+    g_before = {this, anchorMin_, anchorMax_, pivot_, sizeDelta_, anchored_};
+    inFields_ = true;
+    fieldsAnchored_ = false;
+}
+
+void RectTransform::EndFields() {
+    if (!inFields_) return;
+    inFields_ = false;
+    if (g_before.owner != this) return;
+    g_before.owner = nullptr;
+    const glm::vec2 min = anchorMin_, max = anchorMax_, pivot = pivot_, size = sizeDelta_;
+    const glm::vec2 anchored = anchored_;
+    anchorMin_ = g_before.anchorMin;
+    anchorMax_ = g_before.anchorMax;
+    pivot_ = g_before.pivot;
+    sizeDelta_ = g_before.sizeDelta;
+    anchored_ = g_before.anchored;
+    const ShapeWatch watch(*this);
+    const Rect pr = ParentRect();
+    // A direct move before the fields counts, as the first setter's sync would take it.
+    SyncIn(pr);
+    anchorMin_ = min;
+    anchorMax_ = max;
+    pivot_ = pivot;
+    sizeDelta_ = size;
+    if (fieldsAnchored_) anchored_ = anchored;
+    WriteLocal(ReferencePoint(pr) + anchored_);
+}
+
 void RectTransform::SetAnchoredPosition(glm::vec2 v) {
+    if (inFields_) {
+        anchored_ = v;
+        fieldsAnchored_ = true;
+        return;
+    }
     const Rect pr = ParentRect();
     anchored_ = v;
     WriteLocal(ReferencePoint(pr) + v);
@@ -117,6 +161,11 @@ void RectTransform::SetAnchorMax(glm::vec2 v) {
 }
 
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+    if (inFields_) {
+        anchorMin_ = min;
+        anchorMax_ = max;
+        return;
+    }
     const ShapeWatch watch(*this);
     const Rect pr = ParentRect();
     SyncIn(pr);
@@ -126,6 +175,10 @@ void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
 }
 
 void RectTransform::SetPivot(glm::vec2 v) {
+    if (inFields_) {
+        pivot_ = v;
+        return;
+    }
     const ShapeWatch watch(*this);
     const Rect pr = ParentRect();
     SyncIn(pr);
@@ -134,6 +187,10 @@ void RectTransform::SetPivot(glm::vec2 v) {
 }
 
 void RectTransform::SetSizeDelta(glm::vec2 v) {
+    if (inFields_) {
+        sizeDelta_ = v;
+        return;
+    }
     const ShapeWatch watch(*this);
     Sync();
     sizeDelta_ = v;
@@ -309,13 +366,19 @@ const RectTransform::Parts& RectTransform::GetParts() const {
         partsKey_.push_back(c);
         if (!c->IsAlive()) continue;
         Component* raw = c.get();
-        if (!p.canvas) p.canvas = dynamic_cast<Canvas*>(raw);
-        if (!p.group) p.group = dynamic_cast<CanvasGroup*>(raw);
-        if (!p.mask) p.mask = dynamic_cast<Mask*>(raw);
-        if (!p.layoutGroup) p.layoutGroup = dynamic_cast<LayoutGroup*>(raw);
-        if (!p.layoutElement) p.layoutElement = dynamic_cast<LayoutElement*>(raw);
-        if (!p.fitter) p.fitter = dynamic_cast<ContentSizeFitter*>(raw);
-        if (auto* g = dynamic_cast<Graphic*>(raw)) p.graphics.push_back(g);
+        const std::uint32_t kind = raw->KindBits();
+        if (kind == 0) continue;
+        if ((kind & kUiCanvas) && !p.canvas) p.canvas = static_cast<Canvas*>(raw);
+        if ((kind & kUiCanvasGroup) && !p.group) p.group = static_cast<CanvasGroup*>(raw);
+        if ((kind & kUiMask) && !p.mask) p.mask = static_cast<Mask*>(raw);
+        if ((kind & kUiLayoutGroup) && !p.layoutGroup) {
+            p.layoutGroup = static_cast<LayoutGroup*>(raw);
+        }
+        if ((kind & kUiLayoutElement) && !p.layoutElement) {
+            p.layoutElement = static_cast<LayoutElement*>(raw);
+        }
+        if ((kind & kUiSizeFitter) && !p.fitter) p.fitter = static_cast<ContentSizeFitter*>(raw);
+        if (kind & kUiGraphic) p.graphics.push_back(static_cast<Graphic*>(raw));
     }
     p.clipsChildren = clipRequests_ > 0;
     parts_ = std::move(p);

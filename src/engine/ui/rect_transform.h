@@ -84,6 +84,12 @@ class RectTransform : public Component {
     void SetOffsetMin(glm::vec2 v);
     void SetOffsetMax(glm::vec2 v);
 
+    // A template's fields (anchors, pivot, anchored position, size) come between these two
+    // and take effect in one step at the end: one read of the parent's rectangle and one
+    // layout mark, as if set one after the other.
+    void BeginFields();
+    void EndFields();
+
     // The computed rectangle in local units, relative to the pivot.
     Rect GetRect() const;
     glm::vec2 RectSize() const { return GetRect().Size(); }
@@ -171,6 +177,8 @@ class RectTransform : public Component {
     mutable glm::vec2 anchored_{0.0f};
     mutable glm::vec2 written_{0.0f};
     mutable bool synced_ = false;
+    bool inFields_ = false;
+    bool fieldsAnchored_ = false;
     int clipRequests_ = 0;
 
     mutable Parts parts_;

@@ -238,25 +238,58 @@ void UiSystem::RenderIfChanged() {
 void UiSystem::Layout() {
     ++layoutPasses_;
     FollowRenderer();
-    RectTransform::PassScope pass;
-    items_.clear();
-    stats_ = {};
-    const glm::vec2 size = screen_.Size();
-    for (Canvas* canvas : RootCanvases()) {
-        canvas->ApplyScreen(size);
-        RectTransform& rt = canvas->GetRectTransform();
-        const RectTransform* parent = rt.ParentRectTransform();
-        const Rect parentRect = parent ? parent->GetRect() : Rect{};
-        WalkState state;
-        state.clip = {0, 0, size.x, size.y};
-        Walk(canvas->Object(), rt, glm::mat4(1.0f), parentRect, state, true, false, size.y);
+    {
+        RectTransform::PassScope pass;
+        items_.clear();
+        listenedNow_.clear();
+        stats_ = {};
+        const glm::vec2 size = screen_.Size();
+        for (Canvas* canvas : RootCanvases()) {
+            canvas->ApplyScreen(size);
+            RectTransform& rt = canvas->GetRectTransform();
+            const RectTransform* parent = rt.ParentRectTransform();
+            const Rect parentRect = parent ? parent->GetRect() : Rect{};
+            WalkState state;
+            state.clip = {0, 0, size.x, size.y};
+            Walk(canvas->Object(), rt, glm::mat4(1.0f), parentRect, state, true, false, size.y);
+        }
     }
+    // After the pass: a listener may change the scene.
+    TellShownListeners();
     laidOutStructure_ = engine_->GetScene().StructureVersion();
     laidOutMarks_ = LayoutMarkCount();
     laidOutDraws_ = DrawChangeCount();
     laidOutSize_ = screen_.Size();
     laidOutRing_ = CurrentRing();
     laidOutRenderer_ = renderer_;  // texts measure through it
+}
+
+void UiSystem::TellShownListeners() {
+    if (listenedNow_.empty() && listenedShown_.empty()) return;
+    std::vector<std::pair<std::shared_ptr<Component>, bool>> changes;
+    const auto collected = [&](const Graphic* g) {
+        return std::find(listenedNow_.begin(), listenedNow_.end(), g) != listenedNow_.end();
+    };
+    for (const auto& w : listenedShown_) {
+        auto c = w.lock();
+        auto* g = static_cast<Graphic*>(c.get());
+        if (!g || !g->IsAlive() || !g->ListenerSawShown() || collected(g)) continue;
+        g->SetListenerSawShown(false);
+        changes.emplace_back(std::move(c), false);
+    }
+    listenedShown_.clear();
+    for (Graphic* g : listenedNow_) {
+        listenedShown_.push_back(g->weak_from_this());
+        if (g->ListenerSawShown()) continue;
+        g->SetListenerSawShown(true);
+        changes.emplace_back(g->shared_from_this(), true);
+    }
+    for (const auto& [c, shown] : changes) {
+        auto* g = static_cast<Graphic*>(c.get());
+        ShownListener* listener = g->GetShownListener();
+        if (!listener || !g->IsAlive()) continue;
+        Scene::Guard("OnShownChanged", [&] { listener->OnShownChanged(shown); });
+    }
 }
 
 void UiSystem::Walk(SceneObject& o, RectTransform& rt, const glm::mat4& parentToScreen,
@@ -304,7 +337,10 @@ void UiSystem::Walk(SceneObject& o, RectTransform& rt, const glm::mat4& parentTo
         items_.push_back({g, screen, st.clipped ? std::optional<RectF>(st.clip) : std::nullopt,
                           st.alpha, pixelsPerUnit, st.raycast && g->RaycastTarget(),
                           !hideOwnGraphic});
-        if (!hideOwnGraphic && st.alpha > 0.0f) g->MarkShown(engine_->FrameCount());
+        if (!hideOwnGraphic && st.alpha > 0.0f) {
+            g->MarkShown(engine_->FrameCount());
+            if (g->GetShownListener()) listenedNow_.push_back(g);
+        }
     }
 
     if ((parts.mask && parts.mask->Enabled()) || parts.clipsChildren) {
@@ -370,15 +406,23 @@ void UiSystem::Render() {
     forceDraw_ = false;
     drewLastFrame_ = true;
     ++framesDrawn_;
-    // Draws that leave no mark (fully transparent) do not hide a background under them.
+    // Nothing under an opaque rectangle over the whole output shows (a full-screen ad over
+    // a page): drawing starts at the topmost one.
     std::size_t first = 0;
+    for (std::size_t i = recordedCount_; i-- > 0;) {
+        if (CoversOutput(recorded_[i], size)) {
+            first = i;
+            break;
+        }
+    }
+    // Draws that leave no mark (fully transparent) do not hide a background under them.
     while (first < recordedCount_ && !recorded_[first].text &&
            recorded_[first].image.color.a <= 0.0f) {
         ++first;
     }
     renderer_->SetNextFrameCovered(first < recordedCount_ && CoversOutput(recorded_[first], size));
     renderer_->BeginFrame(clear_);
-    for (std::size_t i = 0; i < recordedCount_; ++i) {
+    for (std::size_t i = first; i < recordedCount_; ++i) {
         const Command& c = recorded_[i];
         Scene::Guard("Draw", [&] {
             if (c.text) {

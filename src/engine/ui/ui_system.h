@@ -164,6 +164,8 @@ class UiSystem {
     };
     RingState CurrentRing() const;
     bool Unchanged() const;
+    // Tells the listeners of graphics whose being collected changed with this pass.
+    void TellShownListeners();
     void FollowRenderer();
     void Walk(SceneObject& object, RectTransform& rect, const glm::mat4& parentToScreen,
               const Rect& parentRect, WalkState state, bool rootCanvas, bool inLayoutGroup,
@@ -194,6 +196,9 @@ class UiSystem {
     Color clear_ = Color::Black();
     float dragThreshold_ = 10.0f;
     std::vector<Item> items_;
+    // Graphics with a listener collected by this pass, and those told "shown" before.
+    std::vector<Graphic*> listenedNow_;
+    std::vector<std::weak_ptr<Component>> listenedShown_;
     Stats stats_;
     // This frame's draws and those of the frame last shown; assigned in place, so a steady
     // frame allocates nothing.

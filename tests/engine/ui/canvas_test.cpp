@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "ui_test_support.h"
 
 using namespace engine;
@@ -96,6 +99,56 @@ TEST_F(CanvasTest, DrawOrderIsSortingOrderThenTreeOrder) {
     Step();
     EXPECT_FLOAT_EQ(renderer.Images().front().color.r, 0.9f);
 }
+
+// A page (images and a text, red 0.1-0.3) under a canvas sorted above it whose first object
+// is `cover` (red 0.9) with a small picture (red 0.8) on it.
+struct CoverCase {
+    const char* name;
+    glm::vec2 sizeDelta;  // of the stretched cover: 0 covers the screen
+    float alpha;
+    bool sprite;
+    bool pageDrawn;
+};
+
+class CoveringCanvas : public UiFixture, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(CoveringCanvas, HidesThePageOnlyWhenOpaqueOverTheWholeScreen) {
+    const CoverCase& c = GetParam();
+    auto& page = MakeCanvas("page", 0);
+    MakeImage(page.Object(), "background", {0, 0}, {1080, 1920}).SetColor({0.1f, 0, 0, 1});
+    MakeImage(page.Object(), "row", {0, 100}, {900, 200}).SetColor({0.2f, 0, 0, 1});
+    auto& label = CreateUiObject(scene, "label", &page.Object());
+    auto& text = label.Object().AddComponent<Text>();
+    text.SetText("under the ad");
+    text.SetColor({0.3f, 0, 0, 1});
+    auto& ad = MakeCanvas("ad", 10);
+    auto& cover = MakeRect(ad.Object(), "cover", {0, 0}, {1, 1}, {0, 0}, c.sizeDelta);
+    auto& coverImage = cover.Object().AddComponent<Image>();
+    coverImage.SetColor({0.9f, 0, 0, c.alpha});
+    if (c.sprite) coverImage.SetSprite(std::make_shared<Sprite>());
+    MakeImage(cover.Object(), "picture", {0, 0}, {400, 300}).SetColor({0.8f, 0, 0, 1});
+    Step();
+    bool pageSeen = false;
+    for (const auto& d : renderer.draws) {
+        const float red = d.text ? d.textDraw.color.r : d.image.color.r;
+        pageSeen = pageSeen || red < 0.5f;
+    }
+    EXPECT_EQ(pageSeen, c.pageDrawn);
+    const auto images = renderer.Images();
+    ASSERT_GE(images.size(), 2u);
+    EXPECT_FLOAT_EQ(images[images.size() - 2].color.r, 0.9f) << "the cover is drawn";
+    EXPECT_FLOAT_EQ(images.back().color.r, 0.8f) << "and what lies on it";
+}
+
+const CoverCase kCoverCases[] = {
+    {"OpaqueOverTheScreen", {0, 0}, 1.0f, false, false},
+    {"Translucent", {0, 0}, 0.5f, false, true},
+    {"APicture", {0, 0}, 1.0f, true, true},
+    {"SmallerThanTheScreen", {-20, 0}, 1.0f, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Covers, CoveringCanvas, ::testing::ValuesIn(kCoverCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CanvasTest, RootCanvasOfNestedObjectsAndNestedCanvas) {
     auto& root = MakeCanvas("root", 3);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "ui_test_support.h"
 
 using namespace engine;
@@ -89,6 +94,51 @@ TEST_F(LayoutTest, ReplacedPaddingTakesEffectNextLayout) {
     group.SetPadding({-40, -40, 0, 0});  // negative padding is applied as given
     Step();
     EXPECT_NEAR(a.ScreenRect().x, 60, 1e-3);
+}
+
+TEST_F(LayoutTest, AMarkStopsAtTheFirstGroupStillMarked) {
+    // Five groups, one inside the other, and a row at the bottom.
+    RectTransform* at = &Box();
+    for (int i = 0; i < 5; ++i) {
+        at->Object().AddComponent<VerticalLayoutGroup>();
+        at = &Child(*at, "level" + std::to_string(i), {400, 100});
+    }
+    RectTransform& row = *at;
+    Step();
+    const auto marksOf = [](const std::function<void()>& change) {
+        const std::uint64_t before = LayoutMarkCount();
+        change();
+        return LayoutMarkCount() - before;
+    };
+    EXPECT_EQ(marksOf([&] { row.SetSizeDelta({400, 120}); }), 5u) << "every group above";
+    EXPECT_EQ(marksOf([&] {
+                  row.SetSizeDelta({400, 140});
+              }),
+              1u)
+        << "stops at the innermost group, already marked";
+    Step();
+    EXPECT_EQ(marksOf([&] {
+                  row.SetSizeDelta({400, 160});
+              }),
+              5u)
+        << "after a layout pass the marks go up again";
+}
+
+TEST_F(LayoutTest, AMarkAfterTheOuterGroupReadItsSizesReachesItAgain) {
+    auto& box = Box();
+    auto& outer = box.Object().AddComponent<VerticalLayoutGroup>();
+    outer.SetChildControlHeight(true);
+    auto& inner = Child(box, "inner", {400, 100});
+    inner.Object().AddComponent<VerticalLayoutGroup>();
+    auto& row = Child(inner, "row", {400, 100});
+    Step();
+    row.SetSizeDelta({400, 200});
+    // The outer group sums its children without arranging: the inner one stays marked.
+    EXPECT_FLOAT_EQ(outer.Totals(1).preferred, 200);
+    row.SetSizeDelta({400, 300});
+    EXPECT_FLOAT_EQ(outer.Totals(1).preferred, 300) << "the outer group was marked again";
+    Step();
+    EXPECT_FLOAT_EQ(inner.RectSize().y, 300);
 }
 
 TEST_F(LayoutTest, ContentSizeFitterFitsAListToItsRows) {

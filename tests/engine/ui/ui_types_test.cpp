@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <string>
 
 #include "engine/assets.h"
 #include "engine/container.h"
@@ -131,5 +134,80 @@ TEST_F(UiAuthoringTest, ScrollContentMustBeARect) {
     Write("bad.json", R"({"components": [{"type": "ScrollRect", "content": "Nope"}]})");
     EXPECT_THROW(templates.Load("bad.json"), TemplateError);
 }
+
+// A template's rectangle comes out as the same setters called one by one (in the order the
+// file's keys are read) would leave it, whatever fields it gives.
+struct RectCase {
+    const char* name;
+    const char* position;  // the object's "position", or null
+    const char* rect;
+    std::function<void(RectTransform&)> byHand;
+};
+
+class TemplateRects : public UiAuthoringTest, public ::testing::WithParamInterface<RectCase> {};
+
+TEST_P(TemplateRects, MatchTheSettersOneByOne) {
+    const RectCase& c = GetParam();
+    auto& parent = CreateUiObject(scene, "parent");
+    parent.SetSizeDelta({500, 800});
+    parent.Object().AddComponent<VerticalLayoutGroup>();
+    Step();
+    std::string file = R"({"name": "Made", )";
+    if (c.position) file += std::string(R"("position": )") + c.position + ", ";
+    file += std::string(R"("rect": )") + c.rect + "}";
+    Write("made.json", file);
+    const auto templ = templates.Get("made.json");
+    templates.Load("made.json");
+
+    const std::uint64_t marksBefore = LayoutMarkCount();
+    auto& made = *Instantiate(scene, templ, &parent.Object()).GetComponent<RectTransform>();
+    EXPECT_EQ(LayoutMarkCount() - marksBefore, 1u) << "one mark for the whole rectangle";
+
+    auto& hand = CreateUiObject(scene, "hand", &parent.Object());
+    c.byHand(hand);
+    EXPECT_EQ(made.AnchorMin(), hand.AnchorMin());
+    EXPECT_EQ(made.AnchorMax(), hand.AnchorMax());
+    EXPECT_EQ(made.Pivot(), hand.Pivot());
+    EXPECT_EQ(made.SizeDelta(), hand.SizeDelta());
+    EXPECT_EQ(made.AnchoredPosition(), hand.AnchoredPosition());
+    EXPECT_EQ(made.Object().LocalPosition(), hand.Object().LocalPosition());
+}
+
+const RectCase kRectCases[] = {
+    {"EveryField", nullptr,
+     R"({"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+         "anchoredPosition": [10, -20], "sizeDelta": [-40, 100]})",
+     [](RectTransform& r) {
+         r.SetAnchorMax({1, 1});
+         r.SetAnchorMin({0, 1});
+         r.SetAnchoredPosition({10, -20});
+         r.SetPivot({0.5f, 1});
+         r.SetSizeDelta({-40, 100});
+     }},
+    {"SizeOnly", nullptr, R"({"sizeDelta": [300, 100]})",
+     [](RectTransform& r) {
+         r.SetSizeDelta({300, 100});
+     }},
+    {"MovedBeforeAndNoAnchoredPosition", "[30, 40, 0]",
+     R"({"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [50, 50]})",
+     [](RectTransform& r) {
+         r.Object().SetLocalPosition({30, 40, 0});
+         r.SetAnchorMax({0, 0});
+         r.SetAnchorMin({0, 0});
+         r.SetPivot({0, 0});
+         r.SetSizeDelta({50, 50});
+     }},
+    {"MovedBeforeAndAnchoredPositionGiven", "[30, 40, 0]",
+     R"({"anchorMin": [1, 0], "anchorMax": [1, 0], "anchoredPosition": [-5, 6]})",
+     [](RectTransform& r) {
+         r.Object().SetLocalPosition({30, 40, 0});
+         r.SetAnchorMax({1, 0});
+         r.SetAnchorMin({1, 0});
+         r.SetAnchoredPosition({-5, 6});
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TemplateRects, ::testing::ValuesIn(kRectCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
