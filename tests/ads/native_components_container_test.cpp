@@ -1,5 +1,5 @@
-// The native ad view: its guards made when first drawn, the missing-field lines, the loading
-// states and the fill with its element table.
+// The native ad view: its twins made with it and their guards when first drawn, the
+// missing-field lines, the loading states and the fill with its element table.
 #include <gtest/gtest.h>
 
 #include "engine/errors.h"
@@ -31,8 +31,15 @@ class NativeViewTest : public NativeAdsTest {
 TEST_F(NativeViewTest, TheFirstShowingMakesATwinPerElementInTheStatedOrder) {
     auto& view = NewView();
     Step();
-    EXPECT_TRUE(view.Disablers().empty()) << "a view not drawn yet has no twins";
-    EXPECT_EQ(Element(view, "Image").Parent()->Find("Image BoxColliderDisabler"), nullptr);
+    EXPECT_TRUE(view.Disablers().empty()) << "a view not drawn yet has no guards";
+    // Its twins are there from the start, with their element's rectangle and nothing else.
+    const engine::SceneObject* waiting =
+        Element(view, "Image").Parent()->Find("Image BoxColliderDisabler");
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->GetComponent<engine::RectTransform>()->RectSize(),
+              Element(view, "Image").GetComponent<engine::RectTransform>()->RectSize());
+    EXPECT_EQ(waiting->GetComponent<engine::BoxCollider>(), nullptr);
+    EXPECT_EQ(waiting->GetComponent<engine::RigidBody>(), nullptr);
     Controller().LoadAd();
     network->LastLoader()->RaiseLoaded(FakeNativeAd::Full());
     Step();

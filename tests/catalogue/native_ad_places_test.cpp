@@ -13,7 +13,9 @@
 #include "catalogue_fixture.h"
 #include "engine/physics.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/text_field.h"
 #include "platform/ads/desktop_native_ad.h"
 #include "platform/ads/native_ad_inventory.h"
 #include "support/fakes/fake_native_ads.h"
@@ -64,7 +66,9 @@ TEST_F(NativeAdPlacesTest, EveryAdPlaceOfTheShippedListFillsLastPlaceFirst) {
             << "the shipped view waits transparent";
         EXPECT_EQ(v->Object().GetComponent<engine::RectTransform>()->SizeDelta().y, 0.0f)
             << "and takes no room";
-        EXPECT_FALSE(v->Object().ActiveSelf()) << "switched off: the list walks only its rows";
+        EXPECT_TRUE(v->Object().ActiveSelf()) << "the place counts as placed";
+        EXPECT_TRUE(v->Object().GetComponent<engine::LayoutElement>()->Stowed())
+            << "stowed: the list walks only its rows";
     }
     controller.LoadAd();
     for (int i = 0; i < 8 && answered < 4; ++i) {
@@ -79,6 +83,47 @@ TEST_F(NativeAdPlacesTest, EveryAdPlaceOfTheShippedListFillsLastPlaceFirst) {
     EXPECT_EQ(headline(views.front()), "Ad 4");
     EXPECT_EQ(views.front()->Object().GetComponent<engine::CanvasGroup>()->Alpha(), 1.0f);
     EXPECT_TRUE(views.front()->Object().ActiveSelf());
+    EXPECT_FALSE(views.front()->Object().GetComponent<engine::LayoutElement>()->Stowed());
+    EXPECT_TRUE(errors.empty());
+}
+
+// A filter that leaves room for one ad place: the ads that then fill every place open only
+// that one; the places the filter does not use stay switched off.
+TEST_F(NativeAdPlacesTest, AdsArrivingWhileFilteredOpenOnlyThePlaceTheFilterUses) {
+    Opener().Open(Page::Addons);
+    Loader().SetAddonsData(MakeCatalogue(10));
+    Frames(6);
+    Get<engine::TextField>("Safe/Search").SetValue("entry 1");  // rows 1 and 10
+    Frames(2);
+    const auto places = [&] {
+        std::vector<std::string> out;
+        for (const auto& child : At(kContent).Children()) {
+            if (!child->ActiveSelf()) continue;
+            out.push_back(child->GetComponent<NativeComponentsContainer>() ? "A" : "R");
+        }
+        return out;
+    };
+    const std::vector<std::string> filtered{"R", "A", "R"};
+    ASSERT_EQ(places(), filtered);
+    controller.LoadAd();
+    for (int i = 0; i < 8 && answered < 4; ++i) {
+        AnswerLoads();
+        Frames(1);
+    }
+    for (auto* v : Views()) EXPECT_TRUE(v->IsFilled());
+    Frames(30);
+    EXPECT_EQ(places(), filtered);
+    int drawn = 0;
+    for (auto* v : Views()) {
+        const bool on = v->Object().ActiveInHierarchy();
+        drawn += on;
+        EXPECT_FALSE(v->Object().GetComponent<engine::LayoutElement>()->Stowed());
+        if (on) {
+            EXPECT_EQ(v->Object().GetComponent<engine::RectTransform>()->SizeDelta().y,
+                      v->OpenHeight());
+        }
+    }
+    EXPECT_EQ(drawn, 1);
     EXPECT_TRUE(errors.empty());
 }
 

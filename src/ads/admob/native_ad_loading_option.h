@@ -10,7 +10,7 @@ namespace app {
 //   SetActive      the view's object is switched off while loading;
 //   SetVisibility  the view stays active and fully transparent while loading (needs a canvas
 //                  group);
-//   Collapse       the view takes no room in its list while loading (switched off,
+//   Collapse       the view takes no room in its list while loading (stowed,
 //                  transparent, out of the layout, no height) and opens to its authored
 //                  height when filled without moving the rows the user looks at: above the
 //                  shown rows the list's content moves by the room it takes; in view it grows

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "ads/admob/native_ad_controller.h"
-#include "common/rect_transform_extensions.h"
 #include "common/texture2d_converter_to_sprite.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
@@ -67,8 +66,9 @@ void NativeComponentsContainer::OnCreate() {
     _ownGraphic = Object().GetComponent<engine::Graphic>();
     if (auto* own = _ownGraphic.Get()) own->SetShownListener(this);
     for (engine::SceneObject* element : GuardedElements()) {
-        // Out of view until first drawn: a long list starts without any of its ads' boxes.
         if (!element) continue;
+        _twins.emplace_back(CreateTwin(*element));
+        // Out of view until first drawn: a long list starts without any of its ads' boxes.
         if (auto* box = element->GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
     }
     CheckForEmptyFields();
@@ -76,8 +76,14 @@ void NativeComponentsContainer::OnCreate() {
 
 void NativeComponentsContainer::CreateDisablers() {
     _disablersMade = true;
+    std::size_t twin = 0;
     for (engine::SceneObject* element : GuardedElements()) {
-        if (element) _disablers.emplace_back(CreateDisabler(*element));
+        if (!element) continue;
+        engine::SceneObject* object = twin < _twins.size() ? _twins[twin++].Get() : nullptr;
+        if (!object) continue;
+        auto& disabler = object->AddComponent<NativeAdBoxColliderDisabler>();
+        disabler.DependentCollider = element->GetComponent<engine::BoxCollider>();
+        _disablers.emplace_back(disabler);
     }
 }
 
@@ -158,13 +164,14 @@ void NativeComponentsContainer::SetCollapsed(bool collapsed) {
     if (collapsed) {
         element->SetIgnoreLayout(true);
         height(0.0f);
-        // Switched off as well: a long list then walks only the places among its shown rows,
-        // and a waiting view costs nothing per frame.
-        Object().SetActive(false);
+        // Stowed as well: a long list then walks only the places among its shown rows and a
+        // waiting view costs nothing per frame. It stays active: whether the list uses the
+        // place at all is the list's to say (a filter switches unused places off).
+        element->SetStowed(true);
         return;
     }
     const Place place = WhereItOpens();
-    Object().SetActive(true);
+    element->SetStowed(false);
     element->SetIgnoreLayout(false);
     auto* scroll = Object().GetComponentInParent<engine::ScrollRect>();
     switch (place) {
@@ -292,18 +299,21 @@ void NativeComponentsContainer::SetBodyText(platform::NativeAd& nativeAd) {
     nativeAd.RegisterBodyTextObject(body->Object());
 }
 
-NativeAdBoxColliderDisabler& NativeComponentsContainer::CreateDisabler(
-    engine::SceneObject& element) {
-    auto& scene = element.GetScene();
-    auto& twin = scene.CreateObject(element.Name() + " BoxColliderDisabler");
+engine::SceneObject& NativeComponentsContainer::CreateTwin(engine::SceneObject& element) {
+    auto& twin = element.GetScene().CreateObject(element.Name() + " BoxColliderDisabler");
     auto& rect = twin.AddComponent<engine::RectTransform>();
     twin.SetParent(element.Parent(), false);
     if (auto* from = element.GetComponent<engine::RectTransform>()) {
-        RectTransformExtensions::CopySizeAndPosition(rect, *from);
+        // Beside the element under the same parent, so the same anchors and size delta give
+        // the same rectangle; set in one step.
+        rect.BeginFields();
+        rect.SetAnchors(from->AnchorMin(), from->AnchorMax());
+        rect.SetPivot(from->Pivot());
+        rect.SetAnchoredPosition(from->AnchoredPosition());
+        rect.SetSizeDelta(from->SizeDelta());
+        rect.EndFields();
     }
-    auto& disabler = twin.AddComponent<NativeAdBoxColliderDisabler>();
-    disabler.DependentCollider = element.GetComponent<engine::BoxCollider>();
-    return disabler;
+    return twin;
 }
 
 }  // namespace app

@@ -45,11 +45,13 @@ class NativeComponentsContainer : public engine::Component, public engine::Shown
     // Logs each missing required element, by its field's name.
     void CheckForEmptyFields();
 
-    // The twin of `element` with its guard (see NativeAdBoxColliderDisabler).
-    static NativeAdBoxColliderDisabler& CreateDisabler(engine::SceneObject& element);
+    // The twin of `element`: an object beside it with the same rectangle, made with the view;
+    // it gets the element's guard (see NativeAdBoxColliderDisabler) at the view's first
+    // showing.
+    static engine::SceneObject& CreateTwin(engine::SceneObject& element);
 
-    // The guards, one per element present in the order of GuardedElements; none until the
-    // view is first drawn.
+    // The guards, one per element present in the order of GuardedElements, on the twins;
+    // none until the view is first drawn.
     const std::vector<engine::Ref<NativeAdBoxColliderDisabler>>& Disablers() const {
         return _disablers;
     }
@@ -75,6 +77,7 @@ class NativeComponentsContainer : public engine::Component, public engine::Shown
     // The elements that get guards, in the order they get them; null where unset.
     std::array<engine::SceneObject*, 7> GuardedElements() const;
 
+    std::vector<engine::Ref<engine::SceneObject>> _twins;
     std::vector<engine::Ref<NativeAdBoxColliderDisabler>> _disablers;
     NativeAdLoadingOption _loadingOption = NativeAdLoadingOption::SetActive;
     // Required.

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/input.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_driver.h"
@@ -35,7 +36,9 @@ bool Overlaps(const RectF& a, const RectF& b) {
 // Pre-order, as the interface system walks (and draws) the tree.
 template <class Fn>
 void WalkDrawn(SceneObject& o, Fn&& fn) {
-    if (!o.ActiveInHierarchy() || !o.GetComponent<RectTransform>()) return;
+    if (!o.ActiveInHierarchy()) return;
+    const auto* rect = o.GetComponent<RectTransform>();
+    if (!rect || IsStowed(*rect)) return;
     fn(o);
     for (const auto& child : o.Children()) WalkDrawn(*child, fn);
 }

@@ -58,6 +58,11 @@ void MarkGroupsFrom(SceneObject* from) {
 }
 }  // namespace
 
+bool IsStowed(const RectTransform& rect) {
+    const LayoutElement* e = rect.GetParts().layoutElement;
+    return e && e->Enabled() && e->Stowed();
+}
+
 void MarkLayoutForRebuild(const Component& changed) {
     MarkGroupsFrom(changed.ObjectOrNull());
 }
@@ -148,6 +153,7 @@ const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
         auto* rt = child->GetComponent<RectTransform>();
         if (!rt) continue;
         const LayoutElement* e = rt->GetParts().layoutElement;
+        if (IsStowed(*rt)) continue;
         if (!child->IsLive() || (e && e->Enabled() && e->IgnoreLayout())) {
             allChildrenArranged_ = false;
             continue;

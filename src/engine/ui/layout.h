@@ -48,6 +48,12 @@ class LayoutElement : public Component {
 
     bool IgnoreLayout() const { return ignoreLayout_; }
     void SetIgnoreLayout(bool on) { SetLayoutValue(*this, ignoreLayout_, on); }
+    // Stowed: the interface passes over the object and all below it (no layout, drawing,
+    // hit test or focus) while it stays active and its components run. Its parent's group
+    // counts it as not there, so a long list still skips the rows out of view: a view
+    // waiting in a list costs nothing per frame.
+    bool Stowed() const { return stowed_; }
+    void SetStowed(bool on) { SetLayoutValue(*this, stowed_, on); }
     float MinWidth() const { return minWidth_; }
     float MinHeight() const { return minHeight_; }
     float PreferredWidth() const { return preferredWidth_; }
@@ -58,10 +64,14 @@ class LayoutElement : public Component {
 
   private:
     bool ignoreLayout_ = false;
+    bool stowed_ = false;
     float minWidth_ = -1, minHeight_ = -1;
     float preferredWidth_ = -1, preferredHeight_ = -1;
     float flexibleWidth_ = -1, flexibleHeight_ = -1;
 };
+
+// Whether the object of `rect` carries an enabled LayoutElement that is stowed.
+bool IsStowed(const RectTransform& rect);
 
 // Inner margins of a layout group, in interface units.
 struct Padding {

@@ -363,7 +363,7 @@ void UiSystem::Walk(SceneObject& o, RectTransform& rt, const glm::mat4& parentTo
         SceneObject& child = *children[i];
         if (!child.ActiveInHierarchy()) continue;
         RectTransform* crt = child.GetComponent<RectTransform>();
-        if (!crt) continue;
+        if (!crt || IsStowed(*crt)) continue;
         Walk(child, *crt, m, own, st, false, group != nullptr, screenHeight);
     }
 }

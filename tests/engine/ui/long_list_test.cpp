@@ -88,6 +88,46 @@ TEST_F(LongListTest, ScrollingTenThousandRowsVisitsOnlyTheRowsInView) {
     }
 }
 
+// As a list keeps the places that wait for something to show: after every third row a
+// place out of the layout with no height, its picture reaching into the view.
+TEST_F(LongListTest, StowedPlacesKeepTheWalkToTheRowsInViewAndAreNeverDrawn) {
+    Build(0);
+    std::vector<LayoutElement*> places;
+    for (int i = 0; i < 9000; ++i) {
+        AddRow(i);
+        if (i % 3 != 0) continue;
+        auto& place = MakeRect(content->Object(), "place", {0.5f, 1}, {0.5f, 1}, {0, -300},
+                               {600, 0}, {0.5f, 1});
+        auto& element = place.Object().AddComponent<LayoutElement>();
+        element.SetIgnoreLayout(true);
+        element.SetStowed(true);
+        places.push_back(&element);
+        MakeImage(place.Object(), "picture", {0, 0}, {600, 400}).SetColor({0, 0, 0, 1});
+    }
+    const auto pictures = [&] {
+        int n = 0;
+        for (const auto& d : renderer.Images()) n += d.color.a > 0.5f && d.color.a < 1.5f;
+        return n;
+    };
+    // Every place sits 300 units below the content's top, in the view at first.
+    for (const float y : {0.0f, 55.0f, 543210.0f}) {
+        ScrollTo(y);
+        SCOPED_TRACE(y);
+        EXPECT_LT(ui.LastStats().visited, 20u);
+        EXPECT_EQ(DrawnRows(), RowsInView());
+        EXPECT_EQ(pictures(), 0) << "nothing under a stowed place is drawn";
+    }
+    // The first place filled: it takes its room after row 0 and is drawn there.
+    places[0]->SetStowed(false);
+    places[0]->SetIgnoreLayout(false);
+    places[0]->Object().GetComponent<RectTransform>()->SetSizeDelta({600, 200});
+    ScrollTo(0);
+    EXPECT_EQ(pictures(), 1);
+    EXPECT_EQ(DrawnRows(), RowsInView());
+    EXPECT_NEAR(rows[1]->ScreenRect().y - (rows[0]->ScreenRect().y + 100), 10 + 200 + 10, 0.5f);
+    EXPECT_LT(ui.LastStats().visited, 20u);
+}
+
 TEST_F(LongListTest, RowsStayInPlaceAfterChangesToTheList) {
     Build(300);
     ScrollTo(110 * 100);  // row 100 at the top of the view
