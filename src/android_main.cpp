@@ -72,6 +72,7 @@ int RunOnPhone() {
         engine::AddSdlEventsSystem(eng, events);
         engine::InstallTweens(eng);
         engine::InstallPhysics(eng);
+        engine::InstallAudioRelease(eng);
         engine::AssetLibrary assets(kPackagedAssets, registry);
         engine::RegisterAudioAssets(assets);
         engine::TemplateLibrary templates(assets);

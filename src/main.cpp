@@ -256,6 +256,7 @@ std::unique_ptr<Composition> Compose(const Options& o, const engine::TypeRegistr
     c->ui->SetTextInputHost(c->textInput.get());
     engine::InstallTweens(c->eng);
     engine::InstallPhysics(c->eng);
+    engine::InstallAudioRelease(c->eng);
 
     c->assets = std::make_unique<engine::AssetLibrary>(o.assets, registry);
     engine::RegisterAudioAssets(*c->assets);

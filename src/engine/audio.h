@@ -9,6 +9,7 @@
 namespace engine {
 
 class AssetLibrary;
+class Engine;
 class TypeRegistry;
 template <class T>
 class TypeDescription;
@@ -69,6 +70,12 @@ class Audio {
     static int PlayingCount();
     static int ChannelCount();
 };
+
+// Closes the device once nothing has played for `quietSeconds` of real time; the next
+// sound opens it again. An open device's mixing thread wakes dozens of times a second, in
+// silence too, so a page left alone after a click would never let the process sleep.
+inline constexpr double kAudioQuietSeconds = 3.0;
+void InstallAudioRelease(Engine& engine, double quietSeconds = kAudioQuietSeconds);
 
 // The sound player on an object.
 class AudioSource : public Component {

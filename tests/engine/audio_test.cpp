@@ -223,6 +223,31 @@ TEST_F(AudioTest, NoDeviceLogsOnceAndPlaysNothing) {
     EXPECT_TRUE(Audio::PlayOneShot(*clip));
 }
 
+TEST_F(AudioTest, TheDeviceClosesOnceQuietAndTheNextSoundOpensItAgain) {
+    InstallAudioRelease(eng, 1.0);
+    auto clip = LongClip();
+    ASSERT_TRUE(Audio::PlayOneShot(*clip));
+    // Playing: kept open however long the frames say it has been.
+    Step(2.0);
+    Step(2.0);
+    EXPECT_TRUE(Audio::IsOpen());
+    EXPECT_LE(eng.SecondsUntilNextFrame(), 0.25) << "looked at again while it plays";
+    Audio::StopAll();
+    Step(0.1);  // quiet from here
+    EXPECT_TRUE(Audio::IsOpen());
+    const double due = eng.SecondsUntilNextFrame();
+    EXPECT_GT(due, 0.5);
+    EXPECT_LE(due, 1.0) << "the loop wakes to close it";
+    Step(0.6);
+    EXPECT_TRUE(Audio::IsOpen());
+    Step(0.5);
+    EXPECT_FALSE(Audio::IsOpen()) << "closed after a second of quiet";
+    EXPECT_EQ(eng.SecondsUntilNextFrame(), Engine::kNever) << "and nothing more to wake for";
+    EXPECT_TRUE(Audio::PlayOneShot(*clip));
+    EXPECT_TRUE(Audio::IsOpen());
+    EXPECT_EQ(Audio::PlayingCount(), 1);
+}
+
 TEST_F(AudioTest, ClipsDecodeAgainAfterTheDeviceReopens) {
     auto clip = LongClip();
     ASSERT_TRUE(Audio::PlayOneShot(*clip));

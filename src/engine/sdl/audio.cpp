@@ -10,6 +10,7 @@
 
 #include "engine/asset_files.h"
 #include "engine/assets.h"
+#include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/log.h"
 #include "engine/sdl/asset_rwops.h"
@@ -209,6 +210,31 @@ int Audio::PlayingCount() {
 
 int Audio::ChannelCount() {
     return State().open ? Mix().AllocateChannels(-1) : 0;
+}
+
+void InstallAudioRelease(Engine& engine, double quietSeconds) {
+    // Real time the device has been open with nothing playing since; negative while a
+    // sound plays or the device is closed.
+    auto quietSince = std::make_shared<double>(-1.0);
+    const auto secondsLeft = [&engine, quietSince, quietSeconds]() -> double {
+        if (!Audio::IsOpen()) {
+            *quietSince = -1.0;
+            return Engine::kNever;
+        }
+        // A click lasts a fraction of a second: looked at a few times while it plays.
+        constexpr double kWhilePlaying = 0.25;
+        if (Audio::PlayingCount() > 0) {
+            *quietSince = -1.0;
+            return kWhilePlaying;
+        }
+        const double now = engine.RealSinceStart();
+        if (*quietSince < 0) *quietSince = now;
+        return std::max(0.0, *quietSince + quietSeconds - now);
+    };
+    engine.AddSystem(Phase::Render, [secondsLeft] {
+        if (Audio::IsOpen() && secondsLeft() <= 0.0) Audio::Close();
+    });
+    engine.AddWakeSource(secondsLeft);
 }
 
 // ---- AudioSource ----
