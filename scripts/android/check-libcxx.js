@@ -1,10 +1,10 @@
 #!/usr/bin/env node
-// Compiles every C++ file of the app with clang and libc++, as the phone's toolchain does
-// (syntax and semantics only, no code), with the flags the build gives each file. The files
-// of the phone build (all of src/ but those in desktop-only.txt) are compiled once more as on
-// the phone, into objects: __ANDROID__ and __ANDROID_API__ set to the minimum level, the
-// NDK-style jni.h. Every C function an object then calls must appear at or below that level
-// in bionic-levels.txt (the table of the phone's C library).
+// Compiles every C++ file of the app with clang and libc++ as the phone's toolchain does,
+// with the flags the build gives each file. The files of the phone build (all of src/ but
+// those in desktop-only.txt) are compiled as on the phone, into objects: __ANDROID__ and
+// __ANDROID_API__ set to the minimum level, the NDK-style jni.h. Every C function an object
+// then calls must appear at or below that level in bionic-levels.txt (the table of the
+// phone's C library). The desktop-only files are checked for syntax and semantics only.
 //
 //   check-libcxx.js BUILD_DIR SOURCE_DIR [CLANG] [MIN_API]
 'use strict';
@@ -65,22 +65,44 @@ function libcProblems(object) {
   return problems;
 }
 
-// Files that passed before, by a hash of their preprocessed text and flags: a rerun checks
-// only what changed.
+// Files that passed before: each job's key is a hash of its flags and of the text of every
+// file its compile read (the compiler's dependency list), so a rerun checks only what
+// changed and a clean run preprocesses nothing twice.
 const crypto = require('crypto');
-const cacheFile = path.join(buildDir, 'libcxx-check.passed');
-const passedBefore = new Set(fs.existsSync(cacheFile) ? fs.readFileSync(cacheFile, 'utf8').split('\n') : []);
-const passedNow = [];
+const cacheFile = path.join(buildDir, 'libcxx-check.passed.json');
+let passedBefore = {};
+try {
+  passedBefore = JSON.parse(fs.readFileSync(cacheFile, 'utf8'));
+} catch (e) {
+  passedBefore = {};
+}
+const passedNow = {};
 
-// Calls back with the job's key, or null when it does not even preprocess.
-function keyOf(job, done) {
-  const args = job.args.filter((a) => a !== '-fsyntax-only');
-  const preprocess = job.object ? args.filter((a, i) => a !== '-c' && a !== '-o' && args[i - 1] !== '-o') : args;
-  const child = spawn(clang, [...preprocess, '-E', '-P'], { stdio: ['ignore', 'pipe', 'ignore'] });
-  const hash = crypto.createHash('sha256').update(args.join('\0').replace(objectsDir, ''));
+function keyOf(job, deps) {
+  const hash = crypto.createHash('sha256').update(job.args.join('\0').replace(objectsDir, ''));
   if (job.object) hash.update(levelsText);
-  child.stdout.on('data', (d) => hash.update(d));
-  child.on('close', (code) => done(code === 0 ? hash.digest('hex') : null));
+  for (const dep of deps) {
+    hash.update('\0' + dep + '\0');
+    try {
+      hash.update(fs.readFileSync(dep));
+    } catch (e) {
+      return null;
+    }
+  }
+  return hash.digest('hex');
+}
+const jobName = (job) => job.file;
+
+// The files a make-style dependency file names, less its target.
+function depsOf(depFile) {
+  let text;
+  try {
+    text = fs.readFileSync(depFile, 'utf8');
+  } catch (e) {
+    return null;
+  }
+  const words = text.replace(/\\\n/g, ' ').replace(/^[^:]*:/, '').split(/\s+/).filter(Boolean);
+  return words.map((w) => w.replace(/\\ /g, ' '));
 }
 
 // The build's own flags for one file, less those of GCC's output and dependency files and
@@ -105,8 +127,9 @@ const jobs = [];
 for (const entry of commands) {
   const file = path.resolve(entry.directory, entry.file);
   if (!file.startsWith(srcDir)) continue;
-  jobs.push({ file, args: [...flagsOf(entry), '-stdlib=libc++', '-fsyntax-only', file] });
-  if (isPhoneFile(file)) {
+  if (!isPhoneFile(file)) {
+    jobs.push({ file, args: [...flagsOf(entry), '-stdlib=libc++', '-fsyntax-only', file] });
+  } else {
     // As on the phone: the NDK's jni.h instead of the desktop JDK's, and code without
     // optimisation, so that every call a header's inline code makes stays in the object.
     const phone = flagsOf(entry).filter((f) => !/^-I.*\/jvm\//.test(f) && !/^-O|^-g$/.test(f));
@@ -123,11 +146,13 @@ for (const entry of commands) {
 }
 
 let next = 0, failed = 0, passed = 0, running = 0;
-const parallel = Math.max(1, Math.min(4, os.cpus().length));
+// What the process may run on (a CI pinned to two cores), not every processor of the machine.
+const cores = os.availableParallelism ? os.availableParallelism() : os.cpus().length;
+const parallel = Math.max(1, Math.min(4, cores));
 function start() {
   if (next >= jobs.length) {
     if (running === 0) {
-      fs.writeFileSync(cacheFile, passedNow.join('\n'));
+      fs.writeFileSync(cacheFile, JSON.stringify(passedNow));
       fs.rmSync(objectsDir, { recursive: true, force: true });
       console.log(`clang with libc++: ${passed} passed, ${failed} failed`);
       process.exit(failed || jobs.length === 0 ? 1 : 0);
@@ -136,37 +161,40 @@ function start() {
   }
   const job = jobs[next++];
   running++;
-  keyOf(job, (key) => {
-    if (key && passedBefore.has(key)) {
-      running--;
-      passed++;
-      passedNow.push(key);
-      start();
-      return;
+  const before = passedBefore[jobName(job)];
+  if (before && keyOf(job, before.deps) === before.key) {
+    running--;
+    passed++;
+    passedNow[jobName(job)] = before;
+    setImmediate(start);
+    return;
+  }
+  const depFile = path.join(objectsDir, `${next}.d`);
+  const child = spawn(clang, [...job.args, '-MD', '-MF', depFile], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  child.stdout.on('data', (d) => (output += d));
+  child.stderr.on('data', (d) => (output += d));
+  child.on('close', (code) => {
+    running--;
+    if (code === 0 && job.object) {
+      const problems = libcProblems(job.object);
+      fs.rmSync(job.object, { force: true });
+      if (problems.length) {
+        code = 1;
+        output += problems.map((p) => `  ${p}\n`).join('');
+      }
     }
-    const child = spawn(clang, job.args, { stdio: ['ignore', 'pipe', 'pipe'] });
-    let output = '';
-    child.stdout.on('data', (d) => (output += d));
-    child.stderr.on('data', (d) => (output += d));
-    child.on('close', (code) => {
-      running--;
-      if (code === 0 && job.object) {
-        const problems = libcProblems(job.object);
-        fs.rmSync(job.object, { force: true });
-        if (problems.length) {
-          code = 1;
-          output += problems.map((p) => `  ${p}\n`).join('');
-        }
-      }
-      if (code === 0) {
-        passed++;
-        if (key) passedNow.push(key);
-      } else {
-        failed++;
-        console.log(`FAIL ${path.relative(sourceDir, job.file)}\n${output}`);
-      }
-      start();
-    });
+    if (code === 0) {
+      passed++;
+      const deps = depsOf(depFile);
+      const key = deps && keyOf(job, deps);
+      if (key) passedNow[jobName(job)] = { key, deps };
+    } else {
+      failed++;
+      console.log(`FAIL ${path.relative(sourceDir, job.file)}\n${output}`);
+    }
+    fs.rmSync(depFile, { force: true });
+    start();
   });
 }
 for (let i = 0; i < parallel; i++) start();

@@ -74,7 +74,9 @@ if(NOT ADDON_SANITIZE AND NOT ADDON_TSAN)
   add_test(NAME AndroidToolchain.EveryAppFileBuildsWithClangAndLibcxx
     COMMAND node ${PROJECT_SOURCE_DIR}/scripts/android/check-libcxx.js ${CMAKE_BINARY_DIR}
             ${PROJECT_SOURCE_DIR} clang++-16)
-  # A clean build checks every file, the phone files twice (about 8 minutes on a loaded
-  # machine); a rerun only what changed.
-  set_tests_properties(AndroidToolchain.EveryAppFileBuildsWithClangAndLibcxx PROPERTIES TIMEOUT 1800)
+  # A clean build checks every file once; a rerun only what changed.
+  # Started first: it is the suite's longest single test and would otherwise run alone at
+  # the end.
+  set_tests_properties(AndroidToolchain.EveryAppFileBuildsWithClangAndLibcxx PROPERTIES
+    TIMEOUT 1800 COST 100000)
 endif()

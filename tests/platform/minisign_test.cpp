@@ -1,6 +1,7 @@
 // Signatures made by Debian's minisign with a fresh key pair, checked by the app's verifier.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -153,7 +154,8 @@ TEST_F(MinisignTest, OnlyTrustedKeysAreAccepted) {
 TEST_F(MinisignTest, PublicKeysReadFromTheFileOrTheKeyLineAlone) {
     const std::string file = tool->PublicKeyText();
     // The id minisign prints in its comment is the one read from the key.
-    EXPECT_NE(file.find(key.KeyIdText()), std::string::npos) << file;
+    EXPECT_NE(file.find("minisign public key " + key.KeyIdText() + "\n"), std::string::npos)
+        << file;
     const std::string line = file.substr(file.find('\n') + 1);
     struct KeyCase {
         const char* name;
@@ -193,3 +195,23 @@ TEST(Sha256Hex, MatchesKnownDigests) {
 }
 
 }  // namespace
+
+// Written as minisign writes it: the 8 bytes as one little-endian number, no leading zeros
+// (one key in sixteen has a zero top digit).
+TEST(MinisignKeyId, ReadsAsMinisignPrintsIt) {
+    struct IdCase {
+        std::array<std::uint8_t, 8> bytes;
+        const char* text;
+    };
+    const std::vector<IdCase> cases = {
+        {{0xD3, 0x2C, 0xE9, 0x8F, 0x17, 0xCA, 0xF9, 0x68}, "68F9CA178FE92CD3"},
+        {{0x7F, 0x56, 0xF4, 0x1B, 0x4E, 0xC0, 0x28, 0x0F}, "F28C04E1BF4567F"},
+        {{0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, "1"},
+        {{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, "0"},
+    };
+    for (const auto& c : cases) {
+        platform::MinisignPublicKey key;
+        std::copy(c.bytes.begin(), c.bytes.end(), key.keyId.begin());
+        EXPECT_EQ(key.KeyIdText(), c.text);
+    }
+}

@@ -54,14 +54,16 @@ constexpr std::string_view kTrusted = "trusted comment: ";
 }  // namespace
 
 std::string MinisignPublicKey::KeyIdText() const {
-    // minisign prints the id as a little-endian number.
+    // minisign prints the id as a little-endian number without leading zeros, so the id in
+    // a log line is the one its key file's comment shows.
     std::string out;
     char digits[3];
     for (std::size_t i = keyId.size(); i-- > 0;) {
         std::snprintf(digits, sizeof digits, "%02X", keyId[i]);
         out += digits;
     }
-    return out;
+    const std::size_t first = out.find_first_not_of('0');
+    return first == std::string::npos ? "0" : out.substr(first);
 }
 
 bool ParseMinisignPublicKey(std::string_view text, MinisignPublicKey& key, std::string& problem) {
