@@ -99,20 +99,30 @@ void CheckStrings(const fs::path& stringsDir, const std::string& file, const Add
 
 }  // namespace
 
-std::vector<std::string> CatalogueFiles(const engine::AssetLibrary& assets) {
-    std::vector<std::string> out;
+std::vector<std::pair<std::string, nlohmann::json>> ReadCatalogueFiles(
+    const engine::AssetLibrary& assets) {
+    std::vector<std::pair<std::string, nlohmann::json>> out;
     const fs::path root(assets.Root());
     for (const auto& inside : engine::ListAssetFiles((root / "data").string())) {
         if (fs::path(inside).extension() != ".json") continue;
-        const std::string file = "data/" + inside;
+        std::string file = "data/" + inside;
         try {
-            const auto json = assets.ReadJson(file);
-            if (json.is_object() && json.value("type", "") == "AddonDataList") out.push_back(file);
+            auto json = assets.ReadJson(file);
+            if (json.is_object() && json.value("type", "") == "AddonDataList") {
+                out.emplace_back(std::move(file), std::move(json));
+            }
         } catch (const engine::Error&) {
             // An unreadable data file is reported by the data check itself.
         }
     }
-    std::sort(out.begin(), out.end());
+    std::sort(out.begin(), out.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
+std::vector<std::string> CatalogueFiles(const engine::AssetLibrary& assets) {
+    std::vector<std::string> out;
+    for (auto& [file, json] : ReadCatalogueFiles(assets)) out.push_back(std::move(file));
     return out;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 class AssetLibrary;
@@ -11,6 +14,9 @@ namespace app {
 
 // The catalogue (AddonDataList) files under <assets>/data, as asset paths, sorted.
 std::vector<std::string> CatalogueFiles(const engine::AssetLibrary& assets);
+// The same files with their documents, each read once.
+std::vector<std::pair<std::string, nlohmann::json>> ReadCatalogueFiles(
+    const engine::AssetLibrary& assets);
 
 // Checks every catalogue (AddonDataList) under <assets>/data: each entry's packaged file
 // exists, its icon and screenshots can be read, and every locale under <assets>/strings has

@@ -14,13 +14,8 @@ namespace app {
 
 std::vector<std::string> InstallFolders(const engine::AssetLibrary& assets) {
     std::set<std::string> folders;
-    for (const auto& file : CatalogueFiles(assets)) {
-        nlohmann::json doc;
-        try {
-            doc = assets.ReadJson(file);
-        } catch (const engine::Error&) {
-            continue;
-        }
+    // Each catalogue read once, at the start: the listing reads its documents already.
+    for (const auto& [file, doc] : ReadCatalogueFiles(assets)) {
         const auto addons = doc.find("Addons");
         if (addons == doc.end() || !addons->is_array()) continue;
         for (const auto& entry : *addons) {

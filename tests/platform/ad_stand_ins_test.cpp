@@ -206,6 +206,36 @@ TEST(SdkWorkerTest, RunsActionsByDueTimeOnItsOwnThread) {
     EXPECT_TRUE(offMain);
 }
 
+// The thread starts with the first post, wherever that comes from; a worker never posted to
+// ends at once, and one posted to from its own action keeps running in order.
+TEST(SdkWorkerTest, TheThreadStartsWithTheFirstPost) {
+    { SdkWorker unused; }  // ends without a thread to stop
+    SdkWorker worker;
+    EXPECT_FALSE(worker.IsWorkerThread());
+    std::mutex mutex;
+    std::vector<std::string> seen;
+    std::atomic<bool> done{false};
+    auto note = [&](const std::string& what) {
+        std::lock_guard lock(mutex);
+        seen.push_back(what + (worker.IsWorkerThread() ? " on the worker" : " elsewhere"));
+    };
+    std::thread poster([&] {
+        worker.Post([&] {
+            note("first");
+            worker.Post([&] {
+                note("posted from the worker");
+                done = true;
+            });
+        });
+    });
+    poster.join();
+    for (int i = 0; i < 400 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(worker.IsWorkerThread());
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first on the worker",
+                                              "posted from the worker on the worker"}));
+}
 TEST_F(StandInTest, PrimaryLoadsAnswerOnTheWorkerAsTheScenarioSays) {
     Use(nlohmann::json::parse(R"({"primary": {"default": {"latencyMs": 5,
         "outcomes": ["fill", "noFill", {"error": 0, "message": "Internal error."}, "never"]}}})"));

@@ -204,14 +204,73 @@ TEST(LocalizationTest, BadLocaleFilesAreSkippedAndNamed) {
         })) << c.fragment;
     }
 
+    // The start reads the start locale's file only: the others are listed, and a broken one
+    // refuses to be chosen, names its problem and leaves the language as it was.
     engine::ScopedLogSink log;
     fakes::FakeSettingsStore settings;
     DesktopLocalization localization(dir.Path(), settings,
                                      [] { return std::vector<std::string>{}; });
     Init(localization);
-    EXPECT_EQ(Codes(localization.AvailableLocales()), std::vector<std::string>{"en"});
-    for (const auto& c : cases) EXPECT_TRUE(log->Contains(engine::LogLevel::Error, c.fragment));
+    EXPECT_EQ(Codes(localization.AvailableLocales()),
+              (std::vector<std::string>{"de", "en", "es", "fr", "it", "pl"}));
+    EXPECT_EQ(localization.SelectedLocale().code, "en");
+    EXPECT_FALSE(log->Contains(engine::LogLevel::Error, ".json"));
+    for (const auto& c : cases) {
+        const std::string code = std::string(c.file).substr(0, 2);
+        EXPECT_THROW(localization.SetSelectedLocale(Locale{code, ""}), engine::ArgumentError)
+            << code;
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Error, c.fragment)) << c.fragment;
+        EXPECT_EQ(localization.SelectedLocale().code, "en");
+        EXPECT_EQ(localization.Get("AddonDataTable", "stoneName"), "Stone Tools");
+    }
+    EXPECT_EQ(settings.GetString("SelectedLocale", ""), "");
     EXPECT_TRUE(platform::CheckStringTables(kStrings).empty());
+}
+
+// A start pick whose file is broken leaves the list and the next pick starts: the remembered
+// one, then the system's, then English, then the first.
+TEST(LocalizationTest, ABrokenStartLocaleGivesWayToTheNextPick) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> broken;
+        std::string remembered;
+        std::vector<std::string> system;
+        std::string expected;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {"remembered broken, system next", {"de"}, "de", {"ru"}, "ru", {"en", "ru"}},
+        {"system broken, English next", {"ru"}, "", {"ru"}, "en", {"de", "en"}},
+        {"English broken, the first next", {"en"}, "", {}, "de", {"de", "ru"}},
+        {"all broken", {"de", "en", "ru"}, "", {"ru"}, "en", {"en"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const std::string code : {"de", "en", "ru"}) {
+            const bool broken = std::find(c.broken.begin(), c.broken.end(), code) != c.broken.end();
+            if (broken) {
+                WriteFile(dir / (code + ".json"), "{");
+            } else {
+                std::filesystem::copy_file(kStrings + "/" + (code == "de" ? "en" : code) + ".json",
+                                           dir / (code + ".json"));
+            }
+        }
+        engine::ScopedLogSink log;
+        fakes::FakeSettingsStore settings;
+        if (!c.remembered.empty()) settings.SetString("SelectedLocale", c.remembered);
+        DesktopLocalization localization(dir.Path(), settings, [&] { return c.system; });
+        Init(localization);
+        EXPECT_EQ(localization.SelectedLocale().code, c.expected);
+        EXPECT_EQ(Codes(localization.AvailableLocales()), c.listed);
+        for (const auto& code : c.broken) {
+            EXPECT_TRUE(log->Contains(engine::LogLevel::Error, code + ".json: /: not valid JSON"))
+                << code;
+        }
+        if (c.expected == "ru") {
+            EXPECT_EQ(localization.Get("AddonDataTable", "stoneName"), "Каменные инструменты");
+        }
+    }
 }
 
 TEST(LocalizationTest, OverDeepTablesAreRefusedAtTheLimit) {

@@ -2,10 +2,12 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/errors.h"
 #include "engine/log.h"
@@ -28,12 +30,60 @@ constexpr std::int64_t kSweepEvery = 120;
 using sdl::Snap;
 using sdl::ToByte;
 
+// The headless frame's pixels on fresh anonymous pages, which come zeroed, asked for as huge
+// pages. SDL's own surface memsets its buffer, so the start paid one page fault per 4 KiB
+// (about 500 for 540x960, over a millisecond); a huge page is one fault.
+class FramePixels {
+  public:
+    FramePixels() = default;
+    explicit FramePixels(std::size_t bytes) {
+        constexpr std::size_t kHuge = std::size_t{2} << 20;
+        const std::size_t length = (bytes + kHuge - 1) / kHuge * kHuge;
+        // Over-asked by one huge page, so an aligned start lies inside; the rest goes back.
+        void* raw = mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) return;
+        auto* base = static_cast<std::uint8_t*>(raw);
+        const auto address = reinterpret_cast<std::uintptr_t>(base);
+        std::uint8_t* start = base + ((kHuge - address % kHuge) % kHuge);
+        if (start > base) munmap(base, static_cast<std::size_t>(start - base));
+        if (std::uint8_t* end = start + length; end < base + length + kHuge) {
+            munmap(end, static_cast<std::size_t>(base + length + kHuge - end));
+        }
+#ifdef MADV_HUGEPAGE
+        // Only advice: without huge pages the frame is on small ones, still unzeroed by us.
+        madvise(start, length, MADV_HUGEPAGE);
+#endif
+        data_ = start;
+        length_ = length;
+    }
+    ~FramePixels() {
+        if (data_) munmap(data_, length_);
+    }
+    FramePixels(const FramePixels&) = delete;
+    FramePixels& operator=(const FramePixels&) = delete;
+    FramePixels& operator=(FramePixels&& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(length_, other.length_);
+        return *this;
+    }
+
+    void* Data() const {
+        return data_;
+    }
+
+  private:
+    void* data_ = nullptr;
+    std::size_t length_ = 0;
+};
+
 }  // namespace
 
 struct SdlRenderer::Impl final : sdl::FrameTarget {
     bool headless = false;
     // Declared before what is made from them, so they are destroyed after it.
     sdl::WindowPtr window;
+    FramePixels framePixels;  // the headless frame's
     sdl::SurfacePtr surface;  // headless frame
     sdl::RendererPtr renderer;
     sdl::TexturePtr target;  // windowed: the frame, kept for screenshots
@@ -148,7 +198,14 @@ std::unique_ptr<SdlRenderer> CreateSdlRenderer(const VideoOptions& options) {
     impl.title = options.title;
     const int w = options.windowSize.x, h = options.windowSize.y;
     if (options.headless) {
-        impl.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        const int pitch = w * 4;
+        impl.framePixels =
+            FramePixels(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h));
+        impl.surface.reset(
+            impl.framePixels.Data()
+                ? SDL_CreateRGBSurfaceWithFormatFrom(impl.framePixels.Data(), w, h, 32, pitch,
+                                                     SDL_PIXELFORMAT_ARGB8888)
+                : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!impl.surface) {
             throw NotSupportedError(std::string("offscreen frame failed: ") + SDL_GetError());
         }

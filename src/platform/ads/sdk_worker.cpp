@@ -6,7 +6,7 @@
 
 namespace platform {
 
-SdkWorker::SdkWorker() : thread_([this] { Run(); }) {}
+SdkWorker::SdkWorker() = default;
 
 SdkWorker::~SdkWorker() {
     {
@@ -14,7 +14,7 @@ SdkWorker::~SdkWorker() {
         stopping_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void SdkWorker::Post(std::function<void()> action, std::int32_t delayMs) {
@@ -22,8 +22,19 @@ void SdkWorker::Post(std::function<void()> action, std::int32_t delayMs) {
         std::lock_guard lock(mutex_);
         items_.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs),
                           nextOrder_++, std::move(action)});
+        // Started by the first post: the start (to its first frame) asks nothing of the SDKs,
+        // and a thread made there is paid for before the first frame.
+        if (!thread_.joinable()) {
+            thread_ = std::thread([this] { Run(); });
+            threadId_ = thread_.get_id();
+        }
     }
     wake_.notify_all();
+}
+
+bool SdkWorker::IsWorkerThread() const {
+    std::lock_guard lock(mutex_);
+    return std::this_thread::get_id() == threadId_;
 }
 
 std::size_t SdkWorker::PendingCount() const {

@@ -11,8 +11,8 @@
 namespace platform {
 
 // The stand-in SDKs' own thread: runs each posted action after its delay of real time, in
-// order of due time (posting order among equals). Stops, dropping what is still due, when
-// destroyed.
+// order of due time (posting order among equals). The thread starts with the first post.
+// Stops, dropping what is still due, when destroyed.
 class SdkWorker {
   public:
     SdkWorker();
@@ -21,7 +21,7 @@ class SdkWorker {
     SdkWorker& operator=(const SdkWorker&) = delete;
 
     void Post(std::function<void()> action, std::int32_t delayMs = 0);
-    bool IsWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+    bool IsWorkerThread() const;
     std::size_t PendingCount() const;
 
   private:
@@ -38,6 +38,7 @@ class SdkWorker {
     std::uint64_t nextOrder_ = 0;
     bool stopping_ = false;
     std::thread thread_;
+    std::thread::id threadId_;  // set under the mutex, read by any thread
 };
 
 }  // namespace platform

@@ -194,25 +194,46 @@ void DesktopLocalization::Load() {
     if (!engine::IsAssetFolder(stringsDir_))
         engine::Log::Error("Cannot list the string tables in '" + stringsDir_ + "': no folder");
     std::sort(files.begin(), files.end());
+    // Every file is listed; only the start locale's is read now, the others when chosen.
     for (const auto& [code, path] : files) {
-        try {
-            tables_[code] = LoadStringTables(path);
-            locales_.push_back(Locale{code, NativeName(code)});
-        } catch (const engine::Error& e) {
-            // A broken table set must not take the others with it.
-            engine::Log::Error(std::string("Skipping locale file: ") + e.what());
+        locales_.push_back(Locale{code, NativeName(code)});
+        paths_.push_back(path);
+    }
+    // A start locale whose file cannot be read leaves the list, and the next pick is tried.
+    while (!locales_.empty()) {
+        const std::string start = PickStartLocale();
+        const auto at = static_cast<std::size_t>(
+            std::find_if(locales_.begin(), locales_.end(),
+                         [&](const Locale& l) { return l.code == start; }) -
+            locales_.begin());
+        if (ReadTables(at)) {
+            selected_ = at;
+            break;
         }
+        locales_.erase(locales_.begin() + static_cast<std::ptrdiff_t>(at));
+        paths_.erase(paths_.begin() + static_cast<std::ptrdiff_t>(at));
     }
     if (locales_.empty()) {
         engine::Log::Error("No string tables found in '" + stringsDir_ + "'");
         locales_.push_back(Locale{"en", NativeName("en")});
+        paths_.emplace_back();
         tables_["en"];
-    }
-    const std::string start = PickStartLocale();
-    for (std::size_t i = 0; i < locales_.size(); ++i) {
-        if (locales_[i].code == start) selected_ = i;
+        selected_ = 0;
     }
     initialized_ = true;
+}
+
+bool DesktopLocalization::ReadTables(std::size_t index) {
+    const std::string& code = locales_[index].code;
+    if (tables_.count(code)) return true;
+    try {
+        tables_[code] = LoadStringTables(paths_[index]);
+        return true;
+    } catch (const engine::Error& e) {
+        // A broken table set must not take the others with it.
+        engine::Log::Error(std::string("Skipping locale file: ") + e.what());
+        return false;
+    }
 }
 
 std::string DesktopLocalization::PickStartLocale() const {
@@ -244,6 +265,10 @@ void DesktopLocalization::SetSelectedLocale(const Locale& locale) {
     for (std::size_t i = 0; i < locales_.size(); ++i) {
         if (locales_[i].code != code) continue;
         if (i == selected_ && settings_.GetString(kSettingsKey, "") == code) return;
+        if (!ReadTables(i)) {
+            throw engine::ArgumentError("Locale '" + locale.code +
+                                        "' is not available: its string tables cannot be read");
+        }
         const bool changed = i != selected_;
         selected_ = i;
         settings_.SetString(kSettingsKey, code);

@@ -22,9 +22,11 @@ StringTables LoadStringTables(const std::string& path);
 std::vector<std::string> CheckStringTables(const std::string& stringsDir);
 
 // String tables from assets/strings/<locale>.json, formatted with ICU MessageFormat.
-// Locales are listed in order of their codes. The start locale is the one remembered under
-// "SelectedLocale", else the best match for the system's preferred ones (ICU's locale
-// matching, earlier preferences first), else "en", else the first.
+// Locales are listed in order of their codes, one for each file; a locale's file is read
+// when it is first selected (the start locale's at initialisation), so a broken file leaves
+// the list only when it is the start pick, and otherwise refuses the selection. The start locale is
+// the one remembered under "SelectedLocale", else the best match for the system's preferred ones
+// (ICU's locale matching, earlier preferences first), else "en", else the first.
 class DesktopLocalization : public Localization {
   public:
     // Preferred locales of the system, best first, as "en", "pt-BR", ...
@@ -61,6 +63,9 @@ class DesktopLocalization : public Localization {
 
   private:
     void Load();
+    // Reads the tables of locales_[index] unless already read; false (logged) when they
+    // cannot be.
+    bool ReadTables(std::size_t index);
     std::string PickStartLocale() const;
 
     std::string stringsDir_;
@@ -68,7 +73,8 @@ class DesktopLocalization : public Localization {
     SystemLocales systemLocales_;
     bool initialized_ = false;
     std::vector<Locale> locales_;
-    std::map<std::string, StringTables> tables_;
+    std::vector<std::string> paths_;              // beside locales_
+    std::map<std::string, StringTables> tables_;  // by code, those read so far
     std::size_t selected_ = 0;
 };
 

@@ -106,6 +106,50 @@ TEST_F(SdlRendererTest, HeadlessFrameHasTheRequestedSize) {
     EXPECT_EQ(renderer->NativeWindow(), nullptr);
 }
 
+// The offscreen frame lies on pages of its own, rounded up to huge pages: every size, on
+// either side of a huge page's bytes, clears and draws up to its last row and column, and a
+// second renderer after the first one's frame went starts cleared too.
+TEST(SdlRendererFrameTest, EverySizeDrawsToItsLastPixel) {
+    struct Case {
+        const char* name;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"one pixel", 1, 1},
+        {"odd sizes", 3, 5},
+        {"exactly one huge page", 512, 1024},
+        {"one row over a huge page", 512, 1025},
+        {"the default window", 540, 960},
+        {"a tall phone", 1080, 2400},
+    };
+    TempDir dir;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " round " + std::to_string(round));
+            VideoOptions options;
+            options.headless = true;
+            options.windowSize = {c.w, c.h};
+            options.defaultFont = render_test::FontPath();
+            auto renderer = CreateSdlRenderer(options);
+            ASSERT_EQ(renderer->OutputSize(), glm::ivec2(c.w, c.h));
+            renderer->BeginFrame(C("#102030"));
+            ImageDraw corner;
+            corner.dest = {static_cast<float>(c.w - 1), static_cast<float>(c.h - 1), 1, 1};
+            corner.color = C("#FF0000");
+            renderer->DrawImage(corner);
+            renderer->EndFrame();
+            const std::string file =
+                dir / ("frame" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png");
+            ASSERT_TRUE(renderer->SaveScreenshot(file));
+            const Pixels p(file);
+            ASSERT_TRUE(p.Valid());
+            ASSERT_EQ(p.Width(), c.w);
+            ASSERT_EQ(p.Height(), c.h);
+            EXPECT_EQ(p.At(c.w - 1, c.h - 1), (Rgba{255, 0, 0, 255}));
+            EXPECT_EQ(p.CountDifferent(0, 0, c.w, c.h, kClear), 1);
+        }
+    }
+}
 TEST_F(SdlRendererTest, QuadsAndTextLandWhereTheyWereDrawn) {
     auto p = Frame([&] {
         Rect({10, 10, 60, 40}, "#FF0000");
