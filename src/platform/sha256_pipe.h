@@ -37,6 +37,7 @@ class Sha256Pipe {
     std::deque<std::string> chunks_;
     std::vector<std::string> free_;  // pieces hashed, kept for the next bytes
     std::size_t queued_ = 0;
+    int draining_ = 0;  // Drain or a full Feed is waiting: the open piece may be taken
     bool busy_ = false;
     bool stop_ = false;
     std::thread worker_;
