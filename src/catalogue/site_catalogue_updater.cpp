@@ -461,6 +461,10 @@ void SiteCatalogueUpdater::Start(bool online) {
     });
 }
 
+void SiteCatalogueUpdater::StartOnce(bool online) {
+    if (!worker_.joinable() && !shared_->stop) Start(online);
+}
+
 void SiteCatalogueUpdater::Stop() {
     shared_->stop = true;
     {
