@@ -11,36 +11,18 @@ bin=$build/bench/install_bench
 runs=${RUNS:-7}
 mib=${MIB:-256}
 [[ -x $bin ]] || { echo "no $bin: build the default preset" >&2; exit 1; }
-nginx=$(command -v nginx || echo /usr/sbin/nginx)
-[[ -x $nginx ]] || { echo "no nginx: scripts/install-deps" >&2; exit 1; }
+. "$root/bench/nginx_site.sh"
 
 # WORK_BASE=/dev/shm puts everything on tmpfs, where fsync costs nothing: network and hash alone.
 work=$(mktemp -d -p "${WORK_BASE:-${TMPDIR:-/tmp}}")
-pid=
-cleanup() { [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; rm -rf "$work"; }
+cleanup() { stop_nginx; rm -rf "$work"; }
 trap cleanup EXIT
-mkdir -p "$work/site/addons" "$work/data" "$work/logs"
+mkdir -p "$work/site/addons" "$work/data"
 src=$work/site/addons/big.bin
 head -c $((mib << 20)) /dev/urandom >"$src"
 sha=$(sha256sum "$src" | cut -c1-64)
 size=$(stat -c %s "$src")
-
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-user=; [[ $(id -u) == 0 ]] && user="user root;"
-cat >"$work/nginx.conf" <<CONF
-daemon off; master_process off; worker_processes 1; $user
-pid $work/nginx.pid; error_log $work/logs/error.log warn;
-events { worker_connections 64; }
-http {
-  access_log off; sendfile on; default_type application/octet-stream;
-  client_body_temp_path $work/t1; proxy_temp_path $work/t2; fastcgi_temp_path $work/t3;
-  uwsgi_temp_path $work/t4; scgi_temp_path $work/t5;
-  server { listen 127.0.0.1:$port; root $work/site; }
-}
-CONF
-"$nginx" -p "$work/" -c "$work/nginx.conf" -e "$work/logs/error.log" &
-pid=$!
-for _ in $(seq 100); do curl -s -o /dev/null "http://127.0.0.1:$port/" && break; sleep 0.05; done
+start_nginx "$work"
 url=http://127.0.0.1:$port/addons/big.bin
 cat "$src" >/dev/null  # nginx sends from the page cache on every side
 
@@ -60,13 +42,15 @@ for ((i = 0; i < runs; i++)); do
 done
 cmp "$src" "$work/data/addons/big.bin"
 
+spread() { sort -n | awk '{a[NR]=$1} END {printf "%.1f - %.1f", a[1] / 1000, a[NR] / 1000}'; }
 ours=$(median <"$work/ours.times")
 c=$(median <"$work/curl.times")
 cs=$(median <"$work/curlsync.times")
-awk -v r="$ours" -v c="$c" -v cs="$cs" -v m="$mib" 'BEGIN {
-    printf "site loader (hash, fsync): %.1f ms (%.0f MiB/s)\n", r / 1000, m / (r / 1e6)
-    printf "curl -o:                   %.1f ms (%.0f MiB/s)\n", c / 1000, m / (c / 1e6)
-    printf "curl -o + sync:            %.1f ms (%.0f MiB/s)\n", cs / 1000, m / (cs / 1e6)
+awk -v r="$ours" -v c="$c" -v cs="$cs" -v m="$mib" -v rs="$(spread <"$work/ours.times")" \
+    -v s="$(spread <"$work/curl.times")" -v ss="$(spread <"$work/curlsync.times")" 'BEGIN {
+    printf "site loader (hash, fsync): %.1f ms (%s; %.0f MiB/s)\n", r / 1000, rs, m / (r / 1e6)
+    printf "curl -o:                   %.1f ms (%s; %.0f MiB/s)\n", c / 1000, s, m / (c / 1e6)
+    printf "curl -o + sync:            %.1f ms (%s; %.0f MiB/s)\n", cs / 1000, ss, m / (cs / 1e6)
     printf "throughput vs curl -o: %.2fx, vs curl -o + sync: %.2fx\n", c / r, cs / r
 }'
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

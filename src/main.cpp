@@ -218,6 +218,7 @@ struct Composition {
     engine::Container container;
     // The catalogue site's worker; stopped before the engine goes.
     std::unique_ptr<app::SiteCatalogueUpdater> siteCatalogue;
+    bool siteOnline = false;  // what its start is asked for
     std::unique_ptr<engine::UiDriver> driver;
     std::unique_ptr<engine::ScriptRunner> script;
     // The ad SDK stand-ins; declared last, so their threads stop before what they draw with.
@@ -336,8 +337,15 @@ void SetUpCatalogueSite(const Options& o, Composition& c, const platform::Deskto
         std::move(setup), *services.webRequests, *services.fileSystem, *services.analytics,
         *services.localization, *c.assets, c.container, &c.eng.Dispatcher());
     c.container.Bind<app::SiteCatalogueUpdater>(*c.siteCatalogue);
-    c.siteCatalogue->Start(services.reachability->Current() !=
-                           platform::NetworkReachability::NotReachable);
+    const bool online =
+        services.reachability->Current() != platform::NetworkReachability::NotReachable;
+    // Once the first frame is drawn (what the first frame posts runs in the second): loading
+    // libcurl and reading the saved catalogue beside the start made its first frame later.
+    auto& dispatcher = c.eng.Dispatcher();
+    dispatcher.Post([&dispatcher, site = c.siteCatalogue.get(), online] {
+        dispatcher.Post([site, online] { site->StartOnce(online); });
+    });
+    c.siteOnline = online;
 }
 
 // The --script runner with the desktop's own verbs, started at the engine's event phase.
@@ -371,14 +379,15 @@ std::unique_ptr<engine::ScriptRunner> SetUpScript(const Options& o, Composition&
     }
     // Waits (on the wall clock, at most SECONDS) for the catalogue site's answer, so a walk
     // sees the same catalogue however fast the network and the machine are.
-    script->AddVerb(
-        "catalogue-answer", [&site = c.siteCatalogue](const std::vector<std::string>& args) {
-            const double seconds = args.empty() ? 30.0 : std::stod(args[0]);
-            if (site && !site->WaitForAnswer(
-                            std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000)))) {
-                throw engine::WebError("no answer from the catalogue site");
-            }
-        });
+    script->AddVerb("catalogue-answer", [&c](const std::vector<std::string>& args) {
+        const double seconds = args.empty() ? 30.0 : std::stod(args[0]);
+        const auto& site = c.siteCatalogue;
+        if (site) site->StartOnce(c.siteOnline);  // a walk may ask before the second frame
+        if (site && !site->WaitForAnswer(
+                        std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000)))) {
+            throw engine::WebError("no answer from the catalogue site");
+        }
+    });
     // Lists the visible objects, for writing scripts.
     script->AddVerb("dump", [&eng = c.eng](const std::vector<std::string>&) {
         eng.GetScene().Visit(

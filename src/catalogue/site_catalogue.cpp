@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string_view>
 #include <unordered_set>
 
 #include "catalogue/addon_data.h"
@@ -57,25 +59,35 @@ struct Problem {
     std::string text;
 };
 
-std::optional<Problem> CheckImageField(const nlohmann::json& value, const std::string& field) {
-    if (!value.is_string()) return Problem{field, "expected an image path on the site"};
-    if (auto p = SitePathProblem(value.get<std::string>()); !p.empty()) return Problem{field, p};
+// `field`, or with an `index` its element: the pointer is made only for a problem.
+std::optional<Problem> CheckImageField(const nlohmann::json& value, const char* field,
+                                       std::optional<std::size_t> index = std::nullopt) {
+    const auto pointer = [&] {
+        return index ? std::string(field) + "/" + std::to_string(*index) : std::string(field);
+    };
+    if (!value.is_string()) return Problem{pointer(), "expected an image path on the site"};
+    if (auto p = SitePathProblem(value.get_ref<const std::string&>()); !p.empty())
+        return Problem{pointer(), p};
     return std::nullopt;
 }
 
 std::optional<Problem> CheckEntry(const nlohmann::json& entry) {
     if (!entry.is_object()) return Problem{"", "expected an entry object"};
     auto key = entry.find("Key");
-    if (key == entry.end() || !key->is_string() || key->get<std::string>().empty()) {
+    if (key == entry.end() || !key->is_string() || key->get_ref<const std::string&>().empty()) {
         return Problem{"/Key", "expected a non-empty text"};
     }
     auto fileKey = entry.find("FileKey");
     if (fileKey == entry.end() || !fileKey->is_string()) {
         return Problem{"/FileKey", "expected a text"};
     }
-    const std::string file = fileKey->get<std::string>();
-    if (auto p = FileKeyProblem(file); !p.empty()) return Problem{"/FileKey", p};
-    if (auto p = SitePathProblem(file); !p.empty()) return Problem{"/FileKey", p};
+    const std::string& file = fileKey->get_ref<const std::string&>();
+    // A site path is also a good file key (plain letters, no empty, "." or ".." component),
+    // so the file key's own check only names the problem of a path refused.
+    if (auto p = SitePathProblem(file); !p.empty()) {
+        if (auto own = FileKeyProblem(file); !own.empty()) return Problem{"/FileKey", own};
+        return Problem{"/FileKey", p};
+    }
     if (file.rfind(std::string(kSiteAddonFolder) + "/", 0) != 0) {
         return Problem{"/FileKey",
                        "not inside the add-on folder '" + std::string(kSiteAddonFolder) + "/'"};
@@ -86,8 +98,7 @@ std::optional<Problem> CheckEntry(const nlohmann::json& entry) {
     if (auto shots = entry.find("Screenshots"); shots != entry.end()) {
         if (!shots->is_array()) return Problem{"/Screenshots", "expected a list of image paths"};
         for (std::size_t i = 0; i < shots->size(); ++i) {
-            if (auto p = CheckImageField((*shots)[i], "/Screenshots/" + std::to_string(i)))
-                return p;
+            if (auto p = CheckImageField((*shots)[i], "/Screenshots", i)) return p;
         }
     }
     return std::nullopt;
@@ -156,32 +167,34 @@ std::string SitePathProblem(const std::string& path) {
         if (!plain)
             return "the path '" + path + "' holds a character other than A-Z a-z 0-9 - _ . /";
     }
+    const std::string_view whole = path;
     std::size_t at = 0;
     while (at <= path.size()) {
         const std::size_t end = std::min(path.find('/', at), path.size());
-        const std::string part = path.substr(at, end - at);
+        const std::string_view part = whole.substr(at, end - at);
         if (part.empty()) return "the path '" + path + "' has an empty component";
-        if (part == "." || part == "..") return "the path '" + path + "' holds '" + part + "'";
+        if (part == "." || part == "..")
+            return "the path '" + path + "' holds '" + std::string(part) + "'";
         at = end + 1;
     }
     return {};
 }
 
 SiteCatalogueDocument CheckSiteCatalogue(std::string_view text, const std::string& file) {
-    const nlohmann::json doc = Read(text, file);
+    nlohmann::json doc = Read(text, file);
     if (!doc.is_object()) Fail(file, "", "expected a catalogue object");
     auto addons = doc.find("Addons");
     if (addons == doc.end() || !addons->is_array()) Fail(file, "/Addons", "expected a list");
 
     // Only the fields the app reads: a newer site may carry more.
-    std::vector<std::string> known;
-    for (const auto& f : engine::detail::RecordFields<AddonData>().Fields())
-        known.push_back(f.name);
+    std::unordered_set<std::string> known;
+    for (const auto& f : engine::detail::RecordFields<AddonData>().Fields()) known.insert(f.name);
 
     SiteCatalogueDocument out;
+    out.addons.get_ref<nlohmann::json::array_t&>().reserve(addons->size());
     std::unordered_set<std::string> named;
     for (std::size_t i = 0; i < addons->size(); ++i) {
-        const nlohmann::json& entry = (*addons)[i];
+        nlohmann::json& entry = (*addons)[i];
         if (auto problem = CheckEntry(entry)) {
             std::string line = file + ": /Addons/" + std::to_string(i) + problem->field;
             if (entry.is_object() && entry.contains("Key") && entry["Key"].is_string()) {
@@ -191,15 +204,17 @@ SiteCatalogueDocument CheckSiteCatalogue(std::string_view text, const std::strin
             continue;
         }
         nlohmann::json kept = nlohmann::json::object();
-        for (const auto& name : known) {
-            if (auto it = entry.find(name); it != entry.end()) kept[name] = *it;
+        auto& fields = kept.get_ref<nlohmann::json::object_t&>();
+        for (auto& [name, value] : entry.get_ref<nlohmann::json::object_t&>()) {
+            // Moved: the document is read once and dropped.
+            if (known.contains(name)) fields.emplace_hint(fields.end(), name, std::move(value));
         }
         auto note = [&](const std::string& image) {
             if (named.insert(image).second) out.images.push_back(image);
         };
-        note(kept["Icon"].get<std::string>());
+        note(kept["Icon"].get_ref<const std::string&>());
         if (kept.contains("Screenshots")) {
-            for (const auto& s : kept["Screenshots"]) note(s.get<std::string>());
+            for (const auto& s : kept["Screenshots"]) note(s.get_ref<const std::string&>());
         }
         out.addons.push_back(std::move(kept));
     }

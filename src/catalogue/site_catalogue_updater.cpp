@@ -18,6 +18,8 @@
 #include "engine/json_read.h"
 #include "engine/log.h"
 #include "engine/media_check.h"
+#include "loading/file_loader.h"
+#include "loading/stale_temp_files.h"
 #include "platform/analytics.h"
 #include "platform/files/file_system.h"
 #include "platform/localization.h"
@@ -101,12 +103,15 @@ struct SiteCatalogueUpdater::Shared {
     std::uint64_t documentVersion = 0;
     nlohmann::json document;  // the saved catalogue to show; null: none
     SiteCheck check = SiteCheck::Pending;
+    // The worker's own: the parts a download of an entry published this run may continue.
+    std::set<std::string> keptParts;
 
     std::string Path(const std::string& relative) const {
         return files.Join(setup.dataDir, relative);
     }
 
     void Publish(const nlohmann::json* newDocument, SiteCheck newCheck) {
+        if (newDocument) KeepPartsOf(*newDocument);
         std::lock_guard lock(mutex);
         if (newDocument) {
             document = *newDocument;
@@ -115,6 +120,29 @@ struct SiteCatalogueUpdater::Shared {
         check = newCheck;
         ++generation;
         answered.notify_all();
+    }
+
+    // Both the catalogue shown before the answer and the one after it: a download begun from
+    // the first may still be running.
+    void KeepPartsOf(const nlohmann::json& document) {
+        if (!document.is_object() || !document.contains("Addons")) return;
+        for (const auto& entry : document["Addons"]) {
+            const std::string fileKey = Text(entry, "FileKey");
+            const std::string sha = Text(entry, "Sha256");
+            if (!fileKey.empty())
+                keptParts.insert(
+                    PartialDownloadName(fileKey, sha.empty() ? kUncheckedPartHash : sha));
+        }
+    }
+
+    // After the answer, off the start's path: parts of entries that changed their file or
+    // left the catalogue would never be continued. Not when the run stopped before knowing.
+    void DeleteStaleParts() {
+        {
+            std::lock_guard lock(mutex);
+            if (check == SiteCheck::Pending) return;
+        }
+        DeleteStaleDownloadParts(setup.dataDir, keptParts);
     }
 
     void Refuse(const std::string& reason) {
@@ -422,6 +450,7 @@ void SiteCatalogueUpdater::Start(bool online) {
             engine::Log::Error("The site catalogue could not be updated: " + std::string(e.what()));
             shared->Publish(nullptr, SiteCheck::Unreachable);
         }
+        shared->DeleteStaleParts();
         {
             std::lock_guard lock(shared->mutex);
             shared->finished = true;
@@ -430,6 +459,10 @@ void SiteCatalogueUpdater::Start(bool online) {
         // Wakes the loop, so a page waiting for the answer sees it.
         if (shared->dispatcher) shared->dispatcher->Post([] {});
     });
+}
+
+void SiteCatalogueUpdater::StartOnce(bool online) {
+    if (!worker_.joinable() && !shared_->stop) Start(online);
 }
 
 void SiteCatalogueUpdater::Stop() {

@@ -73,6 +73,8 @@ class SiteCatalogueUpdater {
 
     // Starts the worker; `online` false reads the saved catalogue only.
     void Start(bool online);
+    // Start unless the worker was started or stopped already.
+    void StartOnce(bool online);
     // Aborts a transfer in flight and joins the worker. Before the engine goes.
     void Stop();
 

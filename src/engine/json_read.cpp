@@ -1,6 +1,6 @@
 #include "engine/json_read.h"
 
-#include <set>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -17,68 +17,84 @@ std::string WithoutPrefix(std::string what) {
     return Shortened(what, 200);
 }
 
-// Builds the document through the library's own builder, checking depth and keys on the way.
+// Builds the document itself, checking depth and keys on the way: a key given twice is found
+// by the object's own insertion, and texts are moved from the lexer, not copied.
 class CheckingBuilder {
   public:
-    CheckingBuilder(json& root, const JsonReadOptions& options) : dom_(root), options_(options) {}
+    CheckingBuilder(json& root, const JsonReadOptions& options) : root_(root), options_(options) {}
 
-    bool null() { return Value() && dom_.null(); }
-    bool boolean(bool v) { return Value() && dom_.boolean(v); }
-    bool number_integer(json::number_integer_t v) { return Value() && dom_.number_integer(v); }
-    bool number_unsigned(json::number_unsigned_t v) { return Value() && dom_.number_unsigned(v); }
-    bool number_float(json::number_float_t v, const json::string_t& s) {
-        return Value() && dom_.number_float(v, s);
-    }
-    bool string(json::string_t& v) { return Value() && dom_.string(v); }
-    bool binary(json::binary_t& v) { return Value() && dom_.binary(v); }
+    bool null() { return Put(nullptr) != nullptr; }
+    bool boolean(bool v) { return Put(v) != nullptr; }
+    bool number_integer(json::number_integer_t v) { return Put(v) != nullptr; }
+    bool number_unsigned(json::number_unsigned_t v) { return Put(v) != nullptr; }
+    bool number_float(json::number_float_t v, const json::string_t&) { return Put(v) != nullptr; }
+    bool string(json::string_t& v) { return Put(std::move(v)) != nullptr; }
+    bool binary(json::binary_t& v) { return Put(std::move(v)) != nullptr; }
 
-    bool start_object(std::size_t n) { return Open(true) && dom_.start_object(n); }
+    bool start_object(std::size_t) { return Open(json::value_t::object); }
     bool end_object() {
         frames_.pop_back();
-        return dom_.end_object();
+        return true;
     }
-    bool start_array(std::size_t n) { return Open(false) && dom_.start_array(n); }
+    bool start_array(std::size_t) { return Open(json::value_t::array); }
     bool end_array() {
         frames_.pop_back();
-        return dom_.end_array();
+        return true;
     }
     bool key(json::string_t& k) {
         Frame& frame = frames_.back();
-        frame.key = k;
-        if (options_.refuseDuplicateKeys && !frame.keys.insert(k).second) {
-            throw JsonReadError(Pointer(), "the key \"" + k + "\" is given twice");
+        auto& members = frame.value->get_ref<json::object_t&>();
+        auto [at, added] = members.emplace(std::move(k), nullptr);
+        frame.key = &at->first;
+        if (!added) {
+            if (options_.refuseDuplicateKeys) {
+                throw JsonReadError(Pointer(), "the key \"" + at->first + "\" is given twice");
+            }
+            at->second = nullptr;  // the last one given wins
         }
-        return dom_.key(k);
+        member_ = &at->second;
+        return true;
     }
-    bool parse_error(std::size_t position, const std::string& token,
-                     const nlohmann::detail::exception& e) {
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
         // A number that does not fit is a bad value at a known place, not broken JSON.
         if (e.id == kNumberOverflow) throw JsonReadError(Pointer(true), WithoutPrefix(e.what()));
-        return dom_.parse_error(position, token, e);
+        throw JsonReadError("", WithoutPrefix(e.what()));
     }
 
   private:
     struct Frame {
+        json* value = nullptr;
         bool isObject = false;
-        std::size_t next = 0;  // arrays: index of the next element
-        std::string key;       // objects: the key being read
-        std::set<std::string> keys;
+        std::size_t next = 0;              // arrays: index of the next element
+        const std::string* key = nullptr;  // objects: the key being read
     };
 
-    // A value starts at the current place: arrays count it.
-    bool Value() {
-        if (!frames_.empty() && !frames_.back().isObject) ++frames_.back().next;
-        return true;
+    // A value at the current place (arrays count it); where it was put.
+    template <class Value>
+    json* Put(Value&& v) {
+        if (frames_.empty()) {
+            root_ = json(std::forward<Value>(v));
+            return &root_;
+        }
+        Frame& frame = frames_.back();
+        if (frame.isObject) {
+            *member_ = json(std::forward<Value>(v));
+            return member_;
+        }
+        ++frame.next;
+        auto& items = frame.value->get_ref<json::array_t&>();
+        items.emplace_back(std::forward<Value>(v));
+        return &items.back();
     }
 
-    bool Open(bool isObject) {
+    bool Open(json::value_t type) {
         if (static_cast<int>(frames_.size()) >= options_.maxDepth) {
             if (!frames_.empty() && !frames_.back().isObject) ++frames_.back().next;
             throw JsonReadError(
                 Pointer(), "nested deeper than " + std::to_string(options_.maxDepth) + " levels");
         }
-        Value();
-        frames_.push_back(Frame{isObject, 0, {}, {}});
+        json* value = Put(type);
+        frames_.push_back(Frame{value, type == json::value_t::object, 0, nullptr});
         return true;
     }
 
@@ -91,7 +107,7 @@ class CheckingBuilder {
         for (std::size_t i = 0; i < frames_.size(); ++i) {
             const Frame& frame = frames_[i];
             if (frame.isObject) {
-                pointer /= frame.key;
+                pointer /= frame.key ? *frame.key : std::string();
             } else if (upcoming && i + 1 == frames_.size()) {
                 pointer /= frame.next;
             } else if (frame.next > 0) {
@@ -101,9 +117,10 @@ class CheckingBuilder {
         return pointer.to_string();
     }
 
-    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    json& root_;
     const JsonReadOptions& options_;
     std::vector<Frame> frames_;
+    json* member_ = nullptr;  // the value of the object's key being read
 };
 
 }  // namespace

@@ -112,15 +112,19 @@ void CheckFileKey(const std::string& fileKey) {
     }
 }
 
-std::string PartialDownloadPath(const LoadingServices& services, const std::string& fileKey,
-                                const std::string& sha256) {
+std::string PartialDownloadName(const std::string& fileKey, const std::string& sha256) {
     std::string name = fileKey;
     for (char& c : name) {
         if (c == '/') c = '_';
     }
+    return name + "-" + sha256 + ".part";
+}
+
+std::string PartialDownloadPath(const LoadingServices& services, const std::string& fileKey,
+                                const std::string& sha256) {
     return services.fileSystem->Join(
-        services.fileSystem->Join(services.paths->DataDir(), ".downloads"),
-        name + "-" + sha256 + ".part");
+        services.fileSystem->Join(services.paths->DataDir(), kPartialDownloadsFolder),
+        PartialDownloadName(fileKey, sha256));
 }
 
 FileLoader::FileLoader(std::string fileKey, const LoadingServices& services, FileSource source) {
@@ -129,7 +133,7 @@ FileLoader::FileLoader(std::string fileKey, const LoadingServices& services, Fil
     const FileSource& from = _state->source;
     if (from.resumable && IsSafeFileKey(_state->fileKey)) {
         _state->rawLoader.SetResumeFile(PartialDownloadPath(
-            services, _state->fileKey, from.expected ? from.expected->sha256 : "unchecked"));
+            services, _state->fileKey, from.expected ? from.expected->sha256 : kUncheckedPartHash));
     }
     State* state = _state.get();
     // The raw loader lives inside the state, so the handler never outlives it.

@@ -67,6 +67,12 @@ class FileLoader : public IFileLoader {
 // folder: one file per entry and expected file, so a changed file never continues an old part.
 std::string PartialDownloadPath(const LoadingServices& services, const std::string& fileKey,
                                 const std::string& sha256);
+// The folder of the data directory that holds those parts.
+inline constexpr const char* kPartialDownloadsFolder = ".downloads";
+// The part's file name within it: "<fileKey with '/' as '_'>-<sha256>.part"; a download with
+// no expected hash uses kUncheckedPartHash.
+std::string PartialDownloadName(const std::string& fileKey, const std::string& sha256);
+inline constexpr const char* kUncheckedPartHash = "unchecked";
 
 // engine::ArgumentError unless `fileKey` is a non-empty relative path that stays inside the
 // folder it is joined to.

@@ -1,10 +1,12 @@
 #include "loading/stale_temp_files.h"
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <system_error>
 
 #include "engine/log.h"
+#include "loading/file_loader.h"
 #include "platform/files/file_system.h"
 
 namespace app {
@@ -29,7 +31,27 @@ bool StaysInside(const fs::path& folder) {
     return true;
 }
 
-std::size_t SweepFolder(const fs::path& folder) {
+// The part of a resumable download, or its ETag file: "<name>-<hash>.part[.etag]", the hash
+// being 64 lowercase hex digits or the unchecked one. `part` gets the part's name.
+bool IsDownloadPartName(std::string_view name, std::string& part) {
+    constexpr std::string_view kPart = ".part";
+    constexpr std::string_view kTag = ".etag";
+    std::string_view stem = name;
+    if (stem.ends_with(kTag)) stem.remove_suffix(kTag.size());
+    if (!stem.ends_with(kPart)) return false;
+    part = std::string(stem);
+    stem.remove_suffix(kPart.size());
+    const std::size_t dash = stem.rfind('-');
+    if (dash == std::string_view::npos || dash == 0) return false;
+    const std::string_view hash = stem.substr(dash + 1);
+    if (hash == kUncheckedPartHash) return true;
+    return hash.size() == 64 && hash.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+using NameTest = std::function<bool(const std::string&)>;
+
+// Removes the regular files directly in `folder` whose names pass `stale`.
+std::size_t SweepFolder(const fs::path& folder, const NameTest& stale) {
     std::error_code ec;
     const auto status = fs::symlink_status(folder, ec);
     if (ec || !fs::is_directory(status)) return 0;  // no copy went there yet
@@ -39,17 +61,17 @@ std::size_t SweepFolder(const fs::path& folder) {
         std::error_code statError;
         const auto entry = it->symlink_status(statError);
         if (statError || !fs::is_regular_file(entry)) continue;
-        if (!IsLoaderTempName(it->path().filename().string())) continue;
+        if (!stale(it->path().filename().string())) continue;
         std::error_code removeError;
         if (fs::remove(it->path(), removeError)) {
             ++removed;
         } else if (removeError) {
-            engine::Log::Error("Cannot delete the unfinished copy '" + it->path().string() +
+            engine::Log::Error("Cannot delete the unfinished file '" + it->path().string() +
                                "': " + removeError.message());
         }
     }
     if (ec) {
-        engine::Log::Error("Cannot look for unfinished copies in '" + folder.string() +
+        engine::Log::Error("Cannot look for unfinished files in '" + folder.string() +
                            "': " + ec.message());
     }
     return removed;
@@ -68,10 +90,25 @@ std::size_t DeleteStaleTempFiles(const std::string& dataDir,
         folders.insert((fs::path(dataDir) / relative).lexically_normal());
     }
     std::size_t removed = 0;
-    for (const auto& folder : folders) removed += SweepFolder(folder);
+    for (const auto& folder : folders) removed += SweepFolder(folder, IsLoaderTempName);
     if (removed > 0) {
         engine::Log::Info("Deleted " + std::to_string(removed) + " unfinished copies in '" +
                           dataDir + "'");
+    }
+    return removed;
+}
+
+std::size_t DeleteStaleDownloadParts(const std::string& dataDir,
+                                     const std::set<std::string>& keptParts) {
+    if (dataDir.empty()) return 0;
+    const std::size_t removed =
+        SweepFolder(fs::path(dataDir) / kPartialDownloadsFolder, [&](const std::string& name) {
+            std::string part;
+            return IsDownloadPartName(name, part) && !keptParts.contains(part);
+        });
+    if (removed > 0) {
+        engine::Log::Info("Deleted " + std::to_string(removed) +
+                          " parts of downloads no entry continues in '" + dataDir + "'");
     }
     return removed;
 }

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "loading/file_loader.h"
 #include "platform/files/desktop_file_system.h"
+#include "platform/sha256.h"
 #include "platform/web/desktop_web_request.h"
 #include "support/engine_fixture.h"
 #include "support/fakes/fake_analytics.h"
@@ -139,6 +140,7 @@ struct DiskFullCase {
     const char* name;
     const char* mountOptions;
     std::size_t sourceBytes;
+    bool checked = false;  // with the file's size and SHA-256: written by the hash's thread
 };
 
 void PrintTo(const DiskFullCase& c, std::ostream* os) {
@@ -151,11 +153,18 @@ class FileLoaderDiskFull : public FileLoaderDiskTest,
 TEST_P(FileLoaderDiskFull, IsDiskIsFullWithoutTraces) {
     if (::geteuid() != 0) GTEST_SKIP() << "a full medium needs a tmpfs mount (run as root)";
     const auto& c = GetParam();
-    WriteBytes(assets + "/pack.bin", RandomBytes(c.sourceBytes, 3));
+    const std::string bytes = RandomBytes(c.sourceBytes, 3);
+    WriteBytes(assets + "/pack.bin", bytes);
     TmpfsMount mount(data, c.mountOptions);
     if (!mount.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << mount.Error();
 
-    FileLoader loader("pack.bin", Services());
+    FileSource source;
+    if (c.checked) {
+        platform::Sha256 hash;
+        hash.Update(bytes.data(), bytes.size());
+        source.expected = ExpectedFile{hash.HexDigest(), bytes.size()};
+    }
+    FileLoader loader("pack.bin", Services(), source);
     EXPECT_EQ(LoadToEnd(loader), LoadResult::DiskIsFull);
 
     EXPECT_FALSE(std::filesystem::exists(loader.PathToFile()));
@@ -167,7 +176,9 @@ TEST_P(FileLoaderDiskFull, IsDiskIsFullWithoutTraces) {
 INSTANTIATE_TEST_SUITE_P(
     Real, FileLoaderDiskFull,
     ::testing::Values(DiskFullCase{"NoRoomForTheBody", "size=256k,mode=0755", 2 * 1024 * 1024},
-                      DiskFullCase{"NoRoomForTheTempFile", "size=1m,nr_inodes=1,mode=0755", 16}),
+                      DiskFullCase{"NoRoomForTheTempFile", "size=1m,nr_inodes=1,mode=0755", 16},
+                      DiskFullCase{"NoRoomForACheckedBody", "size=256k,mode=0755", 8 * 1024 * 1024,
+                                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -99,13 +99,20 @@ bool RequestBase::StartBody(bool continueAtOffset) {
         }
     }
     if (::lseek(sinkFd_, static_cast<off_t>(at), SEEK_SET) < 0) return false;
+    // The hash's thread writes the body too: this thread only receives and copies it.
+    if (pipe_) pipe_->SetSink(sinkFd_);
     bodyOffset_.store(at);
     inFile_.store(at, std::memory_order_relaxed);
     return true;
 }
 
 std::string RequestBase::WriteBody(const char* data, std::size_t size) {
-    if (pipe_) pipe_->Feed(data, size);
+    if (pipe_) {
+        if (const int err = pipe_->Failure()) return WriteFailure(err);
+        pipe_->Feed(data, size);
+        inFile_.fetch_add(size, std::memory_order_relaxed);
+        return "";
+    }
     std::size_t done = 0;
     while (done < size) {
         ssize_t n = ::write(sinkFd_, data + done, size - done);
@@ -203,8 +210,16 @@ void RequestBase::Shutdown() {
 void RequestBase::Finish(WebRequestState state, std::int64_t code, std::string error) {
     // Everything done to the sink happens before the state is published, so the owner
     // may move or delete it as soon as it sees the end.
+    // Drains the hash's thread first: the owner reads the hash as soon as it sees the end,
+    // and the last pieces are written only then.
     CloseSink();
-    if (pipe_) pipe_->Drain();  // the owner reads the hash as soon as it sees the end
+    if (const int err = pipe_ ? pipe_->Failure() : 0; err != 0) {
+        if (state == WebRequestState::Success || error.empty()) {
+            state = WebRequestState::DataProcessingError;
+            code = 0;
+            error = WriteFailure(err);
+        }
+    }
     if (state == WebRequestState::Success) SetProgress(1.0f);
     {
         std::lock_guard lock(mutex_);
@@ -227,6 +242,10 @@ std::string RequestBase::WriteFailure(int err) const {
 }
 
 void RequestBase::CloseSink() {
+    if (pipe_) {
+        pipe_->Drain();
+        pipe_->SetSink(-1);
+    }
     if (sinkFd_ >= 0) {
         ::close(sinkFd_);
         sinkFd_ = -1;
