@@ -11,6 +11,7 @@
 #include "engine/type_registry.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "platform/analytics.h"
 #include "platform/files/file_system.h"
 #include "platform/paths.h"
@@ -21,6 +22,8 @@ namespace app {
 void AddonRemoveView::Describe(engine::TypeDescription<AddonRemoveView>& d) {
     d.Field("removeButton", &AddonRemoveView::_removeButton)
         .Field("followButton", &AddonRemoveView::_followButton)
+        .Field("titleRect", &AddonRemoveView::_titleRect)
+        .Field("titleGap", &AddonRemoveView::_titleGap)
         .Field("popUpTemplate", &AddonRemoveView::_popUpTemplate)
         .Field("messageText", &AddonRemoveView::_messageText)
         .Field("replacedText", &AddonRemoveView::_replacedText)
@@ -61,7 +64,19 @@ void AddonRemoveView::Inject(engine::Container& container) {
 void AddonRemoveView::OnCreate() {
     if (!_followButton) throw engine::NullReferenceError("AddonRemoveView.followButton is not set");
     Wire(_removeButton, "AddonRemoveView.removeButton", [this] { ShowPopUp(); });
-    _removeButton->Object().SetActive(FollowedShown());
+    ShowRemoveButton(FollowedShown());
+}
+
+void AddonRemoveView::ShowRemoveButton(bool shown) {
+    engine::SceneObject& button = _removeButton->Object();
+    button.SetActive(shown);
+    engine::RectTransform* title = _titleRect.Get();
+    const auto* buttonRect = button.GetComponent<engine::RectTransform>();
+    if (!title || !buttonRect || _titleNarrowed == shown) return;
+    // Only the right edge moves: by the button's width and the gap.
+    const float room = (buttonRect->SizeDelta().x + _titleGap) * (shown ? 1.0f : -1.0f);
+    title->SetOffsetMax(title->OffsetMax() - glm::vec2(room, 0));
+    _titleNarrowed = shown;
 }
 
 bool AddonRemoveView::FollowedShown() const {
@@ -74,7 +89,7 @@ void AddonRemoveView::OnFrame() {
     // found gone); the remove button goes with it.
     engine::Button* remove = _removeButton.Get();
     if (remove && remove->Object().ActiveSelf() != FollowedShown()) {
-        remove->Object().SetActive(FollowedShown());
+        ShowRemoveButton(FollowedShown());
     }
 }
 

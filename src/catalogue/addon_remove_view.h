@@ -51,9 +51,15 @@ class AddonRemoveView : public engine::Component {
     void ShowOutcome(AddonRemoval removal, bool stillInstalled);
     void ShowMessage(AddonRemoval removal);
     bool FollowedShown() const;
+    // Shows or hides the remove button, and makes room for it beside the title.
+    void ShowRemoveButton(bool shown);
 
     engine::Ref<engine::Button> _removeButton;
     engine::Ref<engine::SceneObject> _followButton;
+    // Optional: the text beside the button, whose right edge gives way while it shows.
+    engine::Ref<engine::RectTransform> _titleRect;
+    float _titleGap = 24;
+    bool _titleNarrowed = false;
     engine::TemplateRef _popUpTemplate;
     // Optional: a Text with a LocalizedText of "AddonPages", and the line it stands in for.
     engine::Ref<engine::SceneObject> _messageText;

@@ -10,6 +10,7 @@
 #include "engine/errors.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app::testing {
 namespace {
@@ -58,6 +59,21 @@ TEST_F(RemovePagesTest, OnlyAnInstalledEntryOffersRemove) {
     EXPECT_TRUE(Shown("Safe/Header/Remove"));
     EXPECT_TRUE(Shown("Safe/Open"));
     EXPECT_EQ(TextAt("Safe/Header/Remove/Label"), "Remove");
+}
+
+TEST_F(RemovePagesTest, TheTitleGivesWayToTheButtonOnlyWhileItShows) {
+    OpenPage(Page::AddonMoreInfo);
+    const float wide = Get<engine::RectTransform>("Safe/Header/Title").OffsetMax().x;
+    fileSystem.AddFile(kTarget, "zip");
+    OpenPage(Page::AddonMoreInfo);
+    auto& title = Get<engine::RectTransform>("Safe/Header/Title");
+    const float buttonLeft = Get<engine::RectTransform>("Safe/Header/Remove").ScreenRect().x;
+    EXPECT_FLOAT_EQ(title.OffsetMax().x, wide - 256 - 24);
+    EXPECT_LT(title.ScreenRect().x + title.ScreenRect().w, buttonLeft);
+    AskToRemove();
+    Tap(std::string(kPopUp) + "/Panel/Buttons/Remove");
+    Frames(4);
+    EXPECT_FLOAT_EQ(title.OffsetMax().x, wide) << "the whole width again";
 }
 
 TEST_F(RemovePagesTest, ThePopUpNamesTheAddonInTheUsersLanguage) {
