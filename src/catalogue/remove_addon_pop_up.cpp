@@ -1,5 +1,7 @@
 #include "catalogue/remove_addon_pop_up.h"
 
+#include <utility>
+
 #include "catalogue/catalogue_helpers.h"
 #include "common/injected.h"
 #include "common/wiring.h"
