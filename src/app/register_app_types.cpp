@@ -3,6 +3,7 @@
 #include "app/addon_info_page.h"
 #include "app/android_back_button_handler.h"
 #include "app/application_start_point.h"
+#include "app/back_key_closes_pop_up.h"
 #include "app/loading_bar.h"
 #include "app/no_connection_page.h"
 #include "app/open_page_on_click.h"
@@ -47,6 +48,7 @@ void RegisterAppTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<AddonInfoPage>("AddonInfoPage");
     registry.RegisterComponent<ReturnButton>("ReturnButton");
     registry.RegisterComponent<AndroidBackButtonHandler>("AndroidBackButtonHandler");
+    registry.RegisterComponent<BackKeyClosesPopUp>("BackKeyClosesPopUp");
     registry.RegisterComponent<LoadingBar>("LoadingBar");
     registry.RegisterComponent<PageErrorScreen>("PageErrorScreen");
     registry.RegisterComponent<ReadOnlyStorageNote>("ReadOnlyStorageNote");

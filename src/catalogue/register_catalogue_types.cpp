@@ -11,6 +11,7 @@
 #include "catalogue/addon_name_text.h"
 #include "catalogue/addon_open_outcome_view.h"
 #include "catalogue/addon_opener_button.h"
+#include "catalogue/addon_remove_view.h"
 #include "catalogue/addon_search.h"
 #include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_keys.h"
@@ -19,6 +20,7 @@
 #include "catalogue/installed_file_location.h"
 #include "catalogue/native_ad_spawner_on_addons_list.h"
 #include "catalogue/pre_install_page.h"
+#include "catalogue/remove_addon_pop_up.h"
 #include "catalogue/responsive_screenshots_layout_padding.h"
 #include "catalogue/screenshot.h"
 #include "catalogue/scroll_view_swipe_controller.h"
@@ -55,6 +57,8 @@ void RegisterCatalogueTypes(engine::TypeRegistry& registry) {
     registry.RegisterComponent<AddonOpenOutcomeView>("AddonOpenOutcomeView");
     registry.RegisterComponent<AddonInstallStateView>("AddonInstallStateView");
     registry.RegisterComponent<InstalledFileLocation>("InstalledFileLocation");
+    registry.RegisterComponent<AddonRemoveView>("AddonRemoveView");
+    registry.RegisterComponent<RemoveAddonPopUp>("RemoveAddonPopUp");
 
     registry.RegisterAssetValidator("catalogue", CheckCatalogues);
 }

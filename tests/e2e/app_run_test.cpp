@@ -385,6 +385,29 @@ TEST_F(AppRun, TheSearchWalkKeepsItsScreens) {
     }
 }
 
+// Removing an installed add-on from the more-info page in each language on both phones, kept
+// for a person to look at: the file goes, the list row loses its badge, the event is logged.
+TEST_F(AppRun, TheRemoveWalkDeletesTheFileAndKeepsItsScreens) {
+    for (const std::string language : {"en", "ru"}) {
+        for (const std::string size : {"540x960", "1080x2400"}) {
+            SCOPED_TRACE(language + " " + size);
+            ScriptRun run;
+            run.extraArgs += " --locale " + language + " --window " + size;
+            const fs::path data = dataDir / (language + "-" + size);
+            RunScript(data, testing_support::KeptOutputDir("remove/" + language + "-" + size),
+                      "remove_walk",
+                      {"01-installer-installed", "02-more-info-installed", "03-remove-pop-up",
+                       "04-removed", "05-list-without-badge"},
+                      run);
+            EXPECT_FALSE(fs::exists(data / "addons/winter_village.zip"));
+            EXPECT_TRUE(fs::is_directory(data / "addons")) << "only the file goes";
+            const auto analytics = ReadAll(data / "analytics.jsonl");
+            EXPECT_NE(analytics.find("\"Addon removal\""), std::string::npos) << analytics;
+            EXPECT_NE(analytics.find("\"Removed\""), std::string::npos) << analytics;
+        }
+    }
+}
+
 // Lines of analytics.jsonl naming `event`.
 int EventCount(const fs::path& dataDir, const std::string& event) {
     std::ifstream in(dataDir / "analytics.jsonl");

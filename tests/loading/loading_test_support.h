@@ -33,6 +33,10 @@ class HookFileSystem : public platform::FileSystem {
         return _inner.DirectoryExists(path);
     }
     void Delete(const std::string& path) override { _inner.Delete(path); }
+    platform::FileBelow DeleteFileBelow(const std::string& folder,
+                                        const std::string& relative) override {
+        return _inner.DeleteFileBelow(folder, relative);
+    }
     void Rename(const std::string& from, const std::string& to) override {
         if (beforeRename) beforeRename(to);
         _inner.Rename(from, to);

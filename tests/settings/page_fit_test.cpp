@@ -490,6 +490,7 @@ TEST_P(PageFitTest, EveryAddonPageFitsWithTheLongestName) {
     }
     Show(Page::AddonMoreInfo);
     Check(PopUp("catalogue/continue_to_install_popup.json"), "ContinueToInstallPopUp");
+    Check(PopUp("catalogue/remove_addon_popup.json"), "RemoveAddonPopUp");
     reachability.Set(platform::NetworkReachability::NotReachable);
     Show(Page::AddonInstaller);
     Frames(20);

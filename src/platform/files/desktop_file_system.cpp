@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "engine/errors.h"
 #include "platform/files/file_errors.h"
@@ -100,6 +101,76 @@ void DesktopFileSystem::Delete(const std::string& path) {
     int err = errno;
     // Already gone is what the caller wanted; a missing folder still tells of a wrong path.
     if (err == ENOENT && IsDirectory(ParentOf(path))) return;
+    ThrowFileError(err, "Cannot delete", path);
+}
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int value) : fd(value) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    void Reset(int value) {
+        if (fd >= 0) ::close(fd);
+        fd = value;
+    }
+};
+
+// What lies at `name` inside the open folder `dir`, the name itself not followed.
+std::optional<mode_t> EntryType(int dir, const std::string& name) {
+    struct stat st {};
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return st.st_mode & S_IFMT;
+}
+
+}  // namespace
+
+FileBelow DesktopFileSystem::DeleteFileBelow(const std::string& folder,
+                                             const std::string& relative) {
+    CheckPath(folder, "delete");
+    if (!IsPlainRelativePath(relative)) {
+        throw engine::ArgumentError("Not a plain relative path: '" + relative + "'");
+    }
+    const std::string path = Join(folder, relative);
+    // Walked one folder at a time through open descriptors, so that no link below `folder`
+    // is followed, also when one appears while we walk.
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return FileBelow::Missing;
+        ThrowFileError(errno, "Cannot delete", path);
+    }
+    std::size_t start = 0;
+    for (std::size_t slash = relative.find('/'); slash != std::string::npos;
+         start = slash + 1, slash = relative.find('/', start)) {
+        const std::string name = relative.substr(start, slash - start);
+        const int next =
+            ::openat(dir.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            const int err = errno;
+            const auto type = EntryType(dir.fd, name);
+            if (!type) return FileBelow::Missing;
+            if (*type == S_IFLNK) return FileBelow::Link;
+            if (*type != S_IFDIR) return FileBelow::Missing;  // a file where a folder should be
+            ThrowFileError(err, "Cannot delete", path);
+        }
+        dir.Reset(next);
+    }
+    const std::string name = relative.substr(start);
+    const auto type = EntryType(dir.fd, name);
+    if (!type) return FileBelow::Missing;
+    if (*type == S_IFLNK) return FileBelow::Link;
+    if (*type != S_IFREG) return FileBelow::NotAFile;
+    // Without AT_REMOVEDIR this never removes a folder, and a link that took the file's
+    // place since is removed itself, never what it points to.
+    if (::unlinkat(dir.fd, name.c_str(), 0) == 0) return FileBelow::Deleted;
+    const int err = errno;
+    if (err == ENOENT) return FileBelow::Missing;
+    if (err == EISDIR) return FileBelow::NotAFile;
     ThrowFileError(err, "Cannot delete", path);
 }
 

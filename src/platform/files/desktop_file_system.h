@@ -9,6 +9,7 @@ class DesktopFileSystem : public FileSystem {
     bool Exists(const std::string& path) const override;
     bool DirectoryExists(const std::string& path) const override;
     void Delete(const std::string& path) override;
+    FileBelow DeleteFileBelow(const std::string& folder, const std::string& relative) override;
     void Rename(const std::string& from, const std::string& to) override;
     void Replace(const std::string& from, const std::string& to) override;
     std::string DirectoryOf(const std::string& path) const override;

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// What DeleteFileBelow found where the file should be.
+enum class FileBelow {
+    Deleted,   // it was a regular file and is gone now
+    Missing,   // nothing there, or a folder on the way is missing
+    Link,      // the file or a folder on the way is a symbolic link
+    NotAFile,  // a folder or another kind of entry
+};
 
 // File operations with failures mapped to engine errors:
 // a missing file -> engine::FileNotFoundError, a missing folder on the way ->
@@ -19,6 +28,12 @@ class FileSystem {
     virtual bool DirectoryExists(const std::string& path) const = 0;
     // Removes a file. A file that is already gone is not an error; a missing folder is.
     virtual void Delete(const std::string& path) = 0;
+    // Removes the regular file at `relative` below `folder` (which may itself be reached
+    // through links), following no symbolic link below it: anything but a regular file is
+    // reported and left alone. A failed removal throws as Delete does (a read-only folder:
+    // engine::AccessDeniedError); `relative` must be a plain relative path
+    // (engine::ArgumentError otherwise).
+    virtual FileBelow DeleteFileBelow(const std::string& folder, const std::string& relative) = 0;
     // Moves `from` onto `to`, which must not exist; an existing `to` is never replaced
     // (engine::IoError instead).
     virtual void Rename(const std::string& from, const std::string& to) = 0;
@@ -37,6 +52,23 @@ class FileSystem {
     virtual void FsyncFile(const std::string& path) = 0;
     virtual void FsyncDirectory(const std::string& path) = 0;
 };
+
+// A non-empty path of names joined by single slashes: no leading slash, no ".", "..", empty
+// name or null character. What DeleteFileBelow accepts.
+inline bool IsPlainRelativePath(std::string_view path) {
+    if (path.empty()) return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view name = path.substr(start, end - start);
+        if (name.empty() || name == "." || name == ".." ||
+            name.find('\0') != std::string_view::npos) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
 
 // Eight characters, '.', three characters, each a lowercase letter or a digit: the form of
 // every RandomFileName, by which start-up recognises the temporary files this app made.

@@ -73,6 +73,22 @@ void FakeFileSystem::Delete(const std::string& path) {
     files_.erase(normal);
 }
 
+platform::FileBelow FakeFileSystem::DeleteFileBelow(const std::string& folder,
+                                                    const std::string& relative) {
+    std::lock_guard lock(mutex_);
+    if (!platform::IsPlainRelativePath(relative)) {
+        throw engine::ArgumentError("Not a plain relative path: '" + relative + "'");
+    }
+    const std::string path = Join(folder, relative);
+    Record("Delete " + path);
+    MaybeFail(Op::Delete, path);
+    const auto normal = Normal(path);
+    if (IsDir(normal)) return platform::FileBelow::NotAFile;
+    if (!IsFile(normal)) return platform::FileBelow::Missing;
+    files_.erase(normal);
+    return platform::FileBelow::Deleted;
+}
+
 void FakeFileSystem::Rename(const std::string& from, const std::string& to) {
     std::lock_guard lock(mutex_);
     Record("Rename " + from + " -> " + to);

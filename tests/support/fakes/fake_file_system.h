@@ -23,6 +23,9 @@ class FakeFileSystem : public platform::FileSystem {
     bool Exists(const std::string& path) const override;
     bool DirectoryExists(const std::string& path) const override;
     void Delete(const std::string& path) override;
+    // Fails like Delete (Op::Delete on the joined path); it holds no links.
+    platform::FileBelow DeleteFileBelow(const std::string& folder,
+                                        const std::string& relative) override;
     void Rename(const std::string& from, const std::string& to) override;
     // Fails like Rename (Op::Rename) but replaces an existing file.
     void Replace(const std::string& from, const std::string& to) override;
