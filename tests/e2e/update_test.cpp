@@ -87,7 +87,9 @@ TEST(UpdateRoad, AnInstalledAddOnWithANewerFileIsOfferedTheUpdateAndUpdates) {
             std::string("--locale ") + look.locale + " --window " + look.window;
 
         const fs::path installShots = temp.Root() / ("install-" + name);
-        auto installed = Walk(dataDir, installShots, "installed_badge", args);
+        // The install walk reads English texts; the language is the update walk's matter.
+        auto installed = Walk(dataDir, installShots, "installed_badge",
+                              std::string("--locale en --window ") + look.window);
         ASSERT_EQ(installed.exitCode, 0) << installed.output;
         ASSERT_EQ(ReadAll(dataDir / kEntryFile), oldBytes);
 
