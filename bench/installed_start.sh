@@ -16,9 +16,9 @@ work=$(mktemp -d "${WORK_BASE:-/tmp}/installed-start.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/none" "$work/indexed/addons" "$work/unindexed"
 python3 - "$work/indexed" <<'PY'
-import hashlib, json, os, sys
+import hashlib, os, sys
 data = sys.argv[1]
-files = {}
+lines = ["installed-index 1"]
 for i in range(1000):
     key = "addons/bench_%04d.zip" % i
     path = os.path.join(data, key)
@@ -26,10 +26,9 @@ for i in range(1000):
     with open(path, "wb") as f:
         f.write(body)
     st = os.stat(path)
-    files[key] = {"size": st.st_size, "modifiedNs": st.st_mtime_ns,
-                  "sha256": hashlib.sha256(body).hexdigest()}
-with open(os.path.join(data, "installed-index.json"), "w") as f:
-    json.dump({"format": 1, "files": files}, f, indent=1)
+    lines.append("%s %d %d %s" % (hashlib.sha256(body).hexdigest(), st.st_size, st.st_mtime_ns, key))
+with open(os.path.join(data, "installed-index.txt"), "w") as f:
+    f.write("\n".join(lines) + "\n")
 PY
 cp -a "$work/indexed/addons" "$work/unindexed/addons"
 sync
@@ -54,8 +53,10 @@ ratio() {  # a b -> median of the pair-by-pair ratios a/b
 
 for c in none indexed unindexed; do run "$c"; done  # warm-up
 rm -f "$work"/*.times
+cases=(none indexed unindexed)
 for ((i = 0; i < runs; i++)); do
-    for c in none indexed unindexed; do run "$c"; done
+    # Each round starts with another case, so no case always runs first.
+    for ((k = 0; k < 3; k++)); do run "${cases[(i + k) % 3]}"; done
 done
 printf 'load %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 for c in none indexed unindexed; do printf '%-10s %s ms\n' "$c" "$(stats "$work/$c.times")"; done

@@ -1,22 +1,22 @@
 #include "catalogue/installed_addon_index.h"
 
+#include <charconv>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "catalogue/addon_data.h"
 #include "catalogue/installed_addon.h"
 #include "catalogue/site_catalogue_updater.h"
 #include "engine/dispatcher.h"
 #include "engine/errors.h"
-#include "engine/json_read.h"
 #include "engine/log.h"
 #include "platform/paths.h"
 #include "platform/sha256.h"
@@ -54,52 +54,71 @@ struct HashAnswer {
     std::string sha256;
 };
 
-constexpr int kFormat = 1;
+constexpr std::string_view kHeader = "installed-index 1";
 
-// The records of the index file's text; throws engine::Error naming what is wrong.
-std::map<std::string, Record> ParseRecords(const std::string& text) {
-    const nlohmann::json doc = engine::ReadJsonText(text, {false, true, 8});
-    if (!doc.is_object()) throw engine::Error("not an object");
-    const auto format = doc.find("format");
-    if (format == doc.end() || !format->is_number_integer() || *format != kFormat) {
-        throw engine::Error("/format is not " + std::to_string(kFormat));
-    }
-    const auto files = doc.find("files");
-    if (files == doc.end() || !files->is_object()) throw engine::Error("/files is not an object");
-    if (files->size() > InstalledAddonIndex::kMaxRecords) throw engine::Error("too many files");
+bool ReadNumber(std::string_view text, std::int64_t& out) {
+    if (text.empty() || (text.size() > 1 && text[0] == '0')) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+// The records of the index file's text: a header line, then one line a file,
+// "<sha256> <size> <modifiedNs> <fileKey>". Throws engine::Error naming the first line that is
+// wrong: a damaged file is left aside whole.
+std::map<std::string, Record> ParseRecords(std::string_view text) {
     std::map<std::string, Record> records;
-    for (const auto& [key, value] : files->items()) {
-        const std::string where = "/files/" + key;
+    std::size_t lineNumber = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos) throw engine::Error("the last line is cut");
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        const std::string where = "line " + std::to_string(++lineNumber);
+        if (lineNumber == 1) {
+            if (line != kHeader)
+                throw engine::Error(where + " is not '" + std::string(kHeader) + "'");
+            continue;
+        }
+        if (records.size() >= InstalledAddonIndex::kMaxRecords)
+            throw engine::Error("too many files");
+        const std::size_t a = line.find(' ');
+        const std::size_t b = a == std::string_view::npos ? a : line.find(' ', a + 1);
+        const std::size_t c = b == std::string_view::npos ? b : line.find(' ', b + 1);
+        if (c == std::string_view::npos) throw engine::Error(where + " has too few fields");
+        const std::string sha(line.substr(0, a));
+        std::int64_t size = 0;
+        std::int64_t modified = 0;
+        const std::string key(line.substr(c + 1));
+        if (!platform::IsSha256Hex(sha)) throw engine::Error(where + ": not a SHA-256");
+        if (!ReadNumber(line.substr(a + 1, b - a - 1), size) || size < 0) {
+            throw engine::Error(where + ": not a size");
+        }
+        std::string_view time = line.substr(b + 1, c - b - 1);
+        const bool negative = !time.empty() && time[0] == '-';
+        if (negative) time.remove_prefix(1);
+        if (!ReadNumber(time, modified)) throw engine::Error(where + ": not a time");
         if (const std::string problem = FileKeyProblem(key); !problem.empty()) {
             throw engine::Error(where + ": " + problem);
         }
-        if (!value.is_object()) throw engine::Error(where + " is not an object");
-        const auto size = value.find("size");
-        const auto modified = value.find("modifiedNs");
-        const auto sha = value.find("sha256");
-        if (size == value.end() || !size->is_number_unsigned()) {
-            throw engine::Error(where + "/size is not a size");
-        }
-        if (modified == value.end() || !modified->is_number_integer()) {
-            throw engine::Error(where + "/modifiedNs is not a time");
-        }
-        if (sha == value.end() || !sha->is_string() ||
-            !platform::IsSha256Hex(sha->get<std::string>())) {
-            throw engine::Error(where + "/sha256 is not a SHA-256");
-        }
-        records[key] = Record{{size->get<std::uint64_t>(), modified->get<std::int64_t>()},
-                              sha->get<std::string>()};
+        if (key.find('\r') != std::string::npos) throw engine::Error(where + ": a carriage return");
+        const Record record{{static_cast<std::uint64_t>(size), negative ? -modified : modified},
+                            sha};
+        if (!records.emplace(key, record).second) throw engine::Error(where + ": a file again");
     }
+    if (lineNumber == 0) throw engine::Error("empty");
     return records;
 }
 
 std::string RecordsText(const std::map<std::string, Record>& records) {
-    nlohmann::json files = nlohmann::json::object();
+    std::string text(kHeader);
+    text += '\n';
     for (const auto& [key, r] : records) {
-        files[key] = {
-            {"size", r.stamp.size}, {"modifiedNs", r.stamp.modifiedNs}, {"sha256", r.sha256}};
+        // A key that would break its line is not remembered; its file is hashed each run.
+        if (key.find_first_of("\r\n") != std::string::npos) continue;
+        text += r.sha256 + ' ' + std::to_string(r.stamp.size) + ' ' +
+                std::to_string(r.stamp.modifiedNs) + ' ' + key + '\n';
     }
-    return nlohmann::json{{"format", kFormat}, {"files", std::move(files)}}.dump(1);
+    return text;
 }
 
 }  // namespace
@@ -124,7 +143,11 @@ struct InstalledAddonIndex::Shared {
     ListenerId nextListener = 1;
     bool saveFailedLogged = false;
 
+    bool recordsTaken = false;
+
     // Shared with the worker.
+    std::map<std::string, Record> loadedRecords;
+    bool loaded = false;
     std::mutex mutex;
     std::condition_variable wake;
     std::vector<HashJob> jobs;
@@ -136,33 +159,46 @@ struct InstalledAddonIndex::Shared {
     std::string PathOf(const std::string& key) const { return files.Join(dataDir, key); }
     std::string IndexPath() const { return files.Join(dataDir, kFileName); }
 
-    void Load() {
+    // Worker: the records of the index file, none when it is missing or unusable.
+    std::map<std::string, Record> ReadRecords() const {
         const std::string path = IndexPath();
-        if (!files.Exists(path) && !files.DirectoryExists(path)) return;
+        if (!files.Exists(path) && !files.DirectoryExists(path)) return {};
         try {
             std::string text;
             files.ReadPieces(path, kMaxFileBytes, [&text](std::string_view piece) {
                 text.append(piece.data(), piece.size());
             });
-            records = ParseRecords(text);
+            return ParseRecords(text);
         } catch (const std::exception& e) {
             // Only a cache: the files are hashed again as they are asked about.
             engine::Log::Error("The installed add-on index " + path +
                                " is left aside: " + e.what());
-            records.clear();
+            return {};
         }
+    }
+
+    // Main thread: the records, once the worker has read them (at once after the start).
+    void TakeLoaded() {
+        if (recordsTaken) return;
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return loaded; });
+        records = std::move(loadedRecords);
+        recordsTaken = true;
     }
 
     void Ask(std::vector<HashJob> more, std::optional<std::string> save) {
         std::lock_guard lock(mutex);
         for (auto& job : more) jobs.push_back(std::move(job));
         if (save) saveText = std::move(save);
-        if (!worker.joinable()) worker = std::thread([this] { Run(); });
-        wake.notify_one();
+        wake.notify_all();
     }
 
     void Run() {
+        std::map<std::string, Record> read = ReadRecords();
         std::unique_lock lock(mutex);
+        loadedRecords = std::move(read);
+        loaded = true;
+        wake.notify_all();
         while (true) {
             wake.wait(lock, [this] { return stop || !jobs.empty() || saveText; });
             if (stop) return;
@@ -257,14 +293,15 @@ InstalledAddonIndex::InstalledAddonIndex(platform::FileSystem& files, const plat
                                          engine::MainThreadDispatcher* dispatcher)
     : _shared(std::make_shared<Shared>(files, paths.DataDir(), dispatcher)) {
     _shared->self = _shared;
-    _shared->Load();
+    // The record file is read beside the start, not before its first frame.
+    _shared->worker = std::thread([shared = _shared.get()] { shared->Run(); });
 }
 
 InstalledAddonIndex::~InstalledAddonIndex() {
     {
         std::lock_guard lock(_shared->mutex);
         _shared->stop = true;
-        _shared->wake.notify_one();
+        _shared->wake.notify_all();
     }
     if (_shared->worker.joinable()) _shared->worker.join();
     // A save asked for and not yet written is written now: it is small.
@@ -277,6 +314,7 @@ std::string InstalledAddonIndex::FilePath() const {
 
 AddonVersionState InstalledAddonIndex::StateOf(const AddonData& addon) {
     Shared& s = *_shared;
+    s.TakeLoaded();
     if (!FileKeyProblem(addon.FileKey).empty()) return AddonVersionState::NotInstalled;
     const std::string path = s.PathOf(addon.FileKey);
     const auto stamp = s.files.Stamp(path);
@@ -297,6 +335,7 @@ AddonVersionState InstalledAddonIndex::StateOf(const AddonData& addon) {
 
 void InstalledAddonIndex::Remember(const AddonData& addon) {
     Shared& s = *_shared;
+    s.TakeLoaded();
     if (!addon.HasChecksum() || !FileKeyProblem(addon.FileKey).empty()) return;
     const auto stamp = s.files.Stamp(s.PathOf(addon.FileKey));
     if (!stamp) return;

@@ -34,11 +34,12 @@ const char* AddonVersionStateName(AddonVersionState state);
 // time, in a small file of the data folder, so a state is known without reading the file.
 // The files stay the truth: a file whose size or time no longer match is hashed again on a
 // worker thread, and the listeners hear (on the main thread) when its answer is known. The
-// record file is read once, when the index is made; a missing, damaged or oversize one is
-// left aside and the files are hashed again as they are asked about.
+// record file is read once, on the worker as the index is made (the first question waits for
+// it); a missing, damaged or oversize one is left aside and the files are hashed again as they
+// are asked about.
 class InstalledAddonIndex {
   public:
-    static constexpr const char* kFileName = "installed-index.json";
+    static constexpr const char* kFileName = "installed-index.txt";
     static constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
     static constexpr std::size_t kMaxRecords = 20000;
 

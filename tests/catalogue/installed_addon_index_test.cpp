@@ -4,13 +4,13 @@
 // regular file, and that a fitting record answers without reading the file.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "catalogue/addon_data.h"
 #include "catalogue/installed_addon_index.h"
@@ -23,12 +23,25 @@ namespace app::testing {
 namespace {
 
 constexpr const char* kFile = "/data/addons/caves.zip";
-constexpr const char* kIndex = "/data/installed-index.json";
+constexpr const char* kIndex = "/data/installed-index.txt";
 
 std::string Sha(const std::string& bytes) {
     platform::Sha256 hash;
     hash.Update(bytes.data(), bytes.size());
     return hash.HexDigest();
+}
+
+// An index file's text with one record a line.
+std::string IndexText(const std::vector<std::string>& records) {
+    std::string text = "installed-index 1\n";
+    for (const auto& r : records) text += r + "\n";
+    return text;
+}
+
+std::string Line(const std::string& sha, const platform::FileStamp& stamp,
+                 const std::string& key = "addons/caves.zip") {
+    return sha + " " + std::to_string(stamp.size) + " " + std::to_string(stamp.modifiedNs) + " " +
+           key;
 }
 
 AddonData Entry(const std::string& catalogueBytes) {
@@ -126,13 +139,7 @@ TEST_F(InstalledAddonIndexTest, ARecordIsBelievedWhileSizeAndTimeFit) {
     // read the file, which is what keeps the start from hashing.
     fs->AddFile(kFile, "v1 bytes");
     const auto stamp = *fs->Stamp(kFile);
-    fs->AddFile(kIndex, nlohmann::json{{"format", 1},
-                                       {"files",
-                                        {{"addons/caves.zip",
-                                          {{"size", stamp.size},
-                                           {"modifiedNs", stamp.modifiedNs},
-                                           {"sha256", Sha("v2 bytes")}}}}}}
-                            .dump());
+    fs->AddFile(kIndex, IndexText({Line(Sha("v2 bytes"), stamp)}));
     auto index = Open();
     EXPECT_EQ(index->StateOf(Entry("v2 bytes")), S::UpToDate);
     EXPECT_FALSE(index->Checking());
@@ -179,63 +186,63 @@ TEST_F(InstalledAddonIndexTest, AStaleRecordIsHashedAgainAndTheListenersHear) {
 
 TEST_F(InstalledAddonIndexTest, ADamagedRecordFileIsLeftAsideAndTheFilesAreHashedAgain) {
     const std::string sha = Sha("v2 bytes");
-    const auto record = [&](const nlohmann::json& fields) {
-        return nlohmann::json{{"format", 1}, {"files", {{"addons/caves.zip", fields}}}}.dump();
-    };
+    using Stamp = platform::FileStamp;
     struct Case {
         const char* name;
-        std::function<void(fakes::FakeFileSystem&, const platform::FileStamp&)> write;
+        std::function<std::string(const Stamp&)> text;  // nullptr: a folder in its place
     };
     const Case cases[] = {
-        {"not JSON", [](auto& f, auto&) { f.AddFile(kIndex, "{\"format\": 1, \"files\": {"); }},
-        {"a list", [](auto& f, auto&) { f.AddFile(kIndex, "[]"); }},
-        {"another format",
-         [&](auto& f, const auto& s) {
-             f.AddFile(kIndex,
-                       nlohmann::json{
-                           {"format", 2},
-                           {"files",
-                            {{"addons/caves.zip",
-                              {{"size", s.size}, {"modifiedNs", s.modifiedNs}, {"sha256", sha}}}}}}
-                           .dump());
+        {"empty", [](const Stamp&) { return std::string(); }},
+        {"another header",
+         [&](const Stamp& s) { return "installed-index 2\n" + Line(sha, s) + "\n"; }},
+        {"a cut last line",
+         [&](const Stamp& s) {
+             const std::string t = IndexText({Line(sha, s)});
+             return t.substr(0, t.size() - 1);
          }},
-        {"not a SHA-256",
-         [&](auto& f, const auto& s) {
-             f.AddFile(kIndex,
-                       record({{"size", s.size}, {"modifiedNs", s.modifiedNs}, {"sha256", "ABC"}}));
+        {"not a SHA-256", [&](const Stamp& s) { return IndexText({Line("ABC", s)}); }},
+        {"an upper-case SHA-256",
+         [&](const Stamp& s) {
+             std::string upper = sha;
+             for (char& ch : upper) ch = static_cast<char>(std::toupper(ch));
+             return IndexText({Line(upper, s)});
          }},
         {"a negative size",
-         [&](auto& f, const auto& s) {
-             f.AddFile(kIndex,
-                       record({{"size", -1}, {"modifiedNs", s.modifiedNs}, {"sha256", sha}}));
+         [&](const Stamp& s) {
+             return IndexText({sha + " -1 " + std::to_string(s.modifiedNs) + " addons/caves.zip"});
          }},
+        {"a size with a sign",
+         [&](const Stamp& s) {
+             return IndexText({sha + " +" + std::to_string(s.size) + " " +
+                               std::to_string(s.modifiedNs) + " addons/caves.zip"});
+         }},
+        {"too few fields",
+         [&](const Stamp& s) { return IndexText({sha + " " + std::to_string(s.size)}); }},
         {"a key that leaves the folder",
-         [&](auto& f, const auto& s) {
-             f.AddFile(kIndex,
-                       nlohmann::json{
-                           {"format", 1},
-                           {"files",
-                            {{"../caves.zip",
-                              {{"size", s.size}, {"modifiedNs", s.modifiedNs}, {"sha256", sha}}},
-                             {"addons/caves.zip",
-                              {{"size", s.size}, {"modifiedNs", s.modifiedNs}, {"sha256", sha}}}}}}
-                           .dump());
+         [&](const Stamp& s) {
+             return IndexText({Line(sha, s, "../caves.zip"), Line(sha, s)});
+         }},
+        {"a file twice",
+         [&](const Stamp& s) {
+             return IndexText({Line(sha, s), Line(sha, s)});
          }},
         {"oversize",
-         [&](auto& f, const auto& s) {
-             std::string text =
-                 record({{"size", s.size}, {"modifiedNs", s.modifiedNs}, {"sha256", sha}});
-             text.insert(text.size() - 1, std::string(InstalledAddonIndex::kMaxFileBytes, ' '));
-             f.AddFile(kIndex, text);
+         [&](const Stamp& s) {
+             return IndexText({Line(sha, s)}) +
+                    std::string(InstalledAddonIndex::kMaxFileBytes, '\n');
          }},
-        {"a folder", [](auto& f, auto&) { f.AddDirectory(kIndex); }},
+        {"a folder", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Reset();
         fs->AddFile(kFile, "v1 bytes");
         // Each record, were it believed, would say v2 and so "up to date" for a v2 catalogue.
-        c.write(*fs, *fs->Stamp(kFile));
+        if (c.text) {
+            fs->AddFile(kIndex, c.text(*fs->Stamp(kFile)));
+        } else {
+            fs->AddDirectory(kIndex);
+        }
         auto index = Open();
         EXPECT_EQ(index->StateOf(Entry("v2 bytes")), S::UpToDate);
         EXPECT_TRUE(index->Checking()) << "the damaged record was believed";
@@ -251,9 +258,7 @@ TEST_F(InstalledAddonIndexTest, TheRecordFileIsReplacedInOneRenameAndReadsBack) 
     index.reset();  // a save asked for is written by then
     const auto text = fs->Content(kIndex);
     ASSERT_TRUE(text.has_value());
-    const auto doc = nlohmann::json::parse(*text);
-    EXPECT_EQ(doc["files"]["addons/caves.zip"]["sha256"], Sha("v1 bytes"));
-    EXPECT_EQ(doc["files"]["addons/caves.zip"]["size"], 8);
+    EXPECT_EQ(*text, IndexText({Line(Sha("v1 bytes"), *fs->Stamp(kFile))}));
     bool replaced = false;
     for (const auto& call : fs->Calls()) {
         if (call.rfind("Replace", 0) == 0 && call.find(kIndex) != std::string::npos)

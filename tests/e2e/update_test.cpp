@@ -115,7 +115,7 @@ TEST(UpdateRoad, AnInstalledAddOnWithANewerFileIsOfferedTheUpdateAndUpdates) {
         // The index knows the new file: it names the catalogue's new SHA-256.
         platform::Sha256 hash;
         hash.Update(newBytes.data(), newBytes.size());
-        EXPECT_NE(ReadAll(dataDir / "installed-index.json").find(hash.HexDigest()),
+        EXPECT_NE(ReadAll(dataDir / "installed-index.txt").find(hash.HexDigest()),
                   std::string::npos);
         std::printf("update road screenshots: %s\n", shots.string().c_str());
     }
