@@ -36,7 +36,16 @@ void AddonInstallStateView::OnCreate() {
             "AddonInstallStateView needs both installButton and openButton");
     }
     Refresh();
-    if (_index) _indexListener = _index->AddChangedListener([this] { Refresh(); });
+    if (_index) _indexListener = _index->AddChangedListener([this] { OnVersionsChanged(); });
+}
+
+void AddonInstallStateView::OnVersionsChanged() {
+    const auto addon = CurrentAddonContainer::CurrentAddon();
+    if (!addon || !_index) return;
+    const AddonVersionState state = _index->StateOf(*addon);
+    // A file that went is the open outcome's to tell; here only up to date against update.
+    if (state == _state || state == AddonVersionState::NotInstalled) return;
+    Refresh();
 }
 
 void AddonInstallStateView::OnDestroy() {

@@ -35,6 +35,8 @@ class AddonInstallStateView : public engine::Component {
     static void Describe(engine::TypeDescription<AddonInstallStateView>& d);
 
   private:
+    void OnVersionsChanged();
+
     // Optional: a Text with a LocalizedText of the table "AddonPages".
     engine::Ref<engine::SceneObject> _stateText;
     // "" hides the state line while the entry is not installed.
