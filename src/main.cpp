@@ -16,6 +16,7 @@
 #include "app/ad_network_startup.h"
 #include "catalogue/catalogue_keys.h"
 #include "catalogue/install_folders.h"
+#include "catalogue/installed_addon_index.h"
 #include "catalogue/site_catalogue.h"
 #include "catalogue/site_catalogue_updater.h"
 #include "engine/asset_files.h"
@@ -219,6 +220,8 @@ struct Composition {
     // The catalogue site's worker; stopped before the engine goes.
     std::unique_ptr<app::SiteCatalogueUpdater> siteCatalogue;
     bool siteOnline = false;  // what its start is asked for
+    // Which installed files are up to date.
+    std::unique_ptr<app::InstalledAddonIndex> installedIndex;
     std::unique_ptr<engine::UiDriver> driver;
     std::unique_ptr<engine::ScriptRunner> script;
     // The ad SDK stand-ins; declared last, so their threads stop before what they draw with.
@@ -229,6 +232,8 @@ struct Composition {
     ~Composition() {
         if (siteCatalogue) siteCatalogue->Stop();
         eng.Shutdown();
+        // After the scene, whose pages listen to it.
+        installedIndex.reset();
         app::AdsController::SetNetworksFactory({});
     }
 };
@@ -425,6 +430,10 @@ int RunApp(const Options& o) {
         BindServices(c->container, services, *c->assets, *c->templates);
         if (o.ads != "none") BindAds(o, *c, services, dataDir);
         SetUpCatalogueSite(o, *c, services, dataDir);
+        // Read once here; no installed file is hashed before something asks about it.
+        c->installedIndex = std::make_unique<app::InstalledAddonIndex>(
+            *services.fileSystem, *services.paths, &c->eng.Dispatcher());
+        c->container.Bind<app::InstalledAddonIndex>(*c->installedIndex);
         app::WireProcessWideHolders(c->container);
 
         // A crash during an install can leave a temporary file where the add-ons go; nothing

@@ -1,6 +1,6 @@
 #include "catalogue/addon_data_view.h"
 
-#include "catalogue/installed_addon.h"
+#include "catalogue/installed_addon_index.h"
 #include "engine/type_registry.h"
 
 #include "catalogue/catalogue_helpers.h"
@@ -18,13 +18,27 @@ void AddonDataView::Describe(engine::TypeDescription<AddonDataView>& d) {
     d.Field("addonIcon", &AddonDataView::_addonIcon)
         .Field("addonNameText", &AddonDataView::_addonNameText)
         .Field("openAddonInfoButton", &AddonDataView::_openAddonInfoButton)
-        .Field("installedBadge", &AddonDataView::_installedBadge);
+        .Field("installedBadge", &AddonDataView::_installedBadge)
+        .Field("updateBadge", &AddonDataView::_updateBadge);
 }
 
 void AddonDataView::Inject(engine::Container& container) {
     _localization = &container.Resolve<platform::Localization>();
     _paths = container.TryResolve<platform::Paths>();
     _fileSystem = container.TryResolve<platform::FileSystem>();
+    _index = container.TryResolve<InstalledAddonIndex>();
+}
+
+void AddonDataView::OnDestroy() {
+    if (_index && _indexListener) _index->RemoveChangedListener(_indexListener);
+    _indexListener = 0;
+}
+
+void AddonDataView::RefreshBadge() {
+    if (!_addon || !_paths || !_fileSystem) return;
+    const AddonVersionState state = VersionStateOf(_index, *_paths, *_fileSystem, *_addon);
+    SetShown(_installedBadge, state == AddonVersionState::UpToDate);
+    SetShown(_updateBadge, state == AddonVersionState::UpdateAvailable);
 }
 
 void AddonDataView::Initalize(std::shared_ptr<const AddonData> addonData,
@@ -32,8 +46,12 @@ void AddonDataView::Initalize(std::shared_ptr<const AddonData> addonData,
     if (!addonData) throw engine::NullReferenceError("AddonDataView: no catalogue entry");
     SetLocalizedAddonName(addonData->Key);
     _addonIcon.Checked().SetSprite(addonData->Icon);
-    SetShown(_installedBadge,
-             _paths && _fileSystem && IsAddonInstalled(*_paths, *_fileSystem, *addonData));
+    _addon = addonData;
+    RefreshBadge();
+    if (_index && !_indexListener) {
+        // A hash that ends after the row is made changes its badge.
+        _indexListener = _index->AddChangedListener([this] { RefreshBadge(); });
+    }
     Wire(_openAddonInfoButton, "AddonDataView.openAddonInfoButton",
          [addonData, onClick = std::move(onClick)] {
              CurrentAddonContainer::SetCurrentAddon(addonData);

@@ -1,6 +1,6 @@
 #include "catalogue/addon_info_loader.h"
 
-#include "catalogue/installed_addon.h"
+#include "catalogue/installed_addon_index.h"
 #include "common/wiring.h"
 #include "engine/type_registry.h"
 
@@ -12,6 +12,7 @@
 #include "engine/errors.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "settings/localized_text.h"
 
 namespace app {
 
@@ -21,13 +22,16 @@ void AddonInfoLoader::Describe(engine::TypeDescription<AddonInfoLoader>& d) {
         .Field("decriptionText", &AddonInfoLoader::_decriptionText)
         .Field("screenshotsParent", &AddonInfoLoader::_screenshotsParent)
         .Field("screenshotTemplate", &AddonInfoLoader::_screenshotTemplate)
-        .Field("installedNote", &AddonInfoLoader::_installedNote);
+        .Field("installedNote", &AddonInfoLoader::_installedNote)
+        .Field("updateNoteKey", &AddonInfoLoader::_updateNoteKey)
+        .Field("updateColor", &AddonInfoLoader::_updateColor);
 }
 
 void AddonInfoLoader::Inject(engine::Container& container) {
     _localization = &container.Resolve<platform::Localization>();
     _paths = container.TryResolve<platform::Paths>();
     _fileSystem = container.TryResolve<platform::FileSystem>();
+    _index = container.TryResolve<InstalledAddonIndex>();
 }
 
 void AddonInfoLoader::OnCreate() {
@@ -41,8 +45,16 @@ void AddonInfoLoader::Load() {
     _addonIcon.Checked().SetSprite(addon->Icon);
     SetLocalizedAddonName(addon->Key);
     SetLocalizedAddonDescription(addon->Key);
-    SetShown(_installedNote,
-             _paths && _fileSystem && IsAddonInstalled(*_paths, *_fileSystem, *addon));
+    const AddonVersionState state = _paths && _fileSystem
+                                        ? VersionStateOf(_index, *_paths, *_fileSystem, *addon)
+                                        : AddonVersionState::NotInstalled;
+    SetShown(_installedNote, state != AddonVersionState::NotInstalled);
+    if (engine::SceneObject* note = _installedNote.Get();
+        note && state == AddonVersionState::UpdateAvailable) {
+        if (auto* localized = note->GetComponent<LocalizedText>())
+            localized->SetKey(_updateNoteKey);
+        if (auto* text = note->GetComponent<engine::Text>()) text->SetColor(_updateColor);
+    }
 
     engine::RectTransform& parent = _screenshotsParent.Checked();
     for (const auto& image : addon->Screenshots) {

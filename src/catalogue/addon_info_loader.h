@@ -5,6 +5,7 @@
 
 #include "catalogue/addon_data.h"
 #include "engine/describe.h"
+#include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/template_ref.h"
 #include "engine/ui/ui_fwd.h"
@@ -17,6 +18,8 @@ class Container;
 }  // namespace engine
 
 namespace app {
+
+class InstalledAddonIndex;
 
 // Fills the info page from the chosen entry when the page is created.
 class AddonInfoLoader : public engine::Component {
@@ -44,10 +47,14 @@ class AddonInfoLoader : public engine::Component {
     engine::Ref<engine::RectTransform> _screenshotsParent;
     engine::TemplateRef _screenshotTemplate;
     platform::Localization* _localization = nullptr;
-    // Optional: shown beside the name when the add-on's file is installed.
+    // Optional: shown beside the name when the add-on's file is installed; it says so, or
+    // that an update is available (in `updateColor`).
     engine::Ref<engine::SceneObject> _installedNote;
+    std::string _updateNoteKey = "UpdateAvailableState";
+    engine::Color _updateColor{0.949f, 0.702f, 0.239f, 1.0f};
     const platform::Paths* _paths = nullptr;
     const platform::FileSystem* _fileSystem = nullptr;
+    InstalledAddonIndex* _index = nullptr;
     // The screenshot template's authored height, read from the first view before it is
     // resized; 0 until a view has been made.
     float _templateHeight = 0;

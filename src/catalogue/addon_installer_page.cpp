@@ -6,6 +6,7 @@
 #include "catalogue/addon_data.h"
 #include "catalogue/catalogue_helpers.h"
 #include "catalogue/catalogue_site.h"
+#include "catalogue/installed_addon_index.h"
 #include "common/injected.h"
 #include "engine/container.h"
 #include "engine/empty_path_field.h"
@@ -15,6 +16,7 @@
 #include "engine/type_registry.h"
 #include "engine/ui/controls.h"
 #include "loading/load_result.h"
+#include "platform/analytics.h"
 #include "platform/files/file_system.h"
 #include "settings/localized_text.h"
 
@@ -27,7 +29,13 @@ void AddonInstallerPage::Describe(engine::TypeDescription<AddonInstallerPage>& d
         .Field("installedText", &AddonInstallerPage::_installedText)
         .Field("errorState", &AddonInstallerPage::_errorState)
         // Optional: "" leaves it out; the other parts must name a child.
-        .Custom("fileLocation", engine::EmptyPathMeansNone(&AddonInstallerPage::_fileLocation));
+        .Custom("fileLocation", engine::EmptyPathMeansNone(&AddonInstallerPage::_fileLocation))
+        .Custom("failedHeading", engine::EmptyPathMeansNone(&AddonInstallerPage::_failedHeading))
+        .Custom("retryLabel", engine::EmptyPathMeansNone(&AddonInstallerPage::_retryLabel))
+        .Field("updatingKey", &AddonInstallerPage::_updatingKey)
+        .Field("updatedKey", &AddonInstallerPage::_updatedKey)
+        .Field("updateFailedKey", &AddonInstallerPage::_updateFailedKey)
+        .Field("retryUpdateKey", &AddonInstallerPage::_retryUpdateKey);
 }
 
 using catalogue_detail::SetShown;
@@ -38,11 +46,17 @@ void AddonInstallerPage::Inject(engine::Container& container) {
     _loaderFactory = container.TryResolve<AddonFileLoaderFactory>();
     _container = &container;
     _localization = container.TryResolve<platform::Localization>();
+    _index = container.TryResolve<InstalledAddonIndex>();
+    _analytics = container.TryResolve<platform::Analytics>();
 }
 
 void AddonInstallerPage::OnFirstFrame() {
     SetShown(_openAddonButton, false);
     SetShown(_installedText, false);
+    if (const auto addon = CurrentAddonContainer::CurrentAddon(); addon && _index) {
+        _update = _index->StateOf(*addon) == AddonVersionState::UpdateAvailable;
+    }
+    if (_update) ShowUpdateWords();
     if (Injected(_reachability, "AddonInstallerPage").Current() ==
         platform::NetworkReachability::NotReachable) {
         _errorState.Checked().SetState();
@@ -50,6 +64,19 @@ void AddonInstallerPage::OnFirstFrame() {
     }
     SetShown(_downloadingText, true);
     Install();
+}
+
+void AddonInstallerPage::ShowUpdateWords() {
+    const auto say = [](const engine::Ref<engine::SceneObject>& ref, const std::string& key) {
+        engine::SceneObject* object = ref.Get();
+        if (auto* localized = object ? object->GetComponent<LocalizedText>() : nullptr) {
+            localized->SetKey(key);
+        }
+    };
+    say(_downloadingText, _updatingKey);
+    say(_installedText, _updatedKey);
+    say(_failedHeading, _updateFailedKey);
+    say(_retryLabel, _retryUpdateKey);
 }
 
 void AddonInstallerPage::OnDestroy() {
@@ -104,9 +131,25 @@ engine::Task<void> AddonInstallerPage::InstallRoutine() {
     // the page itself may be gone.
     const auto addon = catalogue_detail::RequireCurrentAddon("AddonInstallerPage");
     const std::unique_ptr<IFileLoader> loader = CreateLoader(*addon);
+    // An update writes the new file beside the old one and swaps it in when it is checked.
+    const bool update = _update;
+    if (update) loader->SetIsOverwriteFile(true);
     // Already there: the loader will not copy it again, so there is nothing to wait for.
-    const bool alreadyInstalled =
-        _loadingServices.fileSystem && _loadingServices.fileSystem->Exists(loader->PathToFile());
+    const bool alreadyInstalled = !update && _loadingServices.fileSystem &&
+                                  _loadingServices.fileSystem->Exists(loader->PathToFile());
+    InstalledAddonIndex* const index = _index;
+    platform::Analytics* const analytics = _analytics;
+    // What became of an update, for the statistics; an install reports only its failures.
+    const auto report = [&](LoadResult outcome) {
+        if (!update || !analytics || outcome == LoadResult::Cancel) return;
+        if (outcome == LoadResult::Success) {
+            analytics->LogEvent("Addon updated", {{"FileKey", addon->FileKey}});
+        } else {
+            analytics->LogEvent(
+                "Addon update failed",
+                {{"FileKey", addon->FileKey}, {"Result", std::string(LoadResultName(outcome))}});
+        }
+    };
     LoadResult result = LoadResult::UnknownError;
     std::exception_ptr broke;
     try {
@@ -128,9 +171,13 @@ engine::Task<void> AddonInstallerPage::InstallRoutine() {
     }
     if (broke) {
         // A loader that broke is a failed install all the same.
+        report(LoadResult::UnknownError);
         if (IsLive()) ShowFailure(LoadResult::UnknownError);
         std::rethrow_exception(broke);
     }
+    report(result);
+    // The file was checked against the entry while it was written: its hash is known.
+    if (result == LoadResult::Success && index && !alreadyInstalled) index->Remember(*addon);
 
     if (!IsLive()) {
         if (result == LoadResult::Success) {

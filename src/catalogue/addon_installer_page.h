@@ -20,8 +20,13 @@ namespace engine {
 class Container;
 }  // namespace engine
 
+namespace platform {
+class Analytics;
+}  // namespace platform
+
 namespace app {
 
+class InstalledAddonIndex;
 class LoadingBar;
 struct AddonData;
 
@@ -34,6 +39,10 @@ struct AddonData;
 // Closing the page while the copy runs cancels the copy (no partial file stays) and ends
 // the routine quietly; a copy that had already succeeded still stores its path, since the
 // file is complete. After the copy the routine never touches the page once it is gone.
+//
+// An installed add-on whose file differs from the catalogue's is updated: the new file is
+// written beside the old one, checked, and swapped in with one rename, so the old copy stays
+// usable until then and a failed update leaves it as it was. The page's words say "update".
 class AddonInstallerPage : public engine::Component {
   public:
     void Inject(engine::Container& container) override;
@@ -44,6 +53,8 @@ class AddonInstallerPage : public engine::Component {
     void Install();
     // The installed look; nothing once the page is gone.
     void CompleteInstall();
+    // True while the page updates an installed file rather than installing a new one.
+    bool IsUpdate() const { return _update; }
 
     static void Describe(engine::TypeDescription<AddonInstallerPage>& d);
 
@@ -55,6 +66,8 @@ class AddonInstallerPage : public engine::Component {
     void ShowBytes(const IFileLoader& loader);
     // The size in the user's words: "840 KB", "4.5 MB".
     std::string SizeText(std::uint64_t bytes) const;
+    // The update's words in place of the install's.
+    void ShowUpdateWords();
 
     engine::Ref<LoadingBar> _loadingBar;
     engine::Ref<engine::SceneObject> _openAddonButton;
@@ -63,6 +76,13 @@ class AddonInstallerPage : public engine::Component {
     engine::Ref<AddonInstallerErrorState> _errorState;
     // Optional: where the installed file lies (desktop).
     engine::Ref<InstalledFileLocation> _fileLocation;
+    // Optional: texts (LocalizedText of "AddonPages") that read otherwise for an update.
+    engine::Ref<engine::SceneObject> _failedHeading;
+    engine::Ref<engine::SceneObject> _retryLabel;
+    std::string _updatingKey = "Updating";
+    std::string _updatedKey = "Updated";
+    std::string _updateFailedKey = "UpdateFailedHeading";
+    std::string _retryUpdateKey = "Update";
 
     engine::CancellationSource _cancellationTokenSource;
     platform::Reachability* _reachability = nullptr;
@@ -71,7 +91,10 @@ class AddonInstallerPage : public engine::Component {
     // Where the site of the list on screen is found when an install starts.
     engine::Container* _container = nullptr;
     platform::Localization* _localization = nullptr;
+    InstalledAddonIndex* _index = nullptr;
+    platform::Analytics* _analytics = nullptr;
     bool _showsBytes = false;
+    bool _update = false;
 };
 
 }  // namespace app

@@ -7,7 +7,7 @@
 #include "catalogue/addon_data.h"
 #include "catalogue/addon_list_loader.h"
 #include "catalogue/catalogue_helpers.h"
-#include "catalogue/installed_addon.h"
+#include "catalogue/installed_addon_index.h"
 #include "common/injected.h"
 #include "common/wiring.h"
 #include "engine/container.h"
@@ -35,6 +35,8 @@ void AddonSearch::Describe(engine::TypeDescription<AddonSearch>& d) {
         .Field("searchField", &AddonSearch::_searchField)
         .Field("installedChip", &AddonSearch::_installedChip)
         .Field("installedChipText", &AddonSearch::_installedChipText)
+        .Field("updatesChip", &AddonSearch::_updatesChip)
+        .Field("updatesChipText", &AddonSearch::_updatesChipText)
         .Field("noMatches", &AddonSearch::_noMatches)
         .Field("showAllButton", &AddonSearch::_showAllButton)
         .Field("chipColor", &AddonSearch::_chipColor)
@@ -46,11 +48,18 @@ void AddonSearch::Inject(engine::Container& container) {
     _folding = container.TryResolve<platform::TextFolding>();
     _paths = container.TryResolve<platform::Paths>();
     _fileSystem = container.TryResolve<platform::FileSystem>();
+    _versions = container.TryResolve<InstalledAddonIndex>();
+}
+
+void AddonSearch::OnDestroy() {
+    if (_versions && _versionsListener) _versions->RemoveChangedListener(_versionsListener);
+    _versionsListener = 0;
 }
 
 void AddonSearch::OnCreate() {
     if (!_folding) _folding = &FallbackFolding();
     _installedOnly = s_installedOnly;
+    _updatesOnly = s_updatesOnly;
     engine::TextField& field = _searchField.Checked();
     field.SetValueWithoutNotify(s_query);
     field.AddListener([self = engine::Ref<AddonSearch>(this)](const std::string& text) {
@@ -63,6 +72,17 @@ void AddonSearch::OnCreate() {
     Wire(_installedChip, "AddonSearch.installedChip", [self = engine::Ref<AddonSearch>(this)] {
         if (AddonSearch* search = self.Get()) search->SetInstalledOnly(!search->_installedOnly);
     });
+    if (_updatesChip) {
+        Wire(_updatesChip, "AddonSearch.updatesChip", [self = engine::Ref<AddonSearch>(this)] {
+            if (AddonSearch* search = self.Get()) search->SetUpdatesOnly(!search->_updatesOnly);
+        });
+    }
+    if (_versions) {
+        // A hash that ends while the list shows can bring or take an update.
+        _versionsListener = _versions->AddChangedListener([this] {
+            if (_built) Build();
+        });
+    }
     Wire(_showAllButton, "AddonSearch.showAllButton", [self = engine::Ref<AddonSearch>(this)] {
         if (AddonSearch* search = self.Get()) search->ShowAll();
     });
@@ -88,13 +108,18 @@ void AddonSearch::Build() {
                        : t;
         };
         for (const AddonData& a : catalogue->Addons) {
-            entries.push_back(
-                {text(NameKey(a)), text(DescriptionKey(a)),
-                 _paths && _fileSystem && IsAddonInstalled(*_paths, *_fileSystem, a)});
+            const AddonVersionState state =
+                _paths && _fileSystem ? VersionStateOf(_versions, *_paths, *_fileSystem, a)
+                                      : AddonVersionState::NotInstalled;
+            entries.push_back({text(NameKey(a)), text(DescriptionKey(a)),
+                               state != AddonVersionState::NotInstalled,
+                               state == AddonVersionState::UpdateAvailable});
         }
     }
     _index = AddonSearchIndex(*_folding, entries);
     _built = true;
+    // The last update installed leaves nothing for the chip to keep to.
+    if (_index.UpdateCount() == 0) _updatesOnly = s_updatesOnly = false;
     UpdateChip();
     Apply();
 }
@@ -102,7 +127,7 @@ void AddonSearch::Build() {
 void AddonSearch::Apply() {
     if (!_built) return;
     const std::string& query = _searchField.Checked().Value();
-    const std::vector<bool> shown = _index.Match(*_folding, query, _installedOnly);
+    const std::vector<bool> shown = _index.Match(*_folding, query, _installedOnly, _updatesOnly);
     _list.Checked().ShowRows(shown);
     const bool any = std::find(shown.begin(), shown.end(), true) != shown.end();
     SetShown(_noMatches, !any && _index.Size() > 0);
@@ -111,6 +136,16 @@ void AddonSearch::Apply() {
 void AddonSearch::SetInstalledOnly(bool on) {
     if (on == _installedOnly) return;
     _installedOnly = s_installedOnly = on;
+    if (on) _updatesOnly = s_updatesOnly = false;
+    UpdateChip();
+    Apply();
+    if (auto* list = _list.Get()) list->ScrollToTop();
+}
+
+void AddonSearch::SetUpdatesOnly(bool on) {
+    if (on == _updatesOnly || (on && _index.UpdateCount() == 0)) return;
+    _updatesOnly = s_updatesOnly = on;
+    if (on) _installedOnly = s_installedOnly = false;
     UpdateChip();
     Apply();
     if (auto* list = _list.Get()) list->ScrollToTop();
@@ -118,6 +153,7 @@ void AddonSearch::SetInstalledOnly(bool on) {
 
 void AddonSearch::ShowAll() {
     _installedOnly = s_installedOnly = false;
+    _updatesOnly = s_updatesOnly = false;
     s_query.clear();
     UpdateChip();
     // The field's listener runs the search when it held text.
@@ -135,6 +171,17 @@ void AddonSearch::UpdateChip() {
     if (engine::Button* chip = _installedChip.Get()) {
         if (auto* image = chip->GetComponent<engine::Image>()) {
             image->SetColor(_installedOnly ? _chipOnColor : _chipColor);
+        }
+    }
+    if (engine::Text* text = _updatesChipText.Get()) {
+        text->SetText(Injected(_localization, "AddonSearch")
+                          .Get(kAddonPagesTable, "FilterUpdates",
+                               {{"count", std::to_string(_index.UpdateCount())}}));
+    }
+    if (engine::Button* chip = _updatesChip.Get()) {
+        chip->Object().SetActive(_index.UpdateCount() > 0);
+        if (auto* image = chip->GetComponent<engine::Image>()) {
+            image->SetColor(_updatesOnly ? _chipOnColor : _chipColor);
         }
     }
 }

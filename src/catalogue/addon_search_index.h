@@ -19,6 +19,8 @@ class AddonSearchIndex {
         std::string name;
         std::string description;
         bool installed = false;
+        // Installed, and the catalogue has a newer file.
+        bool update = false;
     };
 
     AddonSearchIndex() = default;
@@ -26,17 +28,20 @@ class AddonSearchIndex {
 
     std::size_t Size() const { return folded_.size(); }
     int InstalledCount() const { return installedCount_; }
+    int UpdateCount() const { return updateCount_; }
 
     // One flag an entry: every word of `query` (folded as the entries were) is found in its
     // name or description, and with `installedOnly` it is installed. An empty query
-    // matches every entry.
+    // matches every entry. With `updatesOnly` only entries with an update are matched.
     std::vector<bool> Match(const platform::TextFolding& folding, std::string_view query,
-                            bool installedOnly) const;
+                            bool installedOnly, bool updatesOnly = false) const;
 
   private:
     std::vector<std::string> folded_;
     std::vector<bool> installed_;
+    std::vector<bool> update_;
     int installedCount_ = 0;
+    int updateCount_ = 0;
 };
 
 }  // namespace app

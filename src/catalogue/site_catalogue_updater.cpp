@@ -411,12 +411,7 @@ void ReplaceFileAtomically(platform::FileSystem& files, const std::string& path,
     const std::string dir = files.DirectoryOf(path);
     const std::string temp = files.Join(dir, files.RandomFileName());
     try {
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            out.flush();
-            if (!out) throw engine::IoError("Cannot write " + temp);
-        }
+        files.WriteFile(temp, text);
         files.FsyncFile(temp);
         files.Replace(temp, path);
         files.FsyncDirectory(dir);

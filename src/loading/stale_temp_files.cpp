@@ -58,10 +58,11 @@ std::size_t SweepFolder(const fs::path& folder, const NameTest& stale) {
     std::size_t removed = 0;
     fs::directory_iterator it(folder, ec);
     for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        // The name first: a folder of many installed files is not stat'ed file by file.
+        if (!stale(it->path().filename().string())) continue;
         std::error_code statError;
         const auto entry = it->symlink_status(statError);
         if (statError || !fs::is_regular_file(entry)) continue;
-        if (!stale(it->path().filename().string())) continue;
         std::error_code removeError;
         if (fs::remove(it->path(), removeError)) {
             ++removed;

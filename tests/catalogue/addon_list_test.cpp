@@ -202,21 +202,30 @@ TEST_F(AddonListTest, ReturningToTheListBuildsItAgain) {
     EXPECT_EQ(Get<NativeAdSpawnerOnAddonsList>(kListContent).AdPositionsInList().front(), 1);
 }
 
-TEST_F(AddonListTest, RowsOfInstalledEntriesCarryTheBadgeFromTheFilesPresent) {
-    fileSystem.AddFile("/data/addons/sky_islands.zip", "installed");
-    fileSystem.AddFile("/data/addons/packs/castle_pack.zip", "installed");
+TEST_F(AddonListTest, RowsOfInstalledEntriesCarryTheBadgeOfTheirVersionState) {
+    // The catalogue's own bytes, other bytes, and a part that is no install.
+    fileSystem.AddFile("/data/addons/sky_islands.zip", ShippedBytes("addons/sky_islands.zip"));
+    fileSystem.AddFile("/data/addons/packs/castle_pack.zip", "an older file");
     fileSystem.AddFile("/data/addons/crystal_caves.zip.temp", "half a copy");
     OpenList();
-    std::set<std::string> badged;
+    // The files are hashed off the main thread; the rows change when the answers are in.
+    ASSERT_TRUE(RunUntil([&] { return !installedIndex->Checking(); }));
+    Frames(1);
+    std::set<std::string> installed;
+    std::set<std::string> update;
     for (const auto& child : Content().Children()) {
         if (child->Name() != "AddonRow") continue;
         auto* badge = child->Find("Installed");
+        auto* updateBadge = child->Find("Update");
         ASSERT_NE(badge, nullptr);
-        if (badge->ActiveInHierarchy())
-            badged.insert(child->Find("Name")->GetComponent<engine::Text>()->GetText());
+        ASSERT_NE(updateBadge, nullptr);
+        const std::string name = child->Find("Name")->GetComponent<engine::Text>()->GetText();
+        if (badge->ActiveInHierarchy()) installed.insert(name);
+        if (updateBadge->ActiveInHierarchy()) update.insert(name);
     }
-    EXPECT_EQ(badged, (std::set<std::string>{"Sky Islands", "Castle Builder Pack"}))
+    EXPECT_EQ(installed, (std::set<std::string>{"Sky Islands"}))
         << "a temporary file is no install";
+    EXPECT_EQ(update, (std::set<std::string>{"Castle Builder Pack"}));
     EXPECT_EQ(TextAt(kListContent + std::string("/AddonRow#2/Installed/Label")), "Installed");
 }
 

@@ -1,6 +1,6 @@
 // Searching the add-on list: matching by localised name and description (case and accents
-// aside), the Installed chip, the no-match note, the ad places among the rows shown and the
-// search kept across an add-on's page.
+// aside), the Installed and Updates chips, the no-match note, the ad places among the rows shown
+// and the search kept across an add-on's page.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text_field.h"
 #include "platform/desktop/desktop_text_folding.h"
+#include "platform/sha256.h"
 
 namespace app::testing {
 namespace {
@@ -236,6 +237,69 @@ TEST_F(AddonSearchTest, TypingScrollsBackToTheTop) {
     Frames(3);
     Search("1");
     EXPECT_NEAR(scroll.ContentPosition().y, 0.0f, 0.5f);
+}
+
+}  // namespace
+}  // namespace app::testing
+
+namespace app::testing {
+namespace {
+
+std::string Sha256Of(const std::string& bytes) {
+    platform::Sha256 hash;
+    hash.Update(bytes.data(), bytes.size());
+    return hash.HexDigest();
+}
+
+TEST_F(AddonSearchTest, TheUpdatesChipShowsOnlyWhileAnUpdateIsThereAndKeepsToThoseRows) {
+    auto catalogue = MakeCatalogue(8);
+    // Entries 2 and 5 have an older file than the catalogue names; entry 3 has its own.
+    for (int entry : {2, 3, 5}) {
+        AddonData& a = catalogue->Addons[static_cast<std::size_t>(entry - 1)];
+        a.Sha256 = Sha256Of("new");
+        a.Size = 3;
+        fileSystem.AddFile("/data/" + a.FileKey, entry == 3 ? "new" : "old");
+    }
+    Opener().Open(Page::Addons);
+    Loader().SetAddonsData(catalogue);
+    Frames(6);
+    ASSERT_TRUE(RunUntil([&] { return !installedIndex->Checking(); }));
+    Frames(2);
+    ASSERT_TRUE(Shown("Safe/Filters/Updates"));
+    EXPECT_EQ(TextAt("Safe/Filters/Updates/Label"), "Updates (2)");
+    EXPECT_EQ(TextAt("Safe/Filters/Installed/Label"), "Installed (3)");
+
+    Tap("Safe/Filters/Updates");
+    Frames(2);
+    EXPECT_EQ(ShownList(), (std::vector<std::string>{"R2", "A", "R5"}));
+    // The chips are never on together.
+    Tap("Safe/Filters/Installed");
+    Frames(2);
+    EXPECT_EQ(ShownList(), (std::vector<std::string>{"R2", "A", "R3", "R5"}));
+    Tap("Safe/Filters/Updates");
+    Frames(2);
+    EXPECT_EQ(ShownList(), (std::vector<std::string>{"R2", "A", "R5"}));
+
+    // Both updated while the list shows: the chip goes, and so does its filter.
+    for (int entry : {2, 5}) {
+        const AddonData& a = catalogue->Addons[static_cast<std::size_t>(entry - 1)];
+        fileSystem.AddFile("/data/" + a.FileKey, "new");
+        installedIndex->Remember(a);
+    }
+    Frames(2);
+    EXPECT_FALSE(Shown("Safe/Filters/Updates"));
+    EXPECT_EQ(ShownList().size(), 8u + 3u) << "every row and its ad places";
+}
+
+TEST_F(AddonSearchTest, WithoutAnUpdateTheUpdatesChipStaysHidden) {
+    // Entry 2 is the second shipped entry under another name: its own bytes are up to date.
+    fileSystem.AddFile("/data/addons/entry2.zip", ShippedBytes("addons/sky_islands.zip"));
+    OpenList(4);
+    ASSERT_TRUE(RunUntil([&] { return !installedIndex->Checking(); }));
+    Frames(2);
+    EXPECT_EQ(TextAt("Safe/Filters/Installed/Label"), "Installed (1)");
+    EXPECT_FALSE(Shown("Safe/Filters/Updates"));
+    EXPECT_TRUE(Shown("Safe/Filters/Installed"));
 }
 
 }  // namespace

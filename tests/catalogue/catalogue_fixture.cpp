@@ -65,12 +65,18 @@ CatalogueTest::CatalogueTest() {
           {"name": "Installers", "components": [{"type": "ToastInstaller"}]}
         ]
     })");
+    // The app's index of installed files, over the fake file system.
+    installedIndex =
+        std::make_unique<InstalledAddonIndex>(fileSystem, paths, &run->eng.Dispatcher());
+    Container().Bind<InstalledAddonIndex>(*installedIndex);
     LoadScene("catalogue_scene.json");
     Frame();
 }
 
 CatalogueTest::~CatalogueTest() {
     if (run) run->eng.Shutdown();
+    // After the pages that listen to it, before the dispatcher it posts to.
+    installedIndex.reset();
     run.reset();
     engine::SetUnhandledErrorHandler({});
     CurrentAddonContainer::ResetForTests();

@@ -13,6 +13,7 @@
 #include "app/page.h"
 #include "app/shell_fixture.h"
 #include "catalogue/addon_data.h"
+#include "catalogue/installed_addon_index.h"
 #include "engine/errors.h"
 #include "engine/task.h"
 #include "loading/loader.h"
@@ -93,6 +94,8 @@ class CatalogueTest : public ShellTest {
 
     // Names of the errors that reached the app-wide handler, as "Type: message".
     std::vector<std::string> errors;
+    // Bound in the container before the scene is loaded.
+    std::unique_ptr<InstalledAddonIndex> installedIndex;
 
   protected:
     // The shipped string tables of `locale` into the fake localization.

@@ -26,6 +26,9 @@ constexpr const char* kKey = "crystal_caves";
 constexpr const char* kSource = "/assets/addons/crystal_caves.zip";
 constexpr const char* kTarget = "/data/addons/crystal_caves.zip";
 
+// An intact copy an earlier run installed: the catalogue's own bytes, so it is up to date.
+const std::string kEarlierCopy = ShippedBytes();
+
 const engine::Color kGreen = *engine::ParseColor("#2FA866");
 const engine::Color kErrorColour = *engine::ParseColor("#F07470");
 
@@ -142,10 +145,10 @@ TEST_P(PageBeforeTheInstaller, ShowsTheInstallStateAndOffersWhatFitsIt) {
             break;
         case Before::InstalledEarlier:
         case Before::Deleted:
-            fileSystem.AddFile(kTarget, "an earlier run's copy");
+            fileSystem.AddFile(kTarget, kEarlierCopy);
             break;
         case Before::ReinstalledOver:
-            fileSystem.AddFile(kTarget, "an earlier run's copy");
+            fileSystem.AddFile(kTarget, kEarlierCopy);
             Install();
             Install();
             break;
@@ -208,7 +211,7 @@ class OpenBeforeTheInstaller : public InstallStateTest,
 
 // An add-on installed in an earlier run: nothing stored its path this run.
 TEST_P(OpenBeforeTheInstaller, HandsTheInstalledFileOverAndSaysWhatHappened) {
-    fileSystem.AddFile(kTarget, "an earlier run's copy");
+    fileSystem.AddFile(kTarget, kEarlierCopy);
     contentOpener.SetOutcome(platform::ContentOpenState::Opened);
     OpenPage(GetParam());
     Tap("Safe/Open");
@@ -223,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, OpenBeforeTheInstaller,
                          [](const auto& info) { return std::string(PageName(info.param)); });
 
 TEST_F(InstallStateTest, AfterTheFileIsGoneTheInstallButtonLeadsToTheInstallerAgain) {
-    fileSystem.AddFile(kTarget, "an earlier run's copy");
+    fileSystem.AddFile(kTarget, kEarlierCopy);
     requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenPage(Page::AddonPreInstaller);
     fileSystem.Delete(kTarget);
@@ -274,7 +277,7 @@ TEST_P(InstallerState, HeadingBodyButtonsBarAndIconAgree) {
     const InstallerCase& c = GetParam();
     requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
     const bool present = c.road == Road::OverPresent || c.road == Road::PresentThenDeleted;
-    if (present) fileSystem.AddFile(kTarget, "an earlier run's copy");
+    if (present) fileSystem.AddFile(kTarget, kEarlierCopy);
     if (c.road == Road::Response) requests.Respond(kSource, c.response);
     if (c.road == Road::Offline) reachability.Set(platform::NetworkReachability::NotReachable);
     AddonFileLoaderFactory broken{

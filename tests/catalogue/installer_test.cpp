@@ -81,7 +81,8 @@ TEST_F(InstallerTest, CopiesThenRunsTheBarThenShowsTheOpenButtonAndStoresThePath
 }
 
 TEST_F(InstallerTest, AnInstalledFileIsNotCopiedAgainAndShowsTheInstalledLookAtOnce) {
-    fileSystem.AddFile(kTarget, "installed before");
+    // The catalogue's own bytes: up to date, so nothing to update either.
+    fileSystem.AddFile(kTarget, ShippedBytes());
     OpenInstaller();
     EXPECT_TRUE(requests.Requests().empty());
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }, 0.2)) << "no timed bar to wait for";
@@ -91,7 +92,7 @@ TEST_F(InstallerTest, AnInstalledFileIsNotCopiedAgainAndShowsTheInstalledLookAtO
     EXPECT_EQ(Fill(), 1.0f);
     EXPECT_TRUE(Shown("Safe/Bar/Loaded"));
     EXPECT_FALSE(Shown("Safe/Bar/Loading"));
-    EXPECT_EQ(fileSystem.Content(kTarget), "installed before");
+    EXPECT_TRUE(fileSystem.Content(kTarget) == ShippedBytes());
     EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kTarget);
 
     OpenInstaller();  // and again: nothing copied, the open button comes back

@@ -1,6 +1,7 @@
 // An install killed at random moments never leaves a partial target, and the next start's
-// clean-up leaves no temporary file. The child is this same binary running one disabled
-// test; the parent kills it with SIGKILL.
+// clean-up leaves no temporary file. An update killed at random moments leaves the old copy or
+// the new one, and the installed files' index then tells which. The child is this same binary
+// running one disabled test; the parent kills it with SIGKILL.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,11 +14,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "catalogue/addon_data.h"
+#include "catalogue/installed_addon_index.h"
 #include "disk_test_support.h"
+#include "engine/dispatcher.h"
 #include "engine/engine.h"
 #include "loading/file_loader.h"
 #include "loading/stale_temp_files.h"
@@ -43,6 +49,8 @@ constexpr const char* kDataVar = "ADDON_CRASH_DATA";
 // Set for a site download: the file's URL and SHA-256 (its size is kFileBytes).
 constexpr const char* kUrlVar = "ADDON_CRASH_URL";
 constexpr const char* kShaVar = "ADDON_CRASH_SHA256";
+// Set for an update: the packaged file is checked against kShaVar and recorded in the index.
+constexpr const char* kUpdateVar = "ADDON_CRASH_UPDATE";
 constexpr int kReportFd = 3;
 
 void Report(const std::string& line) {
@@ -72,6 +80,17 @@ TEST(InstallCrashChild, DISABLED_InstallsUntilKilled) {
         source.expected = ExpectedFile{std::getenv(kShaVar), kFileBytes};
         source.resumable = true;
     }
+    // As the installer page updates: the entry's checksum, the index told of the new file.
+    std::optional<InstalledAddonIndex> index;
+    AddonData addon;
+    if (std::getenv(kUpdateVar)) {
+        addon.FileKey = kBigKey;
+        addon.Sha256 = std::getenv(kShaVar);
+        addon.Size = static_cast<std::int64_t>(kFileBytes);
+        source.expected = ExpectedFile{addon.Sha256, kFileBytes};
+        index.emplace(fs, paths, &eng.Dispatcher());
+        index->StateOf(addon);
+    }
     FileLoader loader(kBigKey, {&paths, &fs, &requests, &analytics}, std::move(source));
     loader.SetIsOverwriteFile(true);
 
@@ -82,8 +101,10 @@ TEST(InstallCrashChild, DISABLED_InstallsUntilKilled) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const LoadResult result = task.Result();
+    if (index && result == LoadResult::Success) index->Remember(addon);
     Report(std::string("result ") + LoadResultName(result));
     EXPECT_EQ(result, LoadResult::Success);
+    index.reset();
     eng.Shutdown();
 }
 
@@ -165,6 +186,12 @@ class Child {
     std::string _buffer;
 };
 
+// The child's first two reports: its start-up clean-up found nothing, and the load has begun.
+void ExpectStarted(Child& child, const std::function<std::string()>& childLog) {
+    ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "clean 0") << childLog();
+    ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "loading") << childLog();
+}
+
 TEST(InstallCrash, KilledInstallLeavesNoPartialTarget) {
     TempDir root;
     const std::string assets = root / "assets";
@@ -182,8 +209,7 @@ TEST(InstallCrash, KilledInstallLeavesNoPartialTarget) {
     double installSeconds = 0;
     {
         Child child(assets, data, log);
-        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "clean 0") << childLog();
-        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "loading") << childLog();
+        ASSERT_NO_FATAL_FAILURE(ExpectStarted(child, childLog));
         const auto start = std::chrono::steady_clock::now();
         ASSERT_EQ(child.ReadLine(std::chrono::seconds(30)), "result Success") << childLog();
         installSeconds =
@@ -209,8 +235,7 @@ TEST(InstallCrash, KilledInstallLeavesNoPartialTarget) {
         }
         Child child(assets, data, log);
         // The start-up clean-up has removed what the previous kill left.
-        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "clean 0") << childLog();
-        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "loading") << childLog();
+        ASSERT_NO_FATAL_FAILURE(ExpectStarted(child, childLog));
         std::this_thread::sleep_for(std::chrono::duration<double>(moment(rng)));
         child.Kill();
         const int status = child.Wait();
@@ -270,8 +295,7 @@ TEST(InstallCrash, KilledSiteDownloadResumesAndNeverLeavesAPartialTarget) {
     double installSeconds = 0;
     {
         Child child(root / "assets", data, log, env);
-        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "clean 0") << childLog();
-        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "loading") << childLog();
+        ASSERT_NO_FATAL_FAILURE(ExpectStarted(child, childLog));
         const auto start = std::chrono::steady_clock::now();
         ASSERT_EQ(child.ReadLine(std::chrono::seconds(30)), "result Success") << childLog();
         installSeconds =
@@ -294,8 +318,7 @@ TEST(InstallCrash, KilledSiteDownloadResumesAndNeverLeavesAPartialTarget) {
             std::filesystem::remove(target);
         }
         Child child(root / "assets", data, log, env);
-        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "clean 0") << childLog();
-        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "loading") << childLog();
+        ASSERT_NO_FATAL_FAILURE(ExpectStarted(child, childLog));
         std::this_thread::sleep_for(std::chrono::duration<double>(moment(rng)));
         child.Kill();
         if (WIFSIGNALED(child.Wait())) ++killedMidInstall;
@@ -326,8 +349,7 @@ TEST(InstallCrash, KilledSiteDownloadResumesAndNeverLeavesAPartialTarget) {
     const int rangesBefore = ranges();
     {
         Child child(root / "assets", data, log, env);
-        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "clean 0") << childLog();
-        ASSERT_EQ(child.ReadLine(std::chrono::seconds(20)), "loading") << childLog();
+        ASSERT_NO_FATAL_FAILURE(ExpectStarted(child, childLog));
         ASSERT_EQ(child.ReadLine(std::chrono::seconds(30)), "result Success") << childLog();
         ASSERT_EQ(child.Wait(), 0) << childLog();
     }
@@ -338,6 +360,82 @@ TEST(InstallCrash, KilledSiteDownloadResumesAndNeverLeavesAPartialTarget) {
     }
     std::printf("download %.3f s; %d of %d kills inside it, %d left a part, %d range requests\n",
                 installSeconds, killedMidInstall, kKills / 2, partsLeft, ranges());
+}
+
+// An update killed at random moments: the installed file is the old copy or the new one, never
+// absent or a part, and an index opened afterwards says "update available" for the old one and
+// "up to date" for the new one, whatever the kill left of its record.
+TEST(InstallCrash, KilledUpdateLeavesTheOldOrTheNewCopyAndTheIndexTellsWhich) {
+    TempDir root;
+    const std::string assets = root / "assets";
+    const std::string data = root / "data";
+    const std::string log = root / "child.log";
+    const std::string target = data + "/" + kBigKey;
+    const std::string bytes = RandomBytes(kFileBytes, 31);
+    const std::string oldBytes = RandomBytes(4096, 32);
+    WriteBytes(assets + "/" + kBigKey, bytes);
+    std::filesystem::create_directories(data);
+    platform::Sha256 hash;
+    hash.Update(bytes.data(), bytes.size());
+    const std::vector<std::string> env = {std::string(kUpdateVar) + "=1",
+                                          std::string(kShaVar) + "=" + hash.HexDigest()};
+    AddonData addon;
+    addon.FileKey = kBigKey;
+    addon.Sha256 = hash.HexDigest();
+    addon.Size = static_cast<std::int64_t>(kFileBytes);
+    platform::DesktopPaths paths(assets, data);
+    platform::DesktopFileSystem fs;
+    auto childLog = [&] { return "child output:\n" + ReadBytes(log); };
+    // What a new start's index says once it has looked at the file.
+    auto stateAfter = [&] {
+        engine::MainThreadDispatcher dispatcher;
+        InstalledAddonIndex index(fs, paths, &dispatcher);
+        index.StateOf(addon);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (index.Checking() && std::chrono::steady_clock::now() < deadline) {
+            dispatcher.RunPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return index.StateOf(addon);
+    };
+
+    double installSeconds = 0;
+    {
+        WriteBytes(target, oldBytes);
+        Child child(assets, data, log, env);
+        ASSERT_NO_FATAL_FAILURE(ExpectStarted(child, childLog));
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(child.ReadLine(std::chrono::seconds(30)), "result Success") << childLog();
+        installSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_EQ(child.Wait(), 0) << childLog();
+        ASSERT_TRUE(ReadBytes(target) == bytes);
+        EXPECT_EQ(stateAfter(), AddonVersionState::UpToDate);
+    }
+
+    std::mt19937 rng(std::random_device{}());
+    std::uniform_real_distribution<double> moment(0.0, installSeconds * 1.1);
+    int killedMidUpdate = 0;
+    int oldKept = 0;
+    for (int i = 0; i < kKills / 2; ++i) {
+        SCOPED_TRACE("kill " + std::to_string(i));
+        WriteBytes(target, oldBytes);
+        Child child(assets, data, log, env);
+        ASSERT_NO_FATAL_FAILURE(ExpectStarted(child, childLog));
+        std::this_thread::sleep_for(std::chrono::duration<double>(moment(rng)));
+        child.Kill();
+        if (WIFSIGNALED(child.Wait())) ++killedMidUpdate;
+
+        ASSERT_TRUE(std::filesystem::exists(target)) << "the old copy was lost";
+        const std::string now = ReadBytes(target);
+        ASSERT_TRUE(now == bytes || now == oldBytes) << "a partial or wrong target after the kill";
+        oldKept += now == oldBytes;
+        EXPECT_EQ(stateAfter(),
+                  now == bytes ? AddonVersionState::UpToDate : AddonVersionState::UpdateAvailable);
+    }
+    EXPECT_GE(killedMidUpdate, 1) << "no kill landed inside the update";
+    std::printf("update %.3f s; %d of %d kills inside it, %d kept the old copy\n", installSeconds,
+                killedMidUpdate, kKills / 2, oldKept);
 }
 
 }  // namespace

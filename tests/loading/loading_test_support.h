@@ -58,6 +58,16 @@ class HookFileSystem : public platform::FileSystem {
         _inner.FsyncFile(path);
     }
     void FsyncDirectory(const std::string& path) override { _inner.FsyncDirectory(path); }
+    std::optional<platform::FileStamp> Stamp(const std::string& path) const override {
+        return _inner.Stamp(path);
+    }
+    void ReadPieces(const std::string& path, std::uint64_t maxBytes,
+                    const std::function<void(std::string_view)>& sink) const override {
+        _inner.ReadPieces(path, maxBytes, sink);
+    }
+    void WriteFile(const std::string& path, const std::string& content) override {
+        _inner.WriteFile(path, content);
+    }
 
   private:
     platform::FileSystem& _inner;

@@ -5,8 +5,11 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "engine/errors.h"
+#include "engine/file_read.h"
 #include "platform/files/desktop_file_system.h"
 #include "platform/files/file_errors.h"
 #include "platform_test_util.h"
@@ -236,6 +239,55 @@ TEST_F(FileSystemTest, RandomFileNamesAreFreshAndPlain) {
         names.insert(name);
     }
     EXPECT_EQ(names.size(), 200u);
+}
+
+// What the installed files' index reads: a stamp and the bytes of regular files only, within
+// a limit, never waiting on a FIFO; and a plain write.
+TEST(DesktopFileSystemReads, StampsAndPiecesOfRegularFilesOnly) {
+    TempDir dir;
+    platform::DesktopFileSystem fs;
+    const std::string file = dir / "file.bin";
+    std::string bytes(3u << 20, 'x');
+    bytes[12345] = 'y';
+    fs.WriteFile(file, bytes);
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    const auto stamp = fs.Stamp(file);
+    ASSERT_TRUE(stamp.has_value());
+    EXPECT_EQ(stamp->size, bytes.size());
+    EXPECT_NE(stamp->modifiedNs, 0);
+    std::string read;
+    fs.ReadPieces(file, bytes.size(), [&read](std::string_view p) { read.append(p); });
+    EXPECT_TRUE(read == bytes);
+
+    using R = engine::FileReadError::Reason;
+    struct Case {
+        const char* name;
+        std::string path;
+        std::uint64_t limit;
+        R reason;
+    };
+    const Case cases[] = {
+        {"missing", dir / "none", 1u << 30, R::Missing},
+        {"a FIFO", fifo, 1u << 30, R::NotRegular},
+        {"a folder", dir.Path(), 1u << 30, R::NotRegular},
+        {"one byte over", file, bytes.size() - 1, R::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fs.Stamp(c.path).has_value(), c.reason == R::TooLarge);
+        try {
+            fs.ReadPieces(c.path, c.limit, [](std::string_view) {});
+            ADD_FAILURE() << "read";
+        } catch (const engine::FileReadError& e) {
+            EXPECT_EQ(e.GetReason(), c.reason) << e.what();
+        }
+    }
+    // A rewrite changes the stamp.
+    fs.WriteFile(file, "short");
+    EXPECT_EQ(fs.Stamp(file)->size, 5u);
+    EXPECT_THROW(fs.WriteFile(dir / "no/such/folder/file", "x"), engine::DirectoryNotFoundError);
 }
 
 }  // namespace

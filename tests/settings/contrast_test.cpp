@@ -192,6 +192,18 @@ class ShippedLook {
                         Need(icon + " (error colour)", *error, background_[icon], 4.5);
                     }
                 }
+                // A state line or note that reads "Update available" in a colour of its own.
+                for (const auto& [owner, field] : {std::pair{"AddonInstallStateView", "stateText"},
+                                                   std::pair{"AddonInfoLoader", "installedNote"}}) {
+                    if (type != owner || TextField(c, field).empty()) continue;
+                    const std::string text = TextField(c, field);
+                    const auto color =
+                        ParseColor(c.contains("updateColor") ? c["updateColor"] : json());
+                    ASSERT_TRUE(color) << file_ << ": " << owner << " without updateColor";
+                    ++texts_;
+                    Need(text + " (update colour)", Over(*color, background_[text]),
+                         background_[text], 4.5);
+                }
                 if (type == "SoundVolumeControllerButton") {
                     const std::string track = TextField(c, "backgroundImage");
                     const std::string under = track.substr(0, track.rfind('/'));

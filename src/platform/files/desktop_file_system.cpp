@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "engine/errors.h"
+#include "engine/file_read.h"
 #include "platform/files/file_errors.h"
 
 namespace platform {
@@ -295,6 +296,87 @@ void DesktopFileSystem::FsyncFile(const std::string& path) {
 void DesktopFileSystem::FsyncDirectory(const std::string& path) {
     CheckPath(path, "fsync");
     FsyncPath(path, O_RDONLY | O_DIRECTORY, "Cannot flush the directory");
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::optional<FileStamp> DesktopFileSystem::Stamp(const std::string& path) const {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    return FileStamp{static_cast<std::uint64_t>(st.st_size),
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                         static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
+void DesktopFileSystem::ReadPieces(const std::string& path, std::uint64_t maxBytes,
+                                   const std::function<void(std::string_view)>& sink) const {
+    using R = engine::FileReadError::Reason;
+    CheckPath(path, "read");
+    // O_NONBLOCK: a FIFO would otherwise wait for a writer for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            throw engine::FileReadError(R::Missing, path, "no file");
+        throw engine::FileReadError(R::Unreadable, path,
+                                    std::string("cannot be read: ") + std::strerror(error));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        throw engine::FileReadError(R::Unreadable, path,
+                                    std::string("cannot be read: ") + std::strerror(errno));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw engine::FileReadError(R::NotRegular, path, "is not a regular file");
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const auto tooLarge = [&] {
+        return engine::FileReadError(R::TooLarge, path,
+                                     "is larger than " + std::to_string(maxBytes) + " bytes");
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) throw tooLarge();
+    std::string buffer(std::size_t{1} << 20, '\0');
+    std::uint64_t done = 0;
+    while (true) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw engine::FileReadError(R::Unreadable, path,
+                                        std::string("cannot be read: ") + std::strerror(errno));
+        }
+        if (n == 0) return;
+        done += static_cast<std::uint64_t>(n);
+        // The file may grow while it is read.
+        if (done > maxBytes) throw tooLarge();
+        sink(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    }
+}
+
+void DesktopFileSystem::WriteFile(const std::string& path, const std::string& content) {
+    CheckPath(path, "write");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) ThrowFileError(errno, "Cannot write", path);
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            ThrowFileError(err, "Cannot write", path);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) ThrowFileError(errno, "Cannot write", path);
 }
 
 }  // namespace platform

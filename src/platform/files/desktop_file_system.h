@@ -18,6 +18,10 @@ class DesktopFileSystem : public FileSystem {
     void CreateDirectories(const std::string& path) override;
     void FsyncFile(const std::string& path) override;
     void FsyncDirectory(const std::string& path) override;
+    std::optional<FileStamp> Stamp(const std::string& path) const override;
+    void ReadPieces(const std::string& path, std::uint64_t maxBytes,
+                    const std::function<void(std::string_view)>& sink) const override;
+    void WriteFile(const std::string& path, const std::string& content) override;
 };
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +15,13 @@ enum class FileBelow {
     Missing,   // nothing there, or a folder on the way is missing
     Link,      // the file or a folder on the way is a symbolic link
     NotAFile,  // a folder or another kind of entry
+};
+
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
 // File operations with failures mapped to engine errors:
@@ -51,6 +61,14 @@ class FileSystem {
     // Flushes a file's data (or a directory's entries) to the medium.
     virtual void FsyncFile(const std::string& path) = 0;
     virtual void FsyncDirectory(const std::string& path) = 0;
+    // Size and last change of the regular file at `path`; none for anything else.
+    virtual std::optional<FileStamp> Stamp(const std::string& path) const = 0;
+    // Hands the regular file's bytes to `sink` in pieces, in order. engine::FileReadError when
+    // it is missing, not a regular file (never blocking on a FIFO) or larger than `maxBytes`.
+    virtual void ReadPieces(const std::string& path, std::uint64_t maxBytes,
+                            const std::function<void(std::string_view)>& sink) const = 0;
+    // Creates or truncates the file at `path` with `content`; its folder must exist. Not synced.
+    virtual void WriteFile(const std::string& path, const std::string& content) = 0;
 };
 
 // A non-empty path of names joined by single slashes: no leading slash, no ".", "..", empty

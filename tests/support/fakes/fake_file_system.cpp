@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/errors.h"
+#include "engine/file_read.h"
 
 namespace fakes {
 
@@ -109,6 +110,7 @@ void FakeFileSystem::Rename(const std::string& from, const std::string& to) {
     }
     files_[b] = std::move(files_[a]);
     files_.erase(a);
+    modified_[b] = modified_[a];
 }
 
 void FakeFileSystem::Replace(const std::string& from, const std::string& to) {
@@ -125,6 +127,7 @@ void FakeFileSystem::Replace(const std::string& from, const std::string& to) {
     if (IsDir(b)) throw engine::IoError("Cannot move '" + from + "' onto the folder '" + to + "'");
     files_[b] = std::move(files_[a]);
     files_.erase(a);
+    modified_[b] = modified_[a];
 }
 
 std::string FakeFileSystem::DirectoryOf(const std::string& path) const {
@@ -185,6 +188,7 @@ void FakeFileSystem::AddFile(const std::string& path, const std::string& content
     const auto normal = Normal(path);
     AddDirectory(ParentOf(normal));
     files_[normal] = content;
+    modified_[normal] = ++clock_;
 }
 
 void FakeFileSystem::AddDirectory(const std::string& path) {
@@ -205,6 +209,35 @@ void FakeFileSystem::WriteFile(const std::string& path, const std::string& conte
     if (IsDir(normal))
         throw engine::AccessDeniedError("Access to the path '" + path + "' is denied");
     files_[normal] = content;
+    modified_[normal] = ++clock_;
+}
+
+std::optional<platform::FileStamp> FakeFileSystem::Stamp(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = files_.find(Normal(path));
+    if (it == files_.end()) return std::nullopt;
+    const auto when = modified_.find(it->first);
+    return platform::FileStamp{it->second.size(), when == modified_.end() ? 0 : when->second};
+}
+
+void FakeFileSystem::ReadPieces(const std::string& path, std::uint64_t maxBytes,
+                                const std::function<void(std::string_view)>& sink) const {
+    using R = engine::FileReadError::Reason;
+    std::string content;
+    {
+        std::lock_guard lock(mutex_);
+        const auto normal = Normal(path);
+        if (IsDir(normal)) throw engine::FileReadError(R::NotRegular, path, "is a folder");
+        auto it = files_.find(normal);
+        if (it == files_.end()) throw engine::FileReadError(R::Missing, path, "no file");
+        content = it->second;
+    }
+    if (content.size() > maxBytes) throw engine::FileReadError(R::TooLarge, path, "is too large");
+    // Small pieces, so a reader that keeps only the last one is caught.
+    constexpr std::size_t kPiece = 4096;
+    for (std::size_t at = 0; at < content.size(); at += kPiece) {
+        sink(std::string_view(content).substr(at, kPiece));
+    }
 }
 
 std::optional<std::string> FakeFileSystem::Content(const std::string& path) const {

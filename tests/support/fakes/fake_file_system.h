@@ -35,13 +35,17 @@ class FakeFileSystem : public platform::FileSystem {
     void CreateDirectories(const std::string& path) override;
     void FsyncFile(const std::string& path) override;
     void FsyncDirectory(const std::string& path) override;
+    // A file's time is a counter that moves on every write; a rename keeps it.
+    std::optional<platform::FileStamp> Stamp(const std::string& path) const override;
+    void ReadPieces(const std::string& path, std::uint64_t maxBytes,
+                    const std::function<void(std::string_view)>& sink) const override;
 
     // Set-up and inspection.
     // Creates or replaces a file, making its folders.
     void AddFile(const std::string& path, const std::string& content = "");
     void AddDirectory(const std::string& path);
     // Writes like a program would: the folder must exist (DirectoryNotFoundError).
-    void WriteFile(const std::string& path, const std::string& content);
+    void WriteFile(const std::string& path, const std::string& content) override;
     std::optional<std::string> Content(const std::string& path) const;
     // Every file, sorted; or the files directly inside `dir`.
     std::vector<std::string> Files() const;
@@ -75,6 +79,8 @@ class FakeFileSystem : public platform::FileSystem {
 
     mutable std::recursive_mutex mutex_;
     std::map<std::string, std::string> files_;
+    std::map<std::string, std::int64_t> modified_;
+    std::int64_t clock_ = 0;
     std::set<std::string> dirs_;
     mutable std::vector<Failure> failures_;
     mutable std::vector<std::string> calls_;
