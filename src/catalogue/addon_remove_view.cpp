@@ -80,6 +80,12 @@ void AddonRemoveView::ShowRemoveButton(bool shown) {
 }
 
 bool AddonRemoveView::FollowedShown() const {
+    // An installed file with a newer one in the catalogue offers "Update" in the open
+    // button's place: it is still installed, so it can still be removed.
+    if (const auto* state = GetComponent<AddonInstallStateView>();
+        state && state->State() == AddonVersionState::UpdateAvailable) {
+        return true;
+    }
     const engine::SceneObject* followed = _followButton.Get();
     return followed && followed->ActiveSelf();
 }

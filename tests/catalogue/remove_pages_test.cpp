@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char* kTarget = "/data/addons/sky_islands.zip";
 constexpr const char* kPopUp = "RemoveAddonPopUp";
+// An intact copy: the catalogue's own bytes, so the entry is up to date and offers Open.
+const std::string kCopy = ShippedBytes("addons/sky_islands.zip");
 
 class RemovePagesTest : public CatalogueTest {
   protected:
@@ -54,17 +56,33 @@ class RemovePagesTest : public CatalogueTest {
 TEST_F(RemovePagesTest, OnlyAnInstalledEntryOffersRemove) {
     OpenPage(Page::AddonMoreInfo);
     EXPECT_FALSE(Shown("Safe/Header/Remove"));
-    fileSystem.AddFile(kTarget, "zip");
+    fileSystem.AddFile(kTarget, kCopy);
     OpenPage(Page::AddonMoreInfo);
     EXPECT_TRUE(Shown("Safe/Header/Remove"));
     EXPECT_TRUE(Shown("Safe/Open"));
     EXPECT_EQ(TextAt("Safe/Header/Remove/Label"), "Remove");
 }
 
+// A copy with other bytes than the catalogue's offers Update instead of Open: it is still
+// installed, so it can still be removed.
+TEST_F(RemovePagesTest, AnEntryWithAnUpdateOffersRemoveToo) {
+    fileSystem.AddFile(kTarget, "an older copy");
+    OpenPage(Page::AddonMoreInfo);
+    ASSERT_TRUE(RunUntil([&] { return !installedIndex->Checking(); }));
+    Frames(2);
+    EXPECT_FALSE(Shown("Safe/Open"));
+    ASSERT_TRUE(Shown("Safe/Header/Remove"));
+    AskToRemove();
+    Tap(std::string(kPopUp) + "/Panel/Buttons/Remove");
+    Frames(4);
+    EXPECT_FALSE(fileSystem.Exists(kTarget));
+    EXPECT_FALSE(Shown("Safe/Header/Remove"));
+}
+
 TEST_F(RemovePagesTest, TheTitleGivesWayToTheButtonOnlyWhileItShows) {
     OpenPage(Page::AddonMoreInfo);
     const float wide = Get<engine::RectTransform>("Safe/Header/Title").OffsetMax().x;
-    fileSystem.AddFile(kTarget, "zip");
+    fileSystem.AddFile(kTarget, kCopy);
     OpenPage(Page::AddonMoreInfo);
     auto& title = Get<engine::RectTransform>("Safe/Header/Title");
     const float buttonLeft = Get<engine::RectTransform>("Safe/Header/Remove").ScreenRect().x;
@@ -77,7 +95,7 @@ TEST_F(RemovePagesTest, TheTitleGivesWayToTheButtonOnlyWhileItShows) {
 }
 
 TEST_F(RemovePagesTest, ThePopUpNamesTheAddonInTheUsersLanguage) {
-    fileSystem.AddFile(kTarget, "zip");
+    fileSystem.AddFile(kTarget, kCopy);
     for (const auto& [locale, question] :
          {std::pair{"en", "Remove Sky Islands? Its file is deleted from this device."},
           std::pair{"ru", "Удалить «Небесные острова»? Файл будет удалён с устройства."}}) {
@@ -94,7 +112,7 @@ TEST_F(RemovePagesTest, CancelAndTheBackKeyCloseThePopUpAndKeepTheFile) {
     Write("templates/back_key.json",
           R"({"name": "BackKey", "components": [{"type": "AndroidBackButtonHandler"}]})");
     Create("back_key.json");
-    fileSystem.AddFile(kTarget, "zip");
+    fileSystem.AddFile(kTarget, kCopy);
     OpenPage(Page::AddonMoreInfo);
     AskToRemove();
     Tap(std::string(kPopUp) + "/Panel/Buttons/Cancel");
@@ -107,7 +125,7 @@ TEST_F(RemovePagesTest, CancelAndTheBackKeyCloseThePopUpAndKeepTheFile) {
     EXPECT_EQ(LivePopUps(), 0) << "the back key closes the pop-up";
     EXPECT_EQ(Opener().CurrentPage(), Page::AddonMoreInfo) << "and leaves the page alone";
 
-    EXPECT_EQ(fileSystem.Content(kTarget), "zip");
+    EXPECT_EQ(fileSystem.Content(kTarget), kCopy);
     EXPECT_TRUE(Shown("Safe/Open"));
     EXPECT_TRUE(Shown("Safe/Header/Remove"));
     EXPECT_TRUE(RemovalEvents().empty());
@@ -118,14 +136,15 @@ TEST_F(RemovePagesTest, CancelAndTheBackKeyCloseThePopUpAndKeepTheFile) {
 }
 
 TEST_F(RemovePagesTest, ConfirmDeletesTheFileAndTheMoreInfoPageOffersInstallAgain) {
-    fileSystem.AddFile(kTarget, "zip");
-    fileSystem.AddFile("/data/addons/crystal_caves.zip", "another");
+    fileSystem.AddFile(kTarget, kCopy);
+    fileSystem.AddFile("/data/addons/crystal_caves.zip", ShippedBytes("addons/crystal_caves.zip"));
     OpenPage(Page::AddonMoreInfo);
     ASSERT_TRUE(Shown("Safe/State"));
     AskToRemove();
     Tap(std::string(kPopUp) + "/Panel/Buttons/Remove");
     EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
-    EXPECT_EQ(fileSystem.Content("/data/addons/crystal_caves.zip"), "another");
+    EXPECT_EQ(fileSystem.Content("/data/addons/crystal_caves.zip"),
+              ShippedBytes("addons/crystal_caves.zip"));
     Frames(4);
     EXPECT_EQ(LivePopUps(), 0);
     EXPECT_TRUE(Shown("Safe/Install"));
@@ -138,8 +157,8 @@ TEST_F(RemovePagesTest, ConfirmDeletesTheFileAndTheMoreInfoPageOffersInstallAgai
 }
 
 TEST_F(RemovePagesTest, TheListShowsTheEntryAsNotInstalledAfterwards) {
-    fileSystem.AddFile(kTarget, "zip");
-    fileSystem.AddFile("/data/addons/crystal_caves.zip", "another");
+    fileSystem.AddFile(kTarget, kCopy);
+    fileSystem.AddFile("/data/addons/crystal_caves.zip", ShippedBytes("addons/crystal_caves.zip"));
     OpenPage(Page::AddonMoreInfo);
     AskToRemove();
     Tap(std::string(kPopUp) + "/Panel/Buttons/Remove");
@@ -174,7 +193,7 @@ class RemoveFailure : public RemovePagesTest, public ::testing::WithParamInterfa
 
 TEST_P(RemoveFailure, SaysWhyAndNeverLooksLikeASuccess) {
     const FailureCase& c = GetParam();
-    fileSystem.AddFile(kTarget, "zip");
+    fileSystem.AddFile(kTarget, kCopy);
     OpenPage(Page::AddonMoreInfo);
     AskToRemove();
     c.meanwhile(fileSystem);
@@ -220,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RemovePagesTest, OnTheInstallerPageRemoveFollowsTheOpenButtonAndBringsBackInstall) {
-    fileSystem.AddFile(kTarget, "zip");
+    fileSystem.AddFile(kTarget, kCopy);
     OpenPage(Page::AddonInstaller);
     ASSERT_TRUE(RunUntil([&] { return Shown("Safe/Open"); }));
     Frames(1);
@@ -237,7 +256,7 @@ TEST_F(RemovePagesTest, OnTheInstallerPageRemoveFollowsTheOpenButtonAndBringsBac
 }
 
 TEST_F(RemovePagesTest, RemoveIsReachedByTabAndItsPopUpKeepsTheFocusInside) {
-    fileSystem.AddFile(kTarget, "zip");
+    fileSystem.AddFile(kTarget, kCopy);
     OpenPage(Page::AddonMoreInfo);
     auto* remove = At("Safe/Header/Remove").GetComponent<engine::Button>();
     auto* cancel = static_cast<engine::Button*>(nullptr);
