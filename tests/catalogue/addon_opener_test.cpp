@@ -19,12 +19,12 @@ namespace {
 using engine::LogLevel;
 using Wrapper = AndroidContentOpenerWrapper;
 
-constexpr const char* kPath = "/data/addons/pack.zip";
+constexpr const char* kOpenerPath = "/data/addons/pack.zip";
 
 class AddonOpenerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        fs.AddFile(kPath, "add-on");
+        fs.AddFile(kOpenerPath, "add-on");
         bridge.AddClass(Wrapper::kContentOpenerClass);
         bridge.SetStaticMethod(Wrapper::kContentOpenerClass, Wrapper::kOpenContentMethod);
         bridge.AddStaticObjectField(Wrapper::kActivityClass, Wrapper::kCurrentActivityField,
@@ -54,7 +54,7 @@ class AddonOpenerTest : public ::testing::Test {
 };
 
 TEST_F(AddonOpenerTest, OpensTheFileWithTheActivityAndThePath) {
-    EXPECT_EQ(AddonOpener::OpenAddon(kPath), AddonOpenResult::Success);
+    EXPECT_EQ(AddonOpener::OpenAddon(kOpenerPath), AddonOpenResult::Success);
 
     ASSERT_EQ(bridge.Calls().size(), 1u);
     const auto& call = bridge.Calls()[0];
@@ -64,7 +64,7 @@ TEST_F(AddonOpenerTest, OpensTheFileWithTheActivityAndThePath) {
     ASSERT_TRUE(std::holds_alternative<platform::JavaObjectHandle>(call.arguments[0]));
     EXPECT_EQ(bridge.ObjectName(std::get<platform::JavaObjectHandle>(call.arguments[0])),
               "activity");
-    EXPECT_EQ(std::get<std::string>(call.arguments[1]), kPath);
+    EXPECT_EQ(std::get<std::string>(call.arguments[1]), kOpenerPath);
     EXPECT_EQ(bridge.FieldReads(),
               std::vector<std::string>{std::string(Wrapper::kActivityClass) + ".currentActivity"});
     EXPECT_EQ(bridge.ReleasedClasses(), 1) << "the temporary activity class handle";
@@ -72,10 +72,10 @@ TEST_F(AddonOpenerTest, OpensTheFileWithTheActivityAndThePath) {
 }
 
 TEST_F(AddonOpenerTest, SecondOpenReusesBothHandles) {
-    ASSERT_EQ(AddonOpener::OpenAddon(kPath), AddonOpenResult::Success);
+    ASSERT_EQ(AddonOpener::OpenAddon(kOpenerPath), AddonOpenResult::Success);
     const auto cls = Wrapper::AJC();
     const auto context = Wrapper::Context();
-    ASSERT_EQ(AddonOpener::OpenAddon(kPath), AddonOpenResult::Success);
+    ASSERT_EQ(AddonOpener::OpenAddon(kOpenerPath), AddonOpenResult::Success);
 
     EXPECT_EQ(Wrapper::AJC(), cls);
     EXPECT_EQ(Wrapper::Context(), context);
@@ -86,8 +86,8 @@ TEST_F(AddonOpenerTest, SecondOpenReusesBothHandles) {
 }
 
 TEST_F(AddonOpenerTest, MissingFileIsDeletedWithoutAnyCall) {
-    fs.Delete(kPath);
-    EXPECT_EQ(AddonOpener::OpenAddon(kPath), AddonOpenResult::Deleted);
+    fs.Delete(kOpenerPath);
+    EXPECT_EQ(AddonOpener::OpenAddon(kOpenerPath), AddonOpenResult::Deleted);
     EXPECT_TRUE(bridge.FoundClasses().empty());
     EXPECT_TRUE(bridge.Calls().empty());
     ExpectNoTraffic();
@@ -97,7 +97,7 @@ TEST_F(AddonOpenerTest, NoAppForTheFileIsNotInstalledQuietly) {
     bridge.ThrowFromStaticMethod(Wrapper::kContentOpenerClass, "OpenContent",
                                  "android.content.ActivityNotFoundException",
                                  "No Activity found to handle Intent");
-    EXPECT_EQ(AddonOpener::OpenAddon(kPath), AddonOpenResult::NotInstalled);
+    EXPECT_EQ(AddonOpener::OpenAddon(kOpenerPath), AddonOpenResult::NotInstalled);
     ExpectNoTraffic();
 }
 
@@ -105,13 +105,13 @@ TEST_F(AddonOpenerTest, ActivityNotFoundAnywhereInTheMessageCounts) {
     bridge.ThrowFromStaticMethod(Wrapper::kContentOpenerClass, "OpenContent",
                                  "java.lang.RuntimeException",
                                  "caused by android.content.ActivityNotFoundException");
-    EXPECT_EQ(AddonOpener::OpenAddon(kPath), AddonOpenResult::NotInstalled);
+    EXPECT_EQ(AddonOpener::OpenAddon(kOpenerPath), AddonOpenResult::NotInstalled);
     ExpectNoTraffic();
 }
 
 TEST_F(AddonOpenerTest, NoJavaRuntimeIsNotSupportedQuietly) {
     bridge.SetNotSupported(true);
-    EXPECT_EQ(AddonOpener::OpenAddon(kPath), AddonOpenResult::NotSuported);
+    EXPECT_EQ(AddonOpener::OpenAddon(kOpenerPath), AddonOpenResult::NotSuported);
     ExpectNoTraffic();
 }
 
@@ -132,7 +132,7 @@ TEST_P(AddonOpenerUnknown, IsLoggedOnceAndReportedOnce) {
     const auto& c = GetParam();
     bridge.ThrowFromStaticMethod(Wrapper::kContentOpenerClass, "OpenContent", c.javaClass,
                                  c.message);
-    EXPECT_EQ(AddonOpener::OpenAddon(kPath), AddonOpenResult::Unknown);
+    EXPECT_EQ(AddonOpener::OpenAddon(kOpenerPath), AddonOpenResult::Unknown);
 
     const auto errors = log->Messages(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
@@ -155,7 +155,7 @@ TEST_F(AddonOpenerTest, MissingHelperClassIsUnknown) {
     fakes::FakeJavaBridge empty;
     empty.AddStaticObjectField(Wrapper::kActivityClass, Wrapper::kCurrentActivityField, "a");
     UseBridge(empty);
-    EXPECT_EQ(AddonOpener::OpenAddon(kPath), AddonOpenResult::Unknown);
+    EXPECT_EQ(AddonOpener::OpenAddon(kOpenerPath), AddonOpenResult::Unknown);
     EXPECT_EQ(log->Messages(LogLevel::Error).size(), 1u);
     EXPECT_EQ(analytics.UnhandledExceptions().size(), 1u);
 }
@@ -167,11 +167,11 @@ TEST_F(AddonOpenerTest, FailedActivityReadReleasesTheClassAndStoresNothing) {
     noField.AddClass(Wrapper::kActivityClass);
     UseBridge(noField);
 
-    EXPECT_EQ(AddonOpener::OpenAddon(kPath), AddonOpenResult::Unknown);
+    EXPECT_EQ(AddonOpener::OpenAddon(kOpenerPath), AddonOpenResult::Unknown);
     EXPECT_EQ(noField.ReleasedClasses(), 1);
     EXPECT_TRUE(noField.Calls().empty());
 
-    EXPECT_EQ(AddonOpener::OpenAddon(kPath), AddonOpenResult::Unknown);
+    EXPECT_EQ(AddonOpener::OpenAddon(kOpenerPath), AddonOpenResult::Unknown);
     EXPECT_EQ(noField.FieldReads().size(), 2u) << "nothing was stored, so it is read again";
     EXPECT_EQ(noField.ReleasedClasses(), 2);
 }

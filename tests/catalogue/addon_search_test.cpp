@@ -19,7 +19,7 @@
 namespace app::testing {
 namespace {
 
-constexpr const char* kContent = "Safe/List/Viewport/Content";
+constexpr const char* kSearchContent = "Safe/List/Viewport/Content";
 
 // ---- matching ----
 
@@ -95,7 +95,7 @@ class AddonSearchTest : public CatalogueTest {
         Loader().SetAddonsData(MakeCatalogue(entries));
         Frames(6);
     }
-    AddonListLoader& Loader() { return Get<AddonListLoader>(kContent); }
+    AddonListLoader& Loader() { return Get<AddonListLoader>(kSearchContent); }
     engine::TextField& Field() { return Get<engine::TextField>("Safe/Search"); }
     void Search(const std::string& text) {
         Field().SetValue(text);
@@ -107,7 +107,7 @@ class AddonSearchTest : public CatalogueTest {
     // The shown children in order: "R<n>" for entry n's row, "A" for an ad place.
     std::vector<std::string> ShownList() {
         std::vector<std::string> out;
-        for (const auto& child : At(kContent).Children()) {
+        for (const auto& child : At(kSearchContent).Children()) {
             if (!child->ActiveSelf()) continue;
             if (child->GetComponent<AddonDataView>()) {
                 const auto& name =
@@ -206,7 +206,7 @@ TEST_F(AddonSearchTest, TheSearchTheFilterAndTheScrollSurviveAnAddonsPage) {
     const auto before = ShownList();
     // Through a row's pop-up to the add-on's page, then back.
     engine::SceneObject* row = nullptr;
-    for (const auto& child : At(kContent).Children()) {
+    for (const auto& child : At(kSearchContent).Children()) {
         if (child->ActiveSelf() && child->GetComponent<AddonDataView>()) {
             const engine::RectF r = child->GetComponent<engine::RectTransform>()->ScreenRect();
             if (r.y >= scroll.Viewport()->ScreenRect().y) {

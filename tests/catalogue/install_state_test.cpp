@@ -22,9 +22,9 @@
 namespace app::testing {
 namespace {
 
-constexpr const char* kKey = "crystal_caves";
-constexpr const char* kSource = "/assets/addons/crystal_caves.zip";
-constexpr const char* kTarget = "/data/addons/crystal_caves.zip";
+constexpr const char* kStateKey = "crystal_caves";
+constexpr const char* kStateSource = "/assets/addons/crystal_caves.zip";
+constexpr const char* kStateTarget = "/data/addons/crystal_caves.zip";
 
 // An intact copy an earlier run installed: the catalogue's own bytes, so it is up to date.
 const std::string kEarlierCopy = ShippedBytes();
@@ -44,16 +44,10 @@ bool SameColour(const engine::Color& a, const engine::Color& b) {
            std::abs(a.a - b.a) < e;
 }
 
-fakes::FakeResponse SinkFails(std::exception_ptr error) {
-    fakes::FakeResponse r = fakes::FakeResponse::Ok("never written");
-    r.sinkError = std::move(error);
-    return r;
-}
-
 class InstallStateTest : public CatalogueTest {
   protected:
     InstallStateTest() {
-        Choose(kKey);
+        Choose(kStateKey);
         // The desktop's opener takes the file; no Java runtime.
         javaBridge.SetNotSupported(true);
     }
@@ -136,7 +130,7 @@ class PageBeforeTheInstaller : public InstallStateTest,
 
 TEST_P(PageBeforeTheInstaller, ShowsTheInstallStateAndOffersWhatFitsIt) {
     const PageCase& c = GetParam();
-    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
+    requests.Respond(kStateSource, fakes::FakeResponse::Ok(ShippedBytes()));
     switch (c.state) {
         case Before::NotInstalled:
             break;
@@ -145,15 +139,15 @@ TEST_P(PageBeforeTheInstaller, ShowsTheInstallStateAndOffersWhatFitsIt) {
             break;
         case Before::InstalledEarlier:
         case Before::Deleted:
-            fileSystem.AddFile(kTarget, kEarlierCopy);
+            fileSystem.AddFile(kStateTarget, kEarlierCopy);
             break;
         case Before::ReinstalledOver:
-            fileSystem.AddFile(kTarget, kEarlierCopy);
+            fileSystem.AddFile(kStateTarget, kEarlierCopy);
             Install();
             Install();
             break;
         case Before::Failed:
-            requests.Respond(kSource, fakes::FakeResponse::NotFound());
+            requests.Respond(kStateSource, fakes::FakeResponse::NotFound());
             Install();
             break;
     }
@@ -162,7 +156,7 @@ TEST_P(PageBeforeTheInstaller, ShowsTheInstallStateAndOffersWhatFitsIt) {
         c.page == Page::AddonMoreInfo ? "Safe/State" : "Safe/Ready/Caption";
     if (c.state == Before::Deleted) {
         ASSERT_TRUE(OpenShown());
-        fileSystem.Delete(kTarget);
+        fileSystem.Delete(kStateTarget);
         Tap("Safe/Open");
         Frames(2);
     }
@@ -211,12 +205,12 @@ class OpenBeforeTheInstaller : public InstallStateTest,
 
 // An add-on installed in an earlier run: nothing stored its path this run.
 TEST_P(OpenBeforeTheInstaller, HandsTheInstalledFileOverAndSaysWhatHappened) {
-    fileSystem.AddFile(kTarget, kEarlierCopy);
+    fileSystem.AddFile(kStateTarget, kEarlierCopy);
     contentOpener.SetOutcome(platform::ContentOpenState::Opened);
     OpenPage(GetParam());
     Tap("Safe/Open");
     Frames(2);
-    EXPECT_EQ(contentOpener.Opened(), std::vector<std::string>{kTarget});
+    EXPECT_EQ(contentOpener.Opened(), std::vector<std::string>{kStateTarget});
     EXPECT_EQ(ShownText("Safe/OpenOutcome"), "The add-on is open.");
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
@@ -226,17 +220,17 @@ INSTANTIATE_TEST_SUITE_P(Pages, OpenBeforeTheInstaller,
                          [](const auto& info) { return std::string(PageName(info.param)); });
 
 TEST_F(InstallStateTest, AfterTheFileIsGoneTheInstallButtonLeadsToTheInstallerAgain) {
-    fileSystem.AddFile(kTarget, kEarlierCopy);
-    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
+    fileSystem.AddFile(kStateTarget, kEarlierCopy);
+    requests.Respond(kStateSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenPage(Page::AddonPreInstaller);
-    fileSystem.Delete(kTarget);
+    fileSystem.Delete(kStateTarget);
     Tap("Safe/Open");
     Frames(2);
     Tap("Safe/Install");
     Frames(6);
     ASSERT_EQ(Opener().CurrentPage(), Page::AddonInstaller);
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
-    EXPECT_EQ(fileSystem.Content(kTarget), ShippedBytes());
+    EXPECT_EQ(fileSystem.Content(kStateTarget), ShippedBytes());
 }
 
 // ---- the installer page ----
@@ -275,17 +269,17 @@ class InstallerState : public InstallStateTest,
 
 TEST_P(InstallerState, HeadingBodyButtonsBarAndIconAgree) {
     const InstallerCase& c = GetParam();
-    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
+    requests.Respond(kStateSource, fakes::FakeResponse::Ok(ShippedBytes()));
     const bool present = c.road == Road::OverPresent || c.road == Road::PresentThenDeleted;
-    if (present) fileSystem.AddFile(kTarget, kEarlierCopy);
-    if (c.road == Road::Response) requests.Respond(kSource, c.response);
+    if (present) fileSystem.AddFile(kStateTarget, kEarlierCopy);
+    if (c.road == Road::Response) requests.Respond(kStateSource, c.response);
     if (c.road == Road::Offline) reachability.Set(platform::NetworkReachability::NotReachable);
     AddonFileLoaderFactory broken{
-        [](const AddonData&) { return std::make_unique<FailingLoader>(kTarget); }};
+        [](const AddonData&) { return std::make_unique<FailingLoader>(kStateTarget); }};
     if (c.road == Road::BrokenLoader) Container().Bind<AddonFileLoaderFactory>(broken);
     Install();
     if (c.road == Road::PresentThenDeleted || c.road == Road::CopiedThenDeleted) {
-        fileSystem.Delete(kTarget);
+        fileSystem.Delete(kStateTarget);
         Tap("Safe/Open");
         Frames(2);
     }
@@ -355,10 +349,11 @@ INSTANTIATE_TEST_SUITE_P(
                                                    "HTTP/1.1 500 Internal Server Error"),
                       kFailed, "Something went wrong", "Retry", false, "", true},
         InstallerCase{"AccessDenied", Road::Response,
-                      SinkFails(std::make_exception_ptr(engine::AccessDeniedError("read-only"))),
+                      fakes::FakeResponse::SinkFails(
+                          std::make_exception_ptr(engine::AccessDeniedError("read-only"))),
                       kFailed, "The app may not write to its storage", "Retry", false, "", true},
         InstallerCase{"DiskFull", Road::Response,
-                      SinkFails(std::make_exception_ptr(
+                      fakes::FakeResponse::SinkFails(std::make_exception_ptr(
                           engine::IoError("No space left on device. Disk full."))),
                       kFailed, "Not enough free space on this device", "Retry", false, "", true},
         InstallerCase{"Offline",
@@ -382,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstallStateTest, BackToTheListLeavesAMissingPackagedFileForTheList) {
-    requests.Respond(kSource, fakes::FakeResponse::NotFound());
+    requests.Respond(kStateSource, fakes::FakeResponse::NotFound());
     Install();
     Tap("Safe/Error/BackToList");
     Frames(6);
@@ -410,7 +405,7 @@ TEST_P(FailureOnScreen, InTheFrameTheFailureIsKnown) {
     const FirstFrameCase& c = GetParam();
     fakes::FakeResponse response = c.response;
     response.hold = c.heldFrames > 0;
-    requests.Respond(kSource, response);
+    requests.Respond(kStateSource, response);
     auto known = [&] {
         return !errors.empty() || !log->Messages(engine::LogLevel::Error).empty() ||
                !log->Messages(engine::LogLevel::Exception).empty();
@@ -447,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                     "Cannot resolve destination host"),
                        30, "No network connection"},
         FirstFrameCase{"DiskFull",
-                       SinkFails(std::make_exception_ptr(
+                       fakes::FakeResponse::SinkFails(std::make_exception_ptr(
                            engine::IoError("No space left on device. Disk full."))),
                        0, "Not enough free space on this device"}),
     [](const auto& info) { return std::string(info.param.name); });

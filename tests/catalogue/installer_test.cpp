@@ -19,9 +19,9 @@
 namespace app::testing {
 namespace {
 
-constexpr const char* kKey = "crystal_caves";
-constexpr const char* kSource = "/assets/addons/crystal_caves.zip";
-constexpr const char* kTarget = "/data/addons/crystal_caves.zip";
+constexpr const char* kInstallKey = "crystal_caves";
+constexpr const char* kInstallSource = "/assets/addons/crystal_caves.zip";
+constexpr const char* kInstallTarget = "/data/addons/crystal_caves.zip";
 
 // The shipped archive with one byte changed (`flip`) or its last byte missing.
 fakes::FakeResponse Damaged(bool flip) {
@@ -36,7 +36,7 @@ fakes::FakeResponse Damaged(bool flip) {
 
 class InstallerTest : public CatalogueTest {
   protected:
-    InstallerTest() { Choose(kKey); }
+    InstallerTest() { Choose(kInstallKey); }
 
     engine::SceneObject& OpenInstaller() { return OpenPage(Page::AddonInstaller); }
     bool OpenShown() { return Shown("Safe/Open"); }
@@ -54,7 +54,7 @@ class InstallerTest : public CatalogueTest {
 TEST_F(InstallerTest, CopiesThenRunsTheBarThenShowsTheOpenButtonAndStoresThePath) {
     fakes::FakeResponse response = fakes::FakeResponse::Ok(ShippedBytes(), {0.25f, 0.75f});
     response.hold = true;
-    requests.Respond(kSource, response);
+    requests.Respond(kInstallSource, response);
     OpenInstaller();
 
     ASSERT_EQ(requests.Requests().size(), 1u);
@@ -67,7 +67,7 @@ TEST_F(InstallerTest, CopiesThenRunsTheBarThenShowsTheOpenButtonAndStoresThePath
 
     requests.Last()->Complete();
     ASSERT_TRUE(RunUntil([&] { return Percent() != "0%"; }));
-    EXPECT_EQ(fileSystem.Content(kTarget), ShippedBytes()) << "copied before the bar runs";
+    EXPECT_EQ(fileSystem.Content(kInstallTarget), ShippedBytes()) << "copied before the bar runs";
     EXPECT_FALSE(OpenShown()) << "nothing is shown before the bar has finished";
     EXPECT_TRUE(CurrentAddonPathToFileContainer::PathToFile().empty());
 
@@ -75,14 +75,14 @@ TEST_F(InstallerTest, CopiesThenRunsTheBarThenShowsTheOpenButtonAndStoresThePath
     EXPECT_EQ(Percent(), "100%");
     EXPECT_TRUE(Shown("Safe/Installed"));
     EXPECT_FALSE(Shown("Safe/Downloading"));
-    EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kTarget);
+    EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kInstallTarget);
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(InstallerTest, AnInstalledFileIsNotCopiedAgainAndShowsTheInstalledLookAtOnce) {
     // The catalogue's own bytes: up to date, so nothing to update either.
-    fileSystem.AddFile(kTarget, ShippedBytes());
+    fileSystem.AddFile(kInstallTarget, ShippedBytes());
     OpenInstaller();
     EXPECT_TRUE(requests.Requests().empty());
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }, 0.2)) << "no timed bar to wait for";
@@ -92,8 +92,8 @@ TEST_F(InstallerTest, AnInstalledFileIsNotCopiedAgainAndShowsTheInstalledLookAtO
     EXPECT_EQ(Fill(), 1.0f);
     EXPECT_TRUE(Shown("Safe/Bar/Loaded"));
     EXPECT_FALSE(Shown("Safe/Bar/Loading"));
-    EXPECT_TRUE(fileSystem.Content(kTarget) == ShippedBytes());
-    EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kTarget);
+    EXPECT_TRUE(fileSystem.Content(kInstallTarget) == ShippedBytes());
+    EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kInstallTarget);
 
     OpenInstaller();  // and again: nothing copied, the open button comes back
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
@@ -117,7 +117,7 @@ TEST_F(InstallerTest, WhileTheFileArrivesTheTextSaysHowMuchOfItIsThereInTheUsers
         localization.SetSelectedLocale(*localization.FindLocale(c.locale));
         fakes::FakeResponse response = fakes::FakeResponse::Ok(std::string(c.size, 'x'));
         response.hold = true;
-        requests.Respond(kSource, response);
+        requests.Respond(kInstallSource, response);
         errors.clear();
         OpenInstaller();
         Frames(3);
@@ -154,7 +154,7 @@ class InstallFailure : public InstallerTest, public ::testing::WithParamInterfac
 
 TEST_P(InstallFailure, ShowsTheErrorLookForTheResultAndStillEndsWithItsName) {
     CurrentAddonPathToFileContainer::SetPathToFile("/data/addons/earlier.zip");
-    requests.Respond(kSource, GetParam().response);
+    requests.Respond(kInstallSource, GetParam().response);
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
     EXPECT_EQ(errors, std::vector<std::string>{GetParam().error}) << "for the app-wide handler";
@@ -168,17 +168,11 @@ TEST_P(InstallFailure, ShowsTheErrorLookForTheResultAndStillEndsWithItsName) {
     EXPECT_EQ(TextAt("Safe/Error/Text"), GetParam().message);
     EXPECT_EQ(Shown("Safe/Error/Help"), GetParam().connectionHelp);
     EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), "/data/addons/earlier.zip");
-    EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
+    EXPECT_FALSE(fileSystem.Content(kInstallTarget).has_value());
     EXPECT_TRUE(TempFiles().empty());
     bool damagedEvent = false;
     for (const auto& e : analytics.Events()) damagedEvent |= e.name == "Install file damaged";
     EXPECT_EQ(damagedEvent, std::string(GetParam().error) == "Error: Damaged");
-}
-
-fakes::FakeResponse SinkFails(std::exception_ptr error) {
-    fakes::FakeResponse r = fakes::FakeResponse::Ok("never written");
-    r.sinkError = std::move(error);
-    return r;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,10 +191,11 @@ INSTANTIATE_TEST_SUITE_P(
                                                  "HTTP/1.1 500 Internal Server Error"),
                     "Error: UnknownError", "Something went wrong", false},
         FailureCase{"AccessDenied",
-                    SinkFails(std::make_exception_ptr(engine::AccessDeniedError("read-only"))),
+                    fakes::FakeResponse::SinkFails(
+                        std::make_exception_ptr(engine::AccessDeniedError("read-only"))),
                     "Error: NoAccess", "The app may not write to its storage", false},
         FailureCase{"DiskFull",
-                    SinkFails(std::make_exception_ptr(
+                    fakes::FakeResponse::SinkFails(std::make_exception_ptr(
                         engine::IoError("No space left on device. Disk full."))),
                     "Error: DiskIsFull", "Not enough free space on this device", false},
         FailureCase{"ChangedByte", Damaged(true), "Error: Damaged",
@@ -224,17 +219,17 @@ TEST_F(InstallerTest, WhileTheListComesFromASiteItsEntriesAreDownloadedFromThere
     Container().Bind(std::make_shared<CatalogueSite>(CatalogueSite{"https://site.example/"}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (fileSystem.Exists(kTarget)) fileSystem.Delete(kTarget);
+        if (fileSystem.Exists(kInstallTarget)) fileSystem.Delete(kInstallTarget);
         requests.Respond(siteFile, c.response);
-        requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
+        requests.Respond(kInstallSource, fakes::FakeResponse::Ok(ShippedBytes()));
         OpenInstaller();
         ASSERT_TRUE(RunUntil([&] { return OpenShown() || Shown("Safe/Error/Text"); }));
         ASSERT_FALSE(requests.Requests().empty());
         EXPECT_EQ(requests.Last()->location, siteFile);
         EXPECT_EQ(OpenShown(), c.installed);
-        EXPECT_EQ(fileSystem.Exists(kTarget), c.installed);
+        EXPECT_EQ(fileSystem.Exists(kInstallTarget), c.installed);
         if (c.installed) {
-            EXPECT_EQ(fileSystem.Content(kTarget), ShippedBytes());
+            EXPECT_EQ(fileSystem.Content(kInstallTarget), ShippedBytes());
         } else {
             EXPECT_EQ(TextAt("Safe/Error/Text"), "The file arrived damaged. Try again.");
         }
@@ -242,11 +237,11 @@ TEST_F(InstallerTest, WhileTheListComesFromASiteItsEntriesAreDownloadedFromThere
     }
 
     // The packaged list again: its file comes from the package.
-    fileSystem.Delete(kTarget);
+    fileSystem.Delete(kInstallTarget);
     Container().Unbind<CatalogueSite>();
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
-    EXPECT_EQ(requests.Last()->location, kSource);
+    EXPECT_EQ(requests.Last()->location, kInstallSource);
 }
 
 TEST_F(InstallerTest, WithoutNetworkShowsTheErrorStateAndCopiesNothing) {
@@ -278,18 +273,18 @@ TEST_F(InstallerTest, RetryOpensAFreshInstallerPageThatChecksTheNetworkAgain) {
     EXPECT_TRUE(requests.Requests().empty());
 
     reachability.Set(platform::NetworkReachability::ViaLocalNetwork);
-    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
+    requests.Respond(kInstallSource, fakes::FakeResponse::Ok(ShippedBytes()));
     Tap("Safe/Error/Retry");
     Frames(6);
     EXPECT_FALSE(Shown("Safe/Error/Retry"));
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
-    EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kTarget);
+    EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kInstallTarget);
 }
 
 TEST_F(InstallerTest, ClosingThePageMidCopyCancelsItAndLeavesNoFile) {
     fakes::FakeResponse response = fakes::FakeResponse::Ok(ShippedBytes(), {0.1f});
     response.hold = true;
-    requests.Respond(kSource, response);
+    requests.Respond(kInstallSource, response);
     OpenInstaller();
     ASSERT_EQ(requests.Requests().size(), 1u);
     engine::Ref<engine::SceneObject> page(Current());
@@ -299,7 +294,7 @@ TEST_F(InstallerTest, ClosingThePageMidCopyCancelsItAndLeavesNoFile) {
     Frames(4);
     EXPECT_TRUE(requests.Last()->aborted);
     EXPECT_TRUE(TempFiles().empty());
-    EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
+    EXPECT_FALSE(fileSystem.Content(kInstallTarget).has_value());
     EXPECT_TRUE(CurrentAddonPathToFileContainer::PathToFile().empty());
     EXPECT_TRUE(errors.empty()) << "closing the page is no failure";
     EXPECT_TRUE(log->Contains(engine::LogLevel::Info, "the page was closed"));
@@ -309,21 +304,21 @@ TEST_F(InstallerTest, ClosingThePageMidCopyCancelsItAndLeavesNoFile) {
 }
 
 TEST_F(InstallerTest, ClosingThePageDuringTheBarStillStoresTheCompletedCopy) {
-    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
+    requests.Respond(kInstallSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return Percent() != "0%"; }));
     engine::Ref<engine::SceneObject> page(Current());
     Opener().Return(Page::AddonPreInstaller);
     ASSERT_TRUE(RunUntil([&] { return !page; }, 2));
     ASSERT_TRUE(RunUntil([&] { return !CurrentAddonPathToFileContainer::PathToFile().empty(); }));
-    EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kTarget);
-    EXPECT_EQ(fileSystem.Content(kTarget), ShippedBytes());
+    EXPECT_EQ(CurrentAddonPathToFileContainer::PathToFile(), kInstallTarget);
+    EXPECT_EQ(fileSystem.Content(kInstallTarget), ShippedBytes());
     EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(InstallerTest, ALoaderThatFailsEndsTheRoutineAtOnceWithTheErrorLookAndNoBar) {
     AddonFileLoaderFactory factory{
-        [](const AddonData&) { return std::make_unique<FailingLoader>(kTarget); }};
+        [](const AddonData&) { return std::make_unique<FailingLoader>(kInstallTarget); }};
     Container().Bind<AddonFileLoaderFactory>(factory);
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
@@ -341,14 +336,14 @@ TEST_F(InstallerTest, OpenButtonHandsTheStoredFileToTheHostGame) {
     javaBridge.SetStaticMethod(Wrapper::kContentOpenerClass, Wrapper::kOpenContentMethod);
     javaBridge.AddStaticObjectField(Wrapper::kActivityClass, Wrapper::kCurrentActivityField,
                                     "activity");
-    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
+    requests.Respond(kInstallSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
     Tap("Safe/Open");
     ASSERT_EQ(javaBridge.Calls().size(), 1u);
     EXPECT_EQ(javaBridge.Calls()[0].method, "OpenContent");
     ASSERT_EQ(javaBridge.Calls()[0].arguments.size(), 2u);
-    EXPECT_EQ(std::get<std::string>(javaBridge.Calls()[0].arguments[1]), kTarget);
+    EXPECT_EQ(std::get<std::string>(javaBridge.Calls()[0].arguments[1]), kInstallTarget);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -382,15 +377,15 @@ TEST_P(OpenOutcome, ThePageSaysWhatBecameOfTheHandOver) {
     javaBridge.SetNotSupported(true);
     contentOpener.SetOutcome(c.desktop);
     contentOpener.SetPending(true);
-    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
+    requests.Respond(kInstallSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
     EXPECT_FALSE(Shown("Safe/OpenOutcome")) << "nothing to say before a tap";
-    if (c.removeFile) fileSystem.Delete(kTarget);
+    if (c.removeFile) fileSystem.Delete(kInstallTarget);
 
     Tap("Safe/Open");
     if (!c.removeFile) {
-        ASSERT_EQ(contentOpener.Opened(), std::vector<std::string>{kTarget});
+        ASSERT_EQ(contentOpener.Opened(), std::vector<std::string>{kInstallTarget});
         EXPECT_EQ(TextAt("Safe/OpenOutcome"), "Opening…") << "while the desktop decides";
         Tap("Safe/Open");  // a second tap meanwhile is dropped
         EXPECT_EQ(contentOpener.Opened().size(), 1u);
@@ -423,28 +418,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InstallerTest, InstallAgainAfterTheFileWentCopiesItAgain) {
     javaBridge.SetNotSupported(true);
-    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
+    requests.Respond(kInstallSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
-    fileSystem.Delete(kTarget);
+    fileSystem.Delete(kInstallTarget);
     Tap("Safe/Open");
     Tap("Safe/InstallAgain");
     Frames(30);
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
-    EXPECT_EQ(fileSystem.Content(kTarget), ShippedBytes());
+    EXPECT_EQ(fileSystem.Content(kInstallTarget), ShippedBytes());
     EXPECT_EQ(requests.Requests().size(), 2u);
 }
 
 TEST_F(InstallerTest, TheInstalledFileShowsWhereItLiesWithShowInFolderAndCopyPath) {
-    requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
+    requests.Respond(kInstallSource, fakes::FakeResponse::Ok(ShippedBytes()));
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return OpenShown(); }));
     EXPECT_TRUE(Shown("Safe/Location"));
-    EXPECT_EQ(TextAt("Safe/Location/Path"), kTarget);
+    EXPECT_EQ(TextAt("Safe/Location/Path"), kInstallTarget);
     EXPECT_EQ(ToastShown(), "");
 
     Tap("Safe/Location/Buttons/CopyPath");
-    EXPECT_EQ(contentOpener.Copied(), std::vector<std::string>{kTarget});
+    EXPECT_EQ(contentOpener.Copied(), std::vector<std::string>{kInstallTarget});
     EXPECT_EQ(ToastShown(), "Path copied");
     contentOpener.SetClipboardWorks(false);
     Tap("Safe/Location/Buttons/CopyPath");
@@ -452,7 +447,7 @@ TEST_F(InstallerTest, TheInstalledFileShowsWhereItLiesWithShowInFolderAndCopyPat
 
     Tap("Safe/Location/Buttons/ShowInFolder");
     Frames(2);
-    EXPECT_EQ(contentOpener.Folders(), std::vector<std::string>{kTarget});
+    EXPECT_EQ(contentOpener.Folders(), std::vector<std::string>{kInstallTarget});
     EXPECT_EQ(ToastShown(), "Could not copy the path") << "a shown folder says nothing";
     contentOpener.SetOutcome(platform::ContentOpenState::NoHandler);
     Tap("Safe/Location/Buttons/ShowInFolder");
@@ -482,7 +477,7 @@ TEST_F(InstallerTest, ConnectionHelpIsASheetOverThePageNotTheStartUpPage) {
 }
 
 TEST_F(InstallerTest, ACopyThatFailedShowsNoLocation) {
-    requests.Respond(kSource, fakes::FakeResponse::NotFound());
+    requests.Respond(kInstallSource, fakes::FakeResponse::NotFound());
     OpenInstaller();
     ASSERT_TRUE(RunUntil([&] { return !errors.empty(); }));
     EXPECT_FALSE(Shown("Safe/Location"));

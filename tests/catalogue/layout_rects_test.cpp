@@ -38,7 +38,7 @@
 namespace app {
 namespace {
 
-const std::string kAssets = ADDON_SOURCE_ASSETS;
+const std::string kRectsAssets = ADDON_SOURCE_ASSETS;
 const std::string kRecorded = std::string(ADDON_SOURCE_DIR) + "/tests/catalogue/data";
 
 struct PhoneSize {
@@ -67,10 +67,10 @@ class LayoutRectsTest : public ::testing::TestWithParam<PhoneSize> {
         engine::InstallTweens(eng);
         const std::string language = size.language;
         localization = std::make_unique<platform::DesktopLocalization>(
-            kAssets + "/strings", fakes.settings,
+            kRectsAssets + "/strings", fakes.settings,
             [language] { return std::vector<std::string>{language}; });
         localization->Initialize().Forget();
-        assets = std::make_unique<engine::AssetLibrary>(kAssets, registry);
+        assets = std::make_unique<engine::AssetLibrary>(kRectsAssets, registry);
         engine::RegisterAudioAssets(*assets);
         templates = std::make_unique<engine::TemplateLibrary>(*assets);
         container.Bind<platform::SettingsStore>(fakes.settings);

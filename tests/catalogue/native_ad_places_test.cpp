@@ -23,7 +23,7 @@
 namespace app::testing {
 namespace {
 
-constexpr const char* kContent = "Safe/List/Viewport/Content";
+constexpr const char* kPlacesContent = "Safe/List/Viewport/Content";
 
 class NativeAdPlacesTest : public CatalogueTest {
   protected:
@@ -33,10 +33,10 @@ class NativeAdPlacesTest : public CatalogueTest {
     // The list remembers where it was scrolled to, across pages and fixtures.
     ~NativeAdPlacesTest() override { AddonListLoader::ResetScrollPositionForTests(); }
 
-    AddonListLoader& Loader() { return Get<AddonListLoader>(kContent); }
+    AddonListLoader& Loader() { return Get<AddonListLoader>(kPlacesContent); }
     std::vector<NativeComponentsContainer*> Views() {
         std::vector<NativeComponentsContainer*> views;
-        for (const auto& child : At(kContent).Children()) {
+        for (const auto& child : At(kPlacesContent).Children()) {
             if (auto* v = child->GetComponent<NativeComponentsContainer>()) views.push_back(v);
         }
         return views;
@@ -204,7 +204,7 @@ TEST_F(NativeAdPlacesTest, AnAdPlaceWithoutAnAdTakesNoRoomAndOneInViewGrowsIntoP
     Opener().Open(Page::Addons);
     Loader().SetAddonsData(MakeCatalogue(10));
     Frames(6);
-    auto rows = Rows(At(kContent));
+    auto rows = Rows(At(kPlacesContent));
     ASSERT_EQ(rows.size(), 10u);
     // Rows 2 and 3 have no place between them: every other pair is as close.
     const float gap = rows[2].second.y - (rows[1].second.y + rows[1].second.h);
@@ -226,7 +226,7 @@ TEST_F(NativeAdPlacesTest, AnAdPlaceWithoutAnAdTakesNoRoomAndOneInViewGrowsIntoP
     EXPECT_LT(rect->SizeDelta().y, first->OpenHeight() * 0.5f);
     Frames(30, 1.0 / 60);
     EXPECT_EQ(rect->SizeDelta().y, first->OpenHeight());
-    rows = Rows(At(kContent));
+    rows = Rows(At(kPlacesContent));
     EXPECT_NEAR(rows[1].second.y - (rows[0].second.y + rows[0].second.h),
                 2 * gap + first->OpenHeight() * (rows[0].second.h / 200.0f), 1.0f)
         << "row 2 lies below the opened place";
@@ -237,7 +237,8 @@ TEST_F(NativeAdPlacesTest, AdsArrivingWhileScrolledToTheMiddleMoveNoRowUnderTheF
     Loader().SetAddonsData(MakeCatalogue(30));
     Frames(6);
     auto& scroll = Get<engine::ScrollRect>("Safe/List");
-    const float contentHeight = At(kContent).GetComponent<engine::RectTransform>()->RectSize().y;
+    const float contentHeight =
+        At(kPlacesContent).GetComponent<engine::RectTransform>()->RectSize().y;
     const float viewHeight = scroll.Viewport()->RectSize().y;
     scroll.SetContentPosition({0.0f, (contentHeight - viewHeight) / 2});
     Frames(3);
@@ -251,7 +252,7 @@ TEST_F(NativeAdPlacesTest, AdsArrivingWhileScrolledToTheMiddleMoveNoRowUnderTheF
         // A collapsed place is not laid out: it would open just below the row before it.
         float placeInView = -1;
         float rowBottom = -1e9f;
-        for (const auto& child : At(kContent).Children()) {
+        for (const auto& child : At(kPlacesContent).Children()) {
             if (!child->ActiveInHierarchy()) continue;
             if (child->GetComponent<NativeComponentsContainer>()) {
                 if (rowBottom >= view.y) {
@@ -310,7 +311,7 @@ TEST_F(NativeAdPlacesTest, AdsArrivingWhileScrolledToTheMiddleMoveNoRowUnderTheF
 TEST_F(NativeAdPlacesTest, ThePopUpOverTheListCarriesACoveringBox) {
     Opener().Open(Page::Addons);
     Frames(6);
-    Tap(*At(kContent).Children().front());  // row 1
+    Tap(*At(kPlacesContent).Children().front());  // row 1
     Frames(2);
     auto* dim = Maybe("PopUps/ChoosenAddonPopUp/Dim");
     ASSERT_NE(dim, nullptr);

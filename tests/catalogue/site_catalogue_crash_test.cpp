@@ -26,7 +26,7 @@ extern char** environ;
 namespace app::testing {
 namespace {
 
-constexpr const char* kDataVar = "ADDON_SITE_CRASH_DATA";
+constexpr const char* kSiteCrashDataVar = "ADDON_SITE_CRASH_DATA";
 
 // Two catalogues of a few MiB, so a write takes long enough to be cut.
 std::string Catalogue(char fill) {
@@ -41,7 +41,7 @@ std::string ReadBytes(const std::string& path) {
 }
 
 TEST(SiteCatalogueCrashChild, DISABLED_SavesUntilKilled) {
-    const char* data = std::getenv(kDataVar);
+    const char* data = std::getenv(kSiteCrashDataVar);
     if (!data) GTEST_SKIP() << "run by SiteCatalogueCrash only";
     platform::DesktopFileSystem files;
     const std::string path = std::string(data) + "/catalogue.json";
@@ -65,7 +65,7 @@ TEST(SiteCatalogueCrash, AKilledSaveLeavesTheOldOrTheNewCatalogue) {
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.emplace_back(kDataVar).append("=").append(root.Path());
+        env.emplace_back(kSiteCrashDataVar).append("=").append(root.Path());
         std::vector<char*> envp;
         for (auto& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);

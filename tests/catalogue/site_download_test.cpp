@@ -38,8 +38,8 @@ using testing_support::FaultServer;
 using Fault = FaultServer::Fault;
 
 constexpr const char* kFileKey = "addons/file.zip";
-constexpr std::size_t kFileBytes = 3u << 20;
-constexpr std::size_t kCut = kFileBytes * 4 / 10;
+constexpr std::size_t kDownloadBytes = 3u << 20;
+constexpr std::size_t kCut = kDownloadBytes * 4 / 10;
 
 std::string Sha256Of(const std::string& bytes) {
     platform::Sha256 hash;
@@ -93,7 +93,7 @@ class SiteDownloadTest : public ::testing::Test, protected engine::testing::Engi
 
     TempDir root;
     engine::ScopedLogSink log;
-    const std::string bytes = RandomBytes(kFileBytes, 11);
+    const std::string bytes = RandomBytes(kDownloadBytes, 11);
     AddonData entry;
     platform::DesktopPaths paths{root / "assets", root / "data"};
     platform::DesktopFileSystem fs;
@@ -150,8 +150,8 @@ TEST_F(NginxDownloadTest, AMismatchRemovesTheDownloadKeepsTheOlderCopyAndReports
         std::string sha256;
         std::int64_t size;
     } cases[] = {
-        {"other hash", Sha256Of("something else"), static_cast<std::int64_t>(kFileBytes)},
-        {"other size", "", static_cast<std::int64_t>(kFileBytes) + 1},
+        {"other hash", Sha256Of("something else"), static_cast<std::int64_t>(kDownloadBytes)},
+        {"other size", "", static_cast<std::int64_t>(kDownloadBytes) + 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,8 +176,8 @@ TEST_F(NginxDownloadTest, APartFromACutDownloadIsContinuedWithARangeRequest) {
     EXPECT_EQ(Install(nginx.BaseUrl()), LoadResult::Success);
     EXPECT_EQ(ReadBytes(Target()), bytes);
     EXPECT_TRUE(PartGone());
-    const std::string line =
-        "206 range=bytes=" + std::to_string(kCut) + "- bytes=" + std::to_string(kFileBytes - kCut);
+    const std::string line = "206 range=bytes=" + std::to_string(kCut) +
+                             "- bytes=" + std::to_string(kDownloadBytes - kCut);
     EXPECT_NE(AccessLog().find(line), std::string::npos) << AccessLog();
 }
 

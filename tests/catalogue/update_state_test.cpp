@@ -150,12 +150,6 @@ void PrintTo(const UpdateFailureCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-fakes::FakeResponse SinkFailsWith(std::exception_ptr error) {
-    fakes::FakeResponse r = fakes::FakeResponse::Ok("never written");
-    r.sinkError = std::move(error);
-    return r;
-}
-
 class FailedUpdate : public UpdateStateTest,
                      public ::testing::WithParamInterface<UpdateFailureCase> {};
 
@@ -192,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateFailureCase{"Damaged", fakes::FakeResponse::Ok("not the catalogue's file"),
                           "The file arrived damaged. Try again.", "Damaged"},
         UpdateFailureCase{"DiskFull",
-                          SinkFailsWith(std::make_exception_ptr(
+                          fakes::FakeResponse::SinkFails(std::make_exception_ptr(
                               engine::IoError("No space left on device. Disk full."))),
                           "Not enough free space on this device", "DiskIsFull"},
         UpdateFailureCase{"ServerError",

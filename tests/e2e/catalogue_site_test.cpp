@@ -32,7 +32,7 @@ using nlohmann::json;
 const std::string kList = "Canvas/Pages/Addons/Safe/List/Viewport/Content/";
 const std::string kNote = "Canvas/Pages/Addons/Safe/Header/CatalogueNote";
 
-std::string ReadText(const fs::path& p) {
+std::string ReadSiteFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -69,7 +69,7 @@ class CatalogueSite : public ::testing::Test {
         const fs::path assets = ADDON_SOURCE_ASSETS;
         fs::create_directories(site);
         fs::copy(assets / "images", site / "images", fs::copy_options::recursive);
-        catalogue = json::parse(ReadText(assets / "data/catalogue.json"));
+        catalogue = json::parse(ReadSiteFile(assets / "data/catalogue.json"));
         AddEntry("site_only", "images/catalogue/icons/ocean_reef.png", "Site Only Pack",
                  "Только на сайте");
         Publish();
@@ -91,8 +91,8 @@ class CatalogueSite : public ::testing::Test {
     void Publish(bool sign = true) {
         WriteJson(site / "catalogue.json", catalogue);
         for (const auto& [code, index] : {std::pair{"en", 0}, std::pair{"ru", 1}}) {
-            json table = json::parse(ReadText(fs::path(ADDON_SOURCE_ASSETS) / "strings" /
-                                              (std::string(code) + ".json")))["AddonDataTable"];
+            json table = json::parse(ReadSiteFile(fs::path(ADDON_SOURCE_ASSETS) / "strings" /
+                                                  (std::string(code) + ".json")))["AddonDataTable"];
             for (const auto& [key, texts] : names) {
                 table[key + "Name"] = texts[index];
                 table[key + "Description"] = texts[index] + ".";
@@ -151,7 +151,7 @@ class CatalogueSite : public ::testing::Test {
 
     std::string RowName(int n) const { return kList + "AddonRow#" + std::to_string(n) + "/Name"; }
     std::string SavedAt() const {
-        return json::parse(ReadText(data / "site/catalogue.json"))["Site"]["SavedAt"];
+        return json::parse(ReadSiteFile(data / "site/catalogue.json"))["Site"]["SavedAt"];
     }
     // The requests nginx logged since `from` lines, as "<method> <path> <status>".
     std::vector<std::string> RequestsSince(std::size_t from) const {
@@ -179,7 +179,7 @@ TEST_F(CatalogueSite, FirstStartShowsTheSitesEntryAndOfflineTheSavedOneWithItsNo
               "expect " + RowName(1) + " text=Site Only Pack\nexpect " + kNote + " hidden\n");
     EXPECT_EQ(online.exitCode, 0) << online.output;
     // The packaged entries follow the site's own.
-    auto saved = json::parse(ReadText(data / "site/catalogue.json"));
+    auto saved = json::parse(ReadSiteFile(data / "site/catalogue.json"));
     EXPECT_EQ(saved["Addons"].size(), catalogue["Addons"].size());
     // Unknown fields are dropped; images are stored by the hash of their bytes.
     EXPECT_FALSE(saved["Addons"][0].contains("Published"));
@@ -229,7 +229,7 @@ TEST_F(CatalogueSite, AnUnchangedSiteIsAskedOnceAndAChangedOneShowsItsNewEntry) 
 
 TEST_F(CatalogueSite, ATamperedOrUnsignedCatalogueIsRefusedAndTheSavedOneStays) {
     ASSERT_EQ(Start("21-first", "expect " + RowName(1) + " text=Site Only Pack\n").exitCode, 0);
-    const std::string saved = ReadText(data / "site/catalogue.json");
+    const std::string saved = ReadSiteFile(data / "site/catalogue.json");
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -253,9 +253,9 @@ TEST_F(CatalogueSite, ATamperedOrUnsignedCatalogueIsRefusedAndTheSavedOneStays) 
         EXPECT_NE(r.output.find(std::string("refused: catalogue.json") + c.reason),
                   std::string::npos)
             << r.output;
-        EXPECT_EQ(ReadText(data / "site/catalogue.json"), saved);
+        EXPECT_EQ(ReadSiteFile(data / "site/catalogue.json"), saved);
     }
-    EXPECT_NE(ReadText(data / "analytics.jsonl").find("catalogue_refused"), std::string::npos);
+    EXPECT_NE(ReadSiteFile(data / "analytics.jsonl").find("catalogue_refused"), std::string::npos);
 }
 
 TEST_F(CatalogueSite, ARefusedFirstAnswerLeavesThePackagedCatalogue) {
@@ -281,7 +281,7 @@ const std::string kInstallWalk =
 const std::string kInstaller = "Canvas/Pages/AddonInstaller/Safe/";
 
 TEST_F(CatalogueSite, AnEntryOnlyTheSiteHasInstallsFromItWholeAndAChangedFileIsRefused) {
-    const std::string bytes = ReadText(fs::path(ADDON_SOURCE_ASSETS) / "addons/ocean_reef.zip");
+    const std::string bytes = ReadSiteFile(fs::path(ADDON_SOURCE_ASSETS) / "addons/ocean_reef.zip");
     ASSERT_FALSE(bytes.empty());
     const fs::path installed = data / "addons/site_only.zip";
     const struct {
@@ -321,7 +321,7 @@ TEST_F(CatalogueSite, AnEntryOnlyTheSiteHasInstallsFromItWholeAndAChangedFileIsR
             EXPECT_TRUE(fs::exists(out / "damaged.png")) << out;
             EXPECT_NE(r.output.find("arrived damaged"), std::string::npos) << r.output;
         } else {
-            EXPECT_EQ(ReadText(installed), bytes);
+            EXPECT_EQ(ReadSiteFile(installed), bytes);
             EXPECT_TRUE(fs::exists(out / "installed.png")) << out;
         }
         // Neither a part nor a temporary file stays behind.

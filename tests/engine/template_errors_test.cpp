@@ -32,7 +32,7 @@ class Conf : public DataAsset {
     }
 };
 
-class Other : public DataAsset {};
+class OtherAsset : public DataAsset {};
 
 class Checked : public DataAsset {
   public:
@@ -89,7 +89,7 @@ void RegisterTypes(TypeRegistry& registry) {
     registry.RegisterComponent<Marker>("Marker");
     registry.RegisterComponent<SizedRect>("RectTransform");
     registry.RegisterDataAsset<Conf>("Conf");
-    registry.RegisterDataAsset<Other>("Other");
+    registry.RegisterDataAsset<OtherAsset>("Other");
     registry.RegisterDataAsset<Checked>("Checked");
 }
 
@@ -113,7 +113,7 @@ std::string Widget1(const std::string& fields) {
     return R"({"components": [{"type": "Widget", )" + fields + "}]}";
 }
 
-const std::vector<BrokenCase>& Cases() {
+const std::vector<BrokenCase>& BrokenCases() {
     static const std::vector<BrokenCase> cases = {
         {"UnknownType",
          {{"templates/t.json", R"({"components": [{"type": "Nope"}]})"}},
@@ -394,7 +394,7 @@ TEST_P(BrokenInputTest, IsATemplateErrorNamingFilePointerAndProblem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BrokenInputTest, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Table, BrokenInputTest, ::testing::ValuesIn(BrokenCases()),
                          [](const ::testing::TestParamInfo<BrokenCase>& info) {
                              return std::string(info.param.name);
                          });

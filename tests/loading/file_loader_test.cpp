@@ -15,15 +15,15 @@ using fakes::FakeFileSystem;
 using fakes::FakeResponse;
 using platform::WebRequestState;
 
-constexpr const char* kKey = "addons/pack.bin";
-constexpr const char* kSource = "/assets/addons/pack.bin";
-constexpr const char* kTarget = "/data/addons/pack.bin";
+constexpr const char* kLoaderKey = "addons/pack.bin";
+constexpr const char* kLoaderSource = "/assets/addons/pack.bin";
+constexpr const char* kLoaderTarget = "/data/addons/pack.bin";
 
 class FileLoaderTest : public LoadingTest {
   protected:
     void SetUp() override {
         fileSystem.AddDirectory("/data");
-        loader = std::make_unique<FileLoader>(kKey, Services());
+        loader = std::make_unique<FileLoader>(kLoaderKey, Services());
         loader->AddOnProgressUpdate([this](float p) { progress.push_back(p); });
     }
 
@@ -38,21 +38,21 @@ class FileLoaderTest : public LoadingTest {
 };
 
 TEST_F(FileLoaderTest, PathsComeFromTheKey) {
-    EXPECT_EQ(loader->PathToFile(), kTarget);
+    EXPECT_EQ(loader->PathToFile(), kLoaderTarget);
     EXPECT_FALSE(loader->IsOverwriteFile());
     EXPECT_FALSE(loader->IsLoading());
     EXPECT_FALSE(loader->IsLoaded());
 }
 
 TEST_F(FileLoaderTest, CopiesThePackagedFileAndReRaisesProgress) {
-    requests.Respond(kSource, FakeResponse::Ok("payload", {0.0f, 0.25f, 0.25f, 0.75f}));
+    requests.Respond(kLoaderSource, FakeResponse::Ok("payload", {0.0f, 0.25f, 0.25f, 0.75f}));
 
     EXPECT_EQ(LoadToEnd(), LoadResult::Success);
 
-    EXPECT_EQ(fileSystem.Content(kTarget), "payload");
+    EXPECT_EQ(fileSystem.Content(kLoaderTarget), "payload");
     EXPECT_TRUE(loader->IsLoaded());
     EXPECT_EQ(progress, (std::vector<float>{0.0f, 0.25f, 0.75f}));
-    EXPECT_EQ(requests.Last()->location, kSource);
+    EXPECT_EQ(requests.Last()->location, kLoaderSource);
     EXPECT_TRUE(fileSystem.DirectoryExists("/data/addons")) << "sub-folders of the key are created";
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_TRUE(analytics.Empty());
@@ -60,13 +60,13 @@ TEST_F(FileLoaderTest, CopiesThePackagedFileAndReRaisesProgress) {
 }
 
 TEST_F(FileLoaderTest, ExistingTargetIsTakenAsItIs) {
-    fileSystem.AddFile(kTarget, "old");
+    fileSystem.AddFile(kLoaderTarget, "old");
     fileSystem.ClearCalls();
 
     auto task = loader->Load({});
     ASSERT_TRUE(task.IsDone());
     EXPECT_EQ(task.Result(), LoadResult::Success);
-    EXPECT_EQ(fileSystem.Content(kTarget), "old");
+    EXPECT_EQ(fileSystem.Content(kLoaderTarget), "old");
     EXPECT_TRUE(requests.Requests().empty());
     EXPECT_TRUE(progress.empty());
     EXPECT_TRUE(analytics.Empty());
@@ -74,20 +74,20 @@ TEST_F(FileLoaderTest, ExistingTargetIsTakenAsItIs) {
 }
 
 TEST_F(FileLoaderTest, OverwriteReplacesTheTarget) {
-    fileSystem.AddFile(kTarget, "old");
+    fileSystem.AddFile(kLoaderTarget, "old");
     loader->SetIsOverwriteFile(true);
-    requests.Respond(kSource, FakeResponse::Ok("new"));
+    requests.Respond(kLoaderSource, FakeResponse::Ok("new"));
     EXPECT_EQ(LoadToEnd(), LoadResult::Success);
-    EXPECT_EQ(fileSystem.Content(kTarget), "new");
+    EXPECT_EQ(fileSystem.Content(kLoaderTarget), "new");
 }
 
 TEST_F(FileLoaderTest, OverwriteWithAFailingCopyKeepsTheOldFile) {
-    fileSystem.AddFile(kTarget, "old");
+    fileSystem.AddFile(kLoaderTarget, "old");
     loader->SetIsOverwriteFile(true);
-    requests.Respond(kSource, FakeResponse::Failure(WebRequestState::ConnectionError, 0,
-                                                    "Failed to receive data"));
+    requests.Respond(kLoaderSource, FakeResponse::Failure(WebRequestState::ConnectionError, 0,
+                                                          "Failed to receive data"));
     EXPECT_EQ(LoadToEnd(), LoadResult::ConnectionError);
-    EXPECT_EQ(fileSystem.Content(kTarget), "old");
+    EXPECT_EQ(fileSystem.Content(kLoaderTarget), "old");
     EXPECT_TRUE(TempFiles().empty());
 }
 
@@ -99,8 +99,8 @@ TEST_F(FileLoaderTest, MissingPackagedFileIsAnInternalError) {
 }
 
 TEST_F(FileLoaderTest, ReportedStatusIsClassifiedOnce) {
-    requests.Respond(kSource, FakeResponse::Failure(WebRequestState::ConnectionError, 0,
-                                                    "Cannot connect to destination host"));
+    requests.Respond(kLoaderSource, FakeResponse::Failure(WebRequestState::ConnectionError, 0,
+                                                          "Cannot connect to destination host"));
     EXPECT_EQ(LoadToEnd(), LoadResult::ConnectionError);
     EXPECT_EQ(analytics.Sequence(), std::vector<std::string>{"event Connection error"});
     EXPECT_EQ(log->Messages(LogLevel::Info),
@@ -110,7 +110,7 @@ TEST_F(FileLoaderTest, ReportedStatusIsClassifiedOnce) {
 TEST_F(FileLoaderTest, SecondLoadWhileCopyingIsInProgress) {
     auto response = FakeResponse::Ok("x", {0.5f});
     response.hold = true;
-    requests.Respond(kSource, response);
+    requests.Respond(kLoaderSource, response);
 
     auto first = loader->Load({});
     ASSERT_TRUE(loader->IsLoading()) << "busy as soon as the caller has the task";
@@ -128,7 +128,7 @@ TEST_F(FileLoaderTest, SecondLoadWhileCopyingIsInProgress) {
 TEST_F(FileLoaderTest, CancelledCopyIsCancelWithoutTracesOrReports) {
     auto response = FakeResponse::Ok("x", {0.1f});
     response.hold = true;
-    requests.Respond(kSource, response);
+    requests.Respond(kLoaderSource, response);
     engine::CancellationSource cts;
 
     auto task = loader->Load(cts.Token());
@@ -137,24 +137,24 @@ TEST_F(FileLoaderTest, CancelledCopyIsCancelWithoutTracesOrReports) {
     ASSERT_TRUE(RunUntilDone(task));
 
     EXPECT_EQ(task.Result(), LoadResult::Cancel);
-    EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
+    EXPECT_FALSE(fileSystem.Content(kLoaderTarget).has_value());
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_TRUE(analytics.Empty());
     EXPECT_TRUE(log->Lines().empty());
 }
 
 TEST_F(FileLoaderTest, Code200WithAnErrorTextIsNoSuccess) {
-    requests.Respond(kSource, FakeResponse::Failure(WebRequestState::DataProcessingError, 200,
-                                                    "Failed to write data"));
+    requests.Respond(kLoaderSource, FakeResponse::Failure(WebRequestState::DataProcessingError, 200,
+                                                          "Failed to write data"));
     EXPECT_EQ(LoadToEnd(), LoadResult::UnknownError);
     EXPECT_FALSE(loader->IsLoaded());
-    const std::string report = std::string("200 Failed to write data ") + kSource;
+    const std::string report = std::string("200 Failed to write data ") + kLoaderSource;
     EXPECT_EQ(analytics.Sequence(), std::vector<std::string>{"error " + report});
     EXPECT_EQ(log->Messages(LogLevel::Error), std::vector<std::string>{report});
 }
 
 TEST_F(FileLoaderTest, FullDiskReportedByTheTransferIsDiskIsFull) {
-    requests.Respond(kSource,
+    requests.Respond(kLoaderSource,
                      FakeResponse::Failure(WebRequestState::DataProcessingError, 0,
                                            "Disk full. No space left on device for '/data/x'"));
     EXPECT_EQ(LoadToEnd(), LoadResult::DiskIsFull);
@@ -165,14 +165,14 @@ TEST_F(FileLoaderTest, FullDiskReportedByTheTransferIsDiskIsFull) {
 
 TEST_F(FileLoaderTest, IsLoadedIsReadAnew) {
     EXPECT_FALSE(loader->IsLoaded());
-    fileSystem.AddFile(kTarget, "written by someone else");
+    fileSystem.AddFile(kLoaderTarget, "written by someone else");
     EXPECT_TRUE(loader->IsLoaded());
-    fileSystem.Delete(kTarget);
+    fileSystem.Delete(kLoaderTarget);
     EXPECT_FALSE(loader->IsLoaded());
 }
 
 TEST_F(FileLoaderTest, DestroyedLoaderLetsItsLoadEnd) {
-    requests.Respond(kSource, FakeResponse::Ok("x", {0.1f, 0.2f}));
+    requests.Respond(kLoaderSource, FakeResponse::Ok("x", {0.1f, 0.2f}));
     auto task = loader->Load({});
     loader.reset();
     ASSERT_TRUE(RunUntilDone(task));
@@ -238,10 +238,10 @@ class FileLoaderRaised : public FileLoaderTest, public ::testing::WithParamInter
 
 TEST_P(FileLoaderRaised, MapsToAResult) {
     const auto& c = GetParam();
-    requests.Respond(kSource, FakeResponse::Ok("x"));
+    requests.Respond(kLoaderSource, FakeResponse::Ok("x"));
     switch (c.where) {
         case Where::Request:
-            requests.FailCreate(kSource, c.error);
+            requests.FailCreate(kLoaderSource, c.error);
             break;
         case Where::Directory:
             fileSystem.FailNext(FakeFileSystem::Op::CreateDirectories, c.error);
@@ -262,7 +262,7 @@ TEST_P(FileLoaderRaised, MapsToAResult) {
         EXPECT_EQ(analytics.UnhandledExceptions()[0].message,
                   log->Messages(LogLevel::Exception)[0]);
     }
-    EXPECT_FALSE(fileSystem.Content(kTarget).has_value());
+    EXPECT_FALSE(fileSystem.Content(kLoaderTarget).has_value());
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_FALSE(loader->IsLoading());
 }

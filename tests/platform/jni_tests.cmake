@@ -21,9 +21,11 @@ target_link_libraries(test_jni PRIVATE addon_test_support)
 target_precompile_headers(test_jni REUSE_FROM ${ADDON_TEST_PCH_OWNER})
 # With the precompiled headers GCC 12 sees a false out-of-bounds copy in its long chains of
 # std::string + literal (-Warray-bounds); without them it does not.
+# They stay out of the batches too, which share the precompiled headers.
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/platform/jni_app_run_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/jni_phone_services_test.cpp
-  TARGET_DIRECTORY test_jni PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  TARGET_DIRECTORY test_jni PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+addon_test_unity(test_jni)
 target_compile_definitions(test_jni PRIVATE
   ADDON_SOURCE_ASSETS="${PROJECT_SOURCE_DIR}/assets"
   ADDON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

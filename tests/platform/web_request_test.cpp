@@ -40,7 +40,7 @@ std::vector<float> WaitDone(WebRequest& request, std::chrono::milliseconds limit
     return seen;
 }
 
-std::string RandomBytes(std::size_t n) {
+std::string RequestRandomBytes(std::size_t n) {
     std::mt19937 rng(12345);
     std::string s(n, '\0');
     for (auto& c : s) c = static_cast<char>(rng());
@@ -158,7 +158,7 @@ TEST_F(WebRequestTest, CurlFailuresMapToTheExpectedTexts) {
 }
 
 TEST_F(WebRequestTest, HttpProgressRisesToOne) {
-    const std::string body = RandomBytes(64 * 1024);
+    const std::string body = RequestRandomBytes(64 * 1024);
     LoopbackServer server([&](LoopbackServer& s, int fd) {
         if (!s.ReadRequestHead(fd)) return;
         s.SendAll(fd,
@@ -228,7 +228,7 @@ TEST_F(WebRequestTest, ReleasingARunningRequestStopsIt) {
 }
 
 TEST_F(WebRequestTest, LocalCopyIsByteIdenticalWithProgressByBytes) {
-    const std::string content = RandomBytes(3 * 1024 * 1024 + 17);
+    const std::string content = RequestRandomBytes(3 * 1024 * 1024 + 17);
     WriteFile(assets + "/addon.bin", content);
     WebRequestOptions options;
     options.localChunkBytes = 64 * 1024;
@@ -283,7 +283,7 @@ TEST_F(WebRequestTest, MissingLocalFileAnswers404) {
 
 TEST_F(WebRequestTest, AbortMidLocalCopyRemovesOrTrimsTheSinkFile) {
     std::string content;
-    const std::string block = RandomBytes(64 * 1024);
+    const std::string block = RequestRandomBytes(64 * 1024);
     for (int i = 0; i < 256; ++i) content += block;
     WriteFile(assets + "/big.bin", content);
     WebRequestOptions options;
@@ -340,7 +340,7 @@ TEST_F(WebRequestTest, DiskFullWhileCopyingIsReported) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
     platform_test::ScopedTmpfs tiny(dir / "tiny", "size=64k");
     if (!tiny.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
-    WriteFile(assets + "/big.bin", RandomBytes(1024 * 1024));
+    WriteFile(assets + "/big.bin", RequestRandomBytes(1024 * 1024));
     auto factory = Factory();
     auto request = factory.CreateGet("big.bin");
     request->SetFileSink(dir / "tiny/out.bin", true);

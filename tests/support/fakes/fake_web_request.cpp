@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 #include "engine/errors.h"
 #include "platform/sha256.h"
@@ -28,6 +29,12 @@ FakeResponse FakeResponse::Failure(WebRequestState state, std::int64_t code, std
 
 FakeResponse FakeResponse::NotFound() {
     return Failure(WebRequestState::ProtocolError, 404, "HTTP/1.1 404 Not Found");
+}
+
+FakeResponse FakeResponse::SinkFails(std::exception_ptr error) {
+    FakeResponse r = Ok("never written");
+    r.sinkError = std::move(error);
+    return r;
 }
 
 namespace {

@@ -28,7 +28,8 @@ struct FakeResponse {
     static FakeResponse Ok(std::string body, std::vector<float> progress = {});
     static FakeResponse Failure(platform::WebRequestState state, std::int64_t code,
                                 std::string error);
-    static FakeResponse NotFound();  // 404, "HTTP/1.1 404 Not Found"
+    static FakeResponse NotFound();                           // 404, "HTTP/1.1 404 Not Found"
+    static FakeResponse SinkFails(std::exception_ptr error);  // SetFileSink throws error
 };
 
 // What happened to one request; outlives the request itself.
