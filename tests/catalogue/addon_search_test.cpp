@@ -15,6 +15,7 @@
 #include "engine/ui/text_field.h"
 #include "platform/desktop/desktop_text_folding.h"
 #include "platform/sha256.h"
+#include "support/sha256_of.h"
 
 namespace app::testing {
 namespace {
@@ -245,11 +246,7 @@ TEST_F(AddonSearchTest, TypingScrollsBackToTheTop) {
 namespace app::testing {
 namespace {
 
-std::string Sha256Of(const std::string& bytes) {
-    platform::Sha256 hash;
-    hash.Update(bytes.data(), bytes.size());
-    return hash.HexDigest();
-}
+using testing_support::Sha256Of;
 
 TEST_F(AddonSearchTest, TheUpdatesChipShowsOnlyWhileAnUpdateIsThereAndKeepsToThoseRows) {
     auto catalogue = MakeCatalogue(8);

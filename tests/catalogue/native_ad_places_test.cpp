@@ -97,7 +97,7 @@ TEST_F(NativeAdPlacesTest, AdsArrivingWhileFilteredOpenOnlyThePlaceTheFilterUses
     Frames(2);
     const auto places = [&] {
         std::vector<std::string> out;
-        for (const auto& child : At(kContent).Children()) {
+        for (const auto& child : At(kPlacesContent).Children()) {
             if (!child->ActiveSelf()) continue;
             out.push_back(child->GetComponent<NativeComponentsContainer>() ? "A" : "R");
         }

@@ -176,7 +176,7 @@ TEST_F(RemovePagesTest, TheListShowsTheEntryAsNotInstalledAfterwards) {
     EXPECT_EQ(TextAt("Safe/Filters/Installed/Label"), "Installed (1)");
 }
 
-struct FailureCase {
+struct RemoveFailureCase {
     const char* name;
     // What happens to the file system after the page showed the entry installed.
     std::function<void(fakes::FakeFileSystem&)> meanwhile;
@@ -185,14 +185,15 @@ struct FailureCase {
     const char* outcome;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) {
+void PrintTo(const RemoveFailureCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class RemoveFailure : public RemovePagesTest, public ::testing::WithParamInterface<FailureCase> {};
+class RemoveFailure : public RemovePagesTest,
+                      public ::testing::WithParamInterface<RemoveFailureCase> {};
 
 TEST_P(RemoveFailure, SaysWhyAndNeverLooksLikeASuccess) {
-    const FailureCase& c = GetParam();
+    const RemoveFailureCase& c = GetParam();
     fileSystem.AddFile(kTarget, kCopy);
     OpenPage(Page::AddonMoreInfo);
     AskToRemove();
@@ -212,30 +213,32 @@ TEST_P(RemoveFailure, SaysWhyAndNeverLooksLikeASuccess) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RemoveFailure,
-    ::testing::Values(FailureCase{"ReadOnlyFolder",
-                                  [](fakes::FakeFileSystem& fs) {
-                                      fs.FailNext(fakes::FakeFileSystem::Op::Delete,
-                                                  engine::AccessDeniedError("read-only"), kTarget);
-                                  },
-                                  "Could not remove the file: its folder is read-only.", true,
-                                  "AccessDenied"},
-                      FailureCase{"OtherFailure",
-                                  [](fakes::FakeFileSystem& fs) {
-                                      fs.FailNext(fakes::FakeFileSystem::Op::Delete,
-                                                  engine::IoError("Input/output error"), kTarget);
-                                  },
-                                  "Could not remove the file. Try again.", true, "Failed"},
-                      FailureCase{"GoneAlready",
-                                  [](fakes::FakeFileSystem& fs) { fs.Delete(kTarget); },
-                                  "The file was already gone: the add-on is not installed.", false,
-                                  "AlreadyGone"},
-                      FailureCase{"AFolderInItsPlace",
-                                  [](fakes::FakeFileSystem& fs) {
-                                      fs.Delete(kTarget);
-                                      fs.AddDirectory(kTarget);
-                                  },
-                                  "Not removed: a folder is where the add-on file should be.",
-                                  false, "NotAFile"}),
+    ::testing::Values(RemoveFailureCase{"ReadOnlyFolder",
+                                        [](fakes::FakeFileSystem& fs) {
+                                            fs.FailNext(fakes::FakeFileSystem::Op::Delete,
+                                                        engine::AccessDeniedError("read-only"),
+                                                        kTarget);
+                                        },
+                                        "Could not remove the file: its folder is read-only.", true,
+                                        "AccessDenied"},
+                      RemoveFailureCase{"OtherFailure",
+                                        [](fakes::FakeFileSystem& fs) {
+                                            fs.FailNext(fakes::FakeFileSystem::Op::Delete,
+                                                        engine::IoError("Input/output error"),
+                                                        kTarget);
+                                        },
+                                        "Could not remove the file. Try again.", true, "Failed"},
+                      RemoveFailureCase{"GoneAlready",
+                                        [](fakes::FakeFileSystem& fs) { fs.Delete(kTarget); },
+                                        "The file was already gone: the add-on is not installed.",
+                                        false, "AlreadyGone"},
+                      RemoveFailureCase{"AFolderInItsPlace",
+                                        [](fakes::FakeFileSystem& fs) {
+                                            fs.Delete(kTarget);
+                                            fs.AddDirectory(kTarget);
+                                        },
+                                        "Not removed: a folder is where the add-on file should be.",
+                                        false, "NotAFile"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RemovePagesTest, OnTheInstallerPageRemoveFollowsTheOpenButtonAndBringsBackInstall) {

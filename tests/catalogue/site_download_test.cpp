@@ -28,6 +28,7 @@
 #include "support/fakes/fake_analytics.h"
 #include "support/fault_server.h"
 #include "support/nginx_fixture.h"
+#include "support/sha256_of.h"
 #include "support/temp_dir.h"
 
 namespace app::testing {
@@ -41,11 +42,7 @@ constexpr const char* kFileKey = "addons/file.zip";
 constexpr std::size_t kDownloadBytes = 3u << 20;
 constexpr std::size_t kCut = kDownloadBytes * 4 / 10;
 
-std::string Sha256Of(const std::string& bytes) {
-    platform::Sha256 hash;
-    hash.Update(bytes.data(), bytes.size());
-    return hash.HexDigest();
-}
+using testing_support::Sha256Of;
 
 platform::WebRequestOptions QuickStall() {
     platform::WebRequestOptions options;

@@ -16,9 +16,9 @@
 namespace app::testing {
 namespace {
 
-constexpr const char* kKey = "crystal_caves";
-constexpr const char* kSource = "/assets/addons/crystal_caves.zip";
-constexpr const char* kTarget = "/data/addons/crystal_caves.zip";
+constexpr const char* kUpdateKey = "crystal_caves";
+constexpr const char* kUpdateSource = "/assets/addons/crystal_caves.zip";
+constexpr const char* kUpdateTarget = "/data/addons/crystal_caves.zip";
 constexpr const char* kOlderBytes = "the version installed before";
 
 enum class OnDisk { Nothing, CatalogueBytes, OlderBytes };
@@ -26,16 +26,17 @@ enum class OnDisk { Nothing, CatalogueBytes, OlderBytes };
 class UpdateStateTest : public CatalogueTest {
   protected:
     UpdateStateTest() {
-        Choose(kKey);
+        Choose(kUpdateKey);
         javaBridge.SetNotSupported(true);
-        requests.Respond(kSource, fakes::FakeResponse::Ok(ShippedBytes()));
+        requests.Respond(kUpdateSource, fakes::FakeResponse::Ok(ShippedBytes()));
     }
 
     // The file in place and its hash known, as after an earlier run.
     void Put(OnDisk what) {
         if (what == OnDisk::Nothing) return;
-        fileSystem.AddFile(kTarget, what == OnDisk::CatalogueBytes ? ShippedBytes() : kOlderBytes);
-        installedIndex->StateOf(*Entry(kKey));
+        fileSystem.AddFile(kUpdateTarget,
+                           what == OnDisk::CatalogueBytes ? ShippedBytes() : kOlderBytes);
+        installedIndex->StateOf(*Entry(kUpdateKey));
         ASSERT_TRUE(RunUntil([&] { return !installedIndex->Checking(); }));
     }
 
@@ -102,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UpdateStateTest, ThePageChangesWhenTheHashIsKnown) {
     // Changed behind the app's back while the page shows: the worker's answer turns Open into
     // Update.
-    fileSystem.AddFile(kTarget, ShippedBytes());
+    fileSystem.AddFile(kUpdateTarget, ShippedBytes());
     OpenPage(Page::AddonMoreInfo);
-    fileSystem.AddFile(kTarget, kOlderBytes);
-    installedIndex->StateOf(*Entry(kKey));
+    fileSystem.AddFile(kUpdateTarget, kOlderBytes);
+    installedIndex->StateOf(*Entry(kUpdateKey));
     ASSERT_TRUE(RunUntil([&] { return !installedIndex->Checking(); }));
     Frames(1);
     EXPECT_EQ(ShownText("Safe/State"), "Update available");
@@ -120,9 +121,9 @@ TEST_F(UpdateStateTest, AnUpdateSwapsTheNewFileInAndSaysSo) {
     ASSERT_TRUE(RunUntil([&] { return Shown("Safe/Open") || Shown("Safe/Error/Text"); }));
     EXPECT_EQ(ShownText("Safe/Installed"), "Updated!");
     EXPECT_FALSE(Shown("Safe/Error/Text"));
-    EXPECT_TRUE(fileSystem.Content(kTarget) == ShippedBytes());
+    EXPECT_TRUE(fileSystem.Content(kUpdateTarget) == ShippedBytes());
     // The index knows the new file without reading it again.
-    EXPECT_EQ(installedIndex->StateOf(*Entry(kKey)), AddonVersionState::UpToDate);
+    EXPECT_EQ(installedIndex->StateOf(*Entry(kUpdateKey)), AddonVersionState::UpToDate);
     EXPECT_FALSE(installedIndex->Checking());
     const auto names = EventNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "Addon updated"), 1);
@@ -135,7 +136,7 @@ TEST_F(UpdateStateTest, AFreshInstallIsNoUpdate) {
     EXPECT_EQ(ShownText("Safe/Installed"), "Installed!");
     const auto names = EventNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "Addon updated"), 0);
-    EXPECT_EQ(installedIndex->StateOf(*Entry(kKey)), AddonVersionState::UpToDate);
+    EXPECT_EQ(installedIndex->StateOf(*Entry(kUpdateKey)), AddonVersionState::UpToDate);
     EXPECT_FALSE(installedIndex->Checking()) << "an install records the file it wrote";
 }
 
@@ -156,9 +157,10 @@ class FailedUpdate : public UpdateStateTest,
 TEST_P(FailedUpdate, KeepsTheOldCopyByteForByteAndLooksFailed) {
     const UpdateFailureCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Put(OnDisk::OlderBytes));
-    requests.Respond(kSource, c.response);
+    requests.Respond(kUpdateSource, c.response);
     RunInstaller();
-    EXPECT_EQ(fileSystem.Content(kTarget), std::string(kOlderBytes)) << "the old copy as it was";
+    EXPECT_EQ(fileSystem.Content(kUpdateTarget), std::string(kOlderBytes))
+        << "the old copy as it was";
     EXPECT_EQ(ShownText("Safe/Failed"), "Could not update");
     EXPECT_EQ(ShownText("Safe/Error/Text"), c.body);
     EXPECT_FALSE(Shown("Safe/Open")) << "a failure never looks like success";
@@ -167,8 +169,8 @@ TEST_P(FailedUpdate, KeepsTheOldCopyByteForByteAndLooksFailed) {
         EXPECT_EQ(TextAt("Safe/Error/Retry/Label"), "Update");
     }
     // No temporary file stays beside the old copy.
-    EXPECT_EQ(fileSystem.FilesIn("/data/addons"), std::vector<std::string>{kTarget});
-    EXPECT_EQ(installedIndex->StateOf(*Entry(kKey)), AddonVersionState::UpdateAvailable);
+    EXPECT_EQ(fileSystem.FilesIn("/data/addons"), std::vector<std::string>{kUpdateTarget});
+    EXPECT_EQ(installedIndex->StateOf(*Entry(kUpdateKey)), AddonVersionState::UpdateAvailable);
     bool reported = false;
     for (const auto& e : analytics.Events()) {
         if (e.name != "Addon update failed") continue;

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 using RunResult = testing_support::AppRunResult;
 using testing_support::ReadAll;
 
-const std::string kFrameStep = "--frame-step 0.0166667";
+const std::string kUpdateFrameStep = "--frame-step 0.0166667";
 constexpr const char* kEntryFile = "addons/winter_village.zip";
 // The newer file: another shipped archive's bytes.
 constexpr const char* kNewBytesFrom = "addons/crystal_caves.zip";
@@ -37,9 +37,9 @@ std::string Script(const std::string& name) {
 RunResult Walk(const fs::path& dataDir, const fs::path& shots, const std::string& script,
                const std::string& args, const std::string& assets = ADDON_SOURCE_ASSETS) {
     return testing_support::RunAppWithAssets(assets,
-                                             "--headless --ads off --seconds 120 " + kFrameStep +
-                                                 " " + args + " --data-dir " + dataDir.string() +
-                                                 " --script " + Script(script) +
+                                             "--headless --ads off --seconds 120 " +
+                                                 kUpdateFrameStep + " " + args + " --data-dir " +
+                                                 dataDir.string() + " --script " + Script(script) +
                                                  " --screenshot-dir " + shots.string(),
                                              300);
 }
