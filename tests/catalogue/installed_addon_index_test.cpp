@@ -15,9 +15,9 @@
 #include "catalogue/addon_data.h"
 #include "catalogue/installed_addon_index.h"
 #include "engine/dispatcher.h"
-#include "platform/sha256.h"
 #include "support/fakes/fake_file_system.h"
 #include "support/fakes/fake_paths.h"
+#include "support/sha256_of.h"
 
 namespace app::testing {
 namespace {
@@ -26,9 +26,7 @@ constexpr const char* kFile = "/data/addons/caves.zip";
 constexpr const char* kIndex = "/data/installed-index.txt";
 
 std::string Sha(const std::string& bytes) {
-    platform::Sha256 hash;
-    hash.Update(bytes.data(), bytes.size());
-    return hash.HexDigest();
+    return testing_support::Sha256Of(bytes);
 }
 
 // An index file's text with one record a line.

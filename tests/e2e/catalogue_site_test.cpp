@@ -17,11 +17,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/sha256.h"
 #include "support/app_process.h"
 #include "support/kept_output.h"
 #include "support/minisign_tool.h"
 #include "support/nginx_fixture.h"
+#include "support/sha256_of.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -139,11 +139,9 @@ class CatalogueSite : public ::testing::Test {
         const std::string fileKey = "addons/" + key + ".zip";
         fs::create_directories((site / fileKey).parent_path());
         std::ofstream(site / fileKey, std::ios::binary) << bytes;
-        platform::Sha256 hash;
-        hash.Update(bytes.data(), bytes.size());
         for (auto& entry : catalogue["Addons"]) {
             if (entry["FileKey"] == fileKey) {
-                entry["Sha256"] = hash.HexDigest();
+                entry["Sha256"] = testing_support::Sha256Of(bytes);
                 entry["Size"] = bytes.size();
             }
         }

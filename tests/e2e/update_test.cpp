@@ -13,10 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/sha256.h"
 #include "support/app_process.h"
 #include "support/kept_output.h"
 #include "support/run_command.h"
+#include "support/sha256_of.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -51,13 +51,11 @@ std::string NewerCatalogue(const fs::path& root) {
     fs::copy(ADDON_SOURCE_ASSETS, assets, fs::copy_options::recursive);
     const std::string bytes = ReadAll(fs::path(ADDON_SOURCE_ASSETS) / kNewBytesFrom);
     std::ofstream(assets / kEntryFile, std::ios::binary | std::ios::trunc) << bytes;
-    platform::Sha256 hash;
-    hash.Update(bytes.data(), bytes.size());
     const fs::path catalogue = assets / "data/catalogue.json";
     auto doc = nlohmann::json::parse(ReadAll(catalogue));
     for (auto& entry : doc["Addons"]) {
         if (entry["FileKey"] != kEntryFile) continue;
-        entry["Sha256"] = hash.HexDigest();
+        entry["Sha256"] = testing_support::Sha256Of(bytes);
         entry["Size"] = bytes.size();
     }
     std::ofstream(catalogue, std::ios::trunc) << doc.dump(2);
@@ -113,10 +111,9 @@ TEST(UpdateRoad, AnInstalledAddOnWithANewerFileIsOfferedTheUpdateAndUpdates) {
         EXPECT_NE(analytics.find("Addon updated"), std::string::npos) << analytics;
         EXPECT_EQ(analytics.find("Addon update failed"), std::string::npos) << analytics;
         // The index knows the new file: it names the catalogue's new SHA-256.
-        platform::Sha256 hash;
-        hash.Update(newBytes.data(), newBytes.size());
-        EXPECT_NE(ReadAll(dataDir / "installed-index.txt").find(hash.HexDigest()),
-                  std::string::npos);
+        EXPECT_NE(
+            ReadAll(dataDir / "installed-index.txt").find(testing_support::Sha256Of(newBytes)),
+            std::string::npos);
         std::printf("update road screenshots: %s\n", shots.string().c_str());
     }
 }

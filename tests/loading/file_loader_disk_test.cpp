@@ -11,11 +11,11 @@
 #include "engine/log.h"
 #include "loading/file_loader.h"
 #include "platform/files/desktop_file_system.h"
-#include "platform/sha256.h"
 #include "platform/web/desktop_web_request.h"
 #include "support/engine_fixture.h"
 #include "support/fakes/fake_analytics.h"
 #include "support/fakes/fake_paths.h"
+#include "support/sha256_of.h"
 
 namespace app::testing {
 namespace {
@@ -160,9 +160,7 @@ TEST_P(FileLoaderDiskFull, IsDiskIsFullWithoutTraces) {
 
     FileSource source;
     if (c.checked) {
-        platform::Sha256 hash;
-        hash.Update(bytes.data(), bytes.size());
-        source.expected = ExpectedFile{hash.HexDigest(), bytes.size()};
+        source.expected = ExpectedFile{testing_support::Sha256Of(bytes), bytes.size()};
     }
     FileLoader loader("pack.bin", Services(), source);
     EXPECT_EQ(LoadToEnd(loader), LoadResult::DiskIsFull);

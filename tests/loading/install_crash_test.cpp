@@ -29,16 +29,18 @@
 #include "loading/stale_temp_files.h"
 #include "platform/files/desktop_file_system.h"
 #include "platform/files/desktop_paths.h"
-#include "platform/sha256.h"
 #include "platform/web/desktop_web_request.h"
 #include "platform/web/web_request.h"
 #include "support/fakes/fake_analytics.h"
 #include "support/nginx_fixture.h"
+#include "support/sha256_of.h"
 
 extern char** environ;
 
 namespace app::testing {
 namespace {
+
+using testing_support::Sha256Of;
 
 constexpr const char* kBigKey = "addons/big.bin";
 constexpr std::size_t kFileBytes = 64u << 20;
@@ -278,10 +280,8 @@ TEST(InstallCrash, KilledSiteDownloadResumesAndNeverLeavesAPartialTarget) {
     std::filesystem::create_directories(data);
     testing_support::NginxFixture nginx(site);
     ASSERT_TRUE(nginx.Start()) << nginx.Problem();
-    platform::Sha256 hash;
-    hash.Update(bytes.data(), bytes.size());
     const std::vector<std::string> env = {std::string(kUrlVar) + "=" + nginx.BaseUrl() + kBigKey,
-                                          std::string(kShaVar) + "=" + hash.HexDigest()};
+                                          std::string(kShaVar) + "=" + Sha256Of(bytes)};
     auto childLog = [&] { return "child output:\n" + ReadBytes(log); };
     auto ranges = [&] {
         int n = 0;
@@ -375,13 +375,12 @@ TEST(InstallCrash, KilledUpdateLeavesTheOldOrTheNewCopyAndTheIndexTellsWhich) {
     const std::string oldBytes = RandomBytes(4096, 32);
     WriteBytes(assets + "/" + kBigKey, bytes);
     std::filesystem::create_directories(data);
-    platform::Sha256 hash;
-    hash.Update(bytes.data(), bytes.size());
+    const std::string sha = Sha256Of(bytes);
     const std::vector<std::string> env = {std::string(kUpdateVar) + "=1",
-                                          std::string(kShaVar) + "=" + hash.HexDigest()};
+                                          std::string(kShaVar) + "=" + sha};
     AddonData addon;
     addon.FileKey = kBigKey;
-    addon.Sha256 = hash.HexDigest();
+    addon.Sha256 = sha;
     addon.Size = static_cast<std::int64_t>(kFileBytes);
     platform::DesktopPaths paths(assets, data);
     platform::DesktopFileSystem fs;
